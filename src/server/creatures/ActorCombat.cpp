@@ -11,7 +11,7 @@
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
 #include "server/combat/CombatSystem.h"
-#include "server/covenants/Covenant.h"
+#include "server/entities/CovenantView.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/BehaviorBase.h"
 #include "server/creatures/Player.h"
@@ -54,8 +54,8 @@ bool inCeasefire(const Actor& actor, int covenantIndex)
     Covenant* other = gEntityWorld ? gEntityWorld->getCovenant(covenantIndex) : nullptr;
     if (!own || !other)
         return false;
-    return own->getTreaty(other) == CovenantTreatyCeasefire ||
-           other->getTreaty(own) == CovenantTreatyCeasefire;
+    return covenantView(own)->getTreaty(covenantView(other)) == CovenantTreatyCeasefire ||
+           covenantView(other)->getTreaty(covenantView(own)) == CovenantTreatyCeasefire;
 }
 
 // The world's own story hears of every death.
@@ -420,7 +420,7 @@ Entity* Actor::getCreditedEntity(Entity* attacker) const
             continue;
         Covenant* covenant = gEntityWorld ? gEntityWorld->getCovenant(damagingCovenants[i]) : nullptr;
         Entity* hero = covenant ? getCovenantHero(covenant) : nullptr;
-        if (covenant && covenant->isComputerRun() && hero &&
+        if (covenant && covenantView(covenant)->isComputerRun() && hero &&
             hero->getPosition().getDistanceTo(getPosition()) > heroCreditRange)
             continue;
         if (best == -1 || damageByCovenant[i] > damageByCovenant[best])

@@ -10,7 +10,7 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
-#include "server/covenants/Covenant.h"
+#include "server/entities/CovenantView.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/EntryLookup.h"
 #include "server/creatures/Player.h"
@@ -159,7 +159,7 @@ bool Actor::isUndead() const
     if (hasStatusEffect(newUndeadEffect))
         return true;
     const Covenant* covenant = getCovenant();
-    return covenant && covenant->definition && covenant->definition->undeadInfection;
+    return covenant && covenantView(covenant)->definition && covenantView(covenant)->definition->undeadInfection;
 }
 
 bool Actor::canBeRaised() const

@@ -14,7 +14,7 @@
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
 #include "rules/PlanetType.h"
-#include "server/covenants/Covenant.h"
+#include "server/entities/CovenantView.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
 #include "server/entities/EntityWorld.h"
@@ -59,7 +59,7 @@ bool isUndeadKiller(const Entity* killer)
     const auto* sentient = dynamic_cast<const Sentient*>(killer);
     const Covenant* covenant = killer->getCovenant();
     return (sentient && sentient->hasStatusEffect(newUndeadEffect)) ||
-           (covenant && covenant->definition && covenant->definition->undeadInfection);
+           (covenant && covenantView(covenant)->definition && covenantView(covenant)->definition->undeadInfection);
 }
 
 String displayName(const Entity* entity)
@@ -80,11 +80,11 @@ float Actor::getMaxPopulation(const Covenant* covenant) const
 {
     if (!planetType || !monsterType)
         return 0.0f;
-    const float extra = covenant ? covenant->getPlanetBonusMaxPopulationMult(planetType) : 0.0f;
+    const float extra = covenant ? covenantView(covenant)->getPlanetBonusMaxPopulationMult(planetType) : 0.0f;
     float base = planetType->getMaxPopulation(monsterType->planetSize, extra);
     if (covenant) {
-        base *= covenant->getCovenantMultiplier(CovenantMultiplierTypeMaxPopulation);
-        if (planetType->minLevel > covenant->level && covenant != getCovenant())
+        base *= covenantView(covenant)->getCovenantMultiplier(CovenantMultiplierTypeMaxPopulation);
+        if (planetType->minLevel > covenantView(covenant)->level && covenant != getCovenant())
             base = 0.0f;
     }
     return base;
@@ -150,10 +150,10 @@ float finishProduction(const Actor& planet, float value, const ProductionKind& k
     const Covenant* covenant = planet.getCovenant();
     if (!covenant)
         return value;
-    value *= covenant->getCovenantMultiplier(kind.multiplier);
+    value *= covenantView(covenant)->getCovenantMultiplier(kind.multiplier);
     if (kind.usesProductionFactor)
-        value *= covenant->getProductionFactor();
-    if (covenant->definition && covenant->definition->covenantBehindBonuses && gEntityWorld && gGameRules &&
+        value *= covenantView(covenant)->getProductionFactor();
+    if (covenantView(covenant)->definition && covenantView(covenant)->definition->covenantBehindBonuses && gEntityWorld && gGameRules &&
         gEntityWorld->getStrongestCovenant(true) != covenant)
         value *= gGameRules->*kind.behindBonus;
     return value;
@@ -166,7 +166,7 @@ float Actor::getFoodProduction(float population) const
     if (!planetType)
         return 0.0f;
     const Covenant* covenant = getCovenant();
-    const float bonus = covenant ? covenant->getPlanetBonusFoodProduced(planetType) : 0.0f;
+    const float bonus = covenant ? covenantView(covenant)->getPlanetBonusFoodProduced(planetType) : 0.0f;
     return finishProduction(*this, planetType->getFoodProduction(population, bonus), foodKind);
 }
 
@@ -177,7 +177,7 @@ int productionLevel(const Actor& planet, bool useLevel)
     if (!useLevel)
         return 1;
     const Covenant* covenant = planet.getCovenant();
-    return covenant ? covenant->level : planet.getStat(StatLevel);
+    return covenant ? covenantView(covenant)->level : planet.getStat(StatLevel);
 }
 
 } // namespace
@@ -211,7 +211,7 @@ float Actor::getFoodEaten(float population) const
 {
     float eaten = population * (gGameRules ? gGameRules->foodEatenPerPopulation : 0.0f);
     if (const Covenant* covenant = getCovenant())
-        eaten *= covenant->getCovenantMultiplier(CovenantMultiplierTypeFoodNeeded);
+        eaten *= covenantView(covenant)->getCovenantMultiplier(CovenantMultiplierTypeFoodNeeded);
     return eaten;
 }
 
@@ -235,12 +235,12 @@ void Actor::updateProduction()
     setStat(StatFood,
             getStat(StatFood) + randomRound(getFoodProduction(population) - getFoodEaten(population)));
     setStat(StatMinerals, getStat(StatMinerals) + randomRound(getMineralsProduction(population, true)));
-    covenant->setStat(CovenantStatTechnology, covenant->getStat(CovenantStatTechnology) +
+    covenantView(covenant)->setStat(CovenantStatTechnology, covenantView(covenant)->getStat(CovenantStatTechnology) +
                                                   randomRound(getTechnologyProduction(population, true)));
-    covenant->setStat(CovenantStatMoney, covenant->getStat(CovenantStatMoney) +
+    covenantView(covenant)->setStat(CovenantStatMoney, covenantView(covenant)->getStat(CovenantStatMoney) +
                                              randomRound(getMoneyProduction(population, true)));
     updatePopulationGrowth();
-    covenant->onPlanetProductionRound(this);
+    covenantView(covenant)->onPlanetProductionRound(this);
 }
 
 void Actor::updatePopulationGrowth()
@@ -271,7 +271,7 @@ void Actor::updatePopulationGrowth()
         }
         growth += extra + rules.basePopulationGrowth;
         if (covenant)
-            growth *= covenant->getCovenantMultiplier(CovenantMultiplierTypePopulationGrowth);
+            growth *= covenantView(covenant)->getCovenantMultiplier(CovenantMultiplierTypePopulationGrowth);
     }
     if (food < 0.0f && eaten > 0.0f) {
         setStat(StatFood, 0);
@@ -282,7 +282,7 @@ void Actor::updatePopulationGrowth()
     populationGrowth = growth;
 
     float next = population + population * growth;
-    if (next < lastPlanetFloor && covenant && covenant->getNumPlanets() == 1 && !isGenocide())
+    if (next < lastPlanetFloor && covenant && covenantView(covenant)->getNumPlanets() == 1 && !isGenocide())
         next = population < lastPlanetFloor ? population : lastPlanetFloor;
     setPopulation(next, true);
 }
@@ -295,10 +295,10 @@ void Actor::setCovenantIndex(int index)
         return;
     // The actor's own covenant, not the one a leader lends it.
     if (Covenant* old = Entity::getCovenant())
-        old->removeMember(this);
+        covenantView(old)->removeMember(this);
     Sentient::setCovenantIndex(index);
     if (Covenant* joined = Entity::getCovenant())
-        joined->addMember(this);
+        covenantView(joined)->addMember(this);
     damagingCovenants.clear();
     damageByCovenant.clear();
     lastAttacker = nullptr;
@@ -311,7 +311,7 @@ void Actor::onPlanetColonised(Covenant* covenant, bool home)
         return;
     const float start =
         home ? gGameRules->homePlanetStartingPopulation : gGameRules->planetStartingPopulation;
-    setPopulation(start * covenant->getCovenantMultiplier(CovenantMultiplierTypeInitialPopulation), true);
+    setPopulation(start * covenantView(covenant)->getCovenantMultiplier(CovenantMultiplierTypeInitialPopulation), true);
     recalculateStats(false);
     damagingCovenants.clear();
     damageByCovenant.clear();
@@ -436,9 +436,9 @@ bool Actor::hasStarbase(const DatabaseEntry* entry, bool completedOnly) const
 bool Actor::hasStarbaseOfKind(int kind, bool completedOnly) const
 {
     const Covenant* covenant = getCovenant();
-    if (!covenant || !covenant->isComputerRun())
+    if (!covenant || !covenantView(covenant)->isComputerRun())
         return false;
-    const DatabaseEntry* entry = covenant->getStationEntry(kind);
+    const DatabaseEntry* entry = covenantView(covenant)->getStationEntry(kind);
     return entry && hasStarbase(entry, completedOnly);
 }
 
@@ -532,7 +532,7 @@ void Actor::destroyPlanet()
         if (killerCovenant) {
             key = "PlanetDestroyedByRace";
             arguments = formatString("%s %s", name.c_str(),
-                                     gEntityWorld->getCovenantName(killerCovenant->covenantIndex).c_str());
+                                     gEntityWorld->getCovenantName(covenantView(killerCovenant)->covenantIndex).c_str());
         } else if (killerActor->rarity >= MonsterRarityUnique) {
             key = "PlanetDestroyedByUniqueMonster";
             const String rarityColor =
@@ -563,7 +563,7 @@ void Actor::destroyPlanet()
         setCovenantIndex(-1);
         if (gEntityWorld)
             gEntityWorld->takePlanetForSubrace(this, covenant, killerEntity);
-        covenant->checkForDestruction(killerEntity);
+        covenantView(covenant)->checkForDestruction(killerEntity);
         if (gEntityWorld) {
             gEntityWorld->onNpcRemoved(this, questGiverLostDestroyed);
             gEntityWorld->updateLevelCovenantMask(getPosition().level);
@@ -593,12 +593,12 @@ void Actor::destroyPlanet()
 void Actor::recruitSubraceMonster()
 {
     Covenant* covenant = getCovenant();
-    if (!isPlanet() || !covenant || !covenant->canRecruitMonsters() || !covenant->getDefinitionEntry() ||
+    if (!isPlanet() || !covenant || !covenantView(covenant)->canRecruitMonsters() || !covenantView(covenant)->getDefinitionEntry() ||
         !gEntityWorld)
         return;
     if (getFirstFollower())
         return;
-    const String raceName = covenant->getDefinitionEntry()->getName();
+    const String raceName = covenantView(covenant)->getDefinitionEntry()->getName();
     Array<Entity*> near;
     gEntityWorld->findEntitiesNear(this, recruitRadius, kindLiving, false, near);
     for (Entity* entity : near) {
@@ -613,7 +613,7 @@ void Actor::recruitSubraceMonster()
             continue;
         addFollower(monster, 1);
         if (monster->getLeader() == this)
-            monster->setCovenantIndex(covenant->covenantIndex);
+            monster->setCovenantIndex(covenantView(covenant)->covenantIndex);
         return;
     }
 }

@@ -18,8 +18,7 @@
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
 #include "rules/Personality.h"
-#include "server/covenants/ActorCovenant.h"
-#include "server/covenants/Covenant.h"
+#include "server/entities/CovenantView.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/BehaviorBase.h"
 #include "server/creatures/Player.h"
@@ -395,8 +394,8 @@ void Actor::updateKnowledge()
     // What its members pass is what a computer-run covenant knows of the
     // galaxy; the players' covenant keeps no such memory.
     Covenant* covenant = Entity::getCovenant();
-    if (covenant && covenant->isComputerRun())
-        covenant->onPositionVisited(getPosition());
+    if (covenant && covenantView(covenant)->isComputerRun())
+        covenantView(covenant)->onPositionVisited(getPosition());
 }
 
 Player* Actor::getPlayerLookingAtMe() const
@@ -426,7 +425,7 @@ void Actor::updateFacing()
     if (facesCovenantHome() && resting && getCovenant()) {
         // The covenant's home entity comes with the covenant AI; the home
         // planet stands for it.
-        if (Entity* home = getCovenant()->getHomePlanet())
+        if (Entity* home = covenantView(getCovenant())->getHomePlanet())
             faceEntity(home, !guard);
         return;
     }
@@ -830,8 +829,8 @@ DatabaseEntry* Actor::getMusicDatabaseEntry() const
 float Actor::getSpawnLootInWorldChance() const
 {
     if (const Covenant* covenant = getCovenant())
-        if (covenant->isComputerRun())
-            return covenant->adventurePartnerIndex != -1 ? 0.5f : 0.0f;
+        if (covenantView(covenant)->isComputerRun())
+            return covenantView(covenant)->getAdventurePartnerIndex() != -1 ? 0.5f : 0.0f;
     if (!gEntityWorld)
         return 1.0f;
     if (!gEntityWorld->isPlayerControlled(this) && gEntityWorld->getDistanceToNearestPlayer(getPosition()) > farFromPlayers)
@@ -841,7 +840,7 @@ float Actor::getSpawnLootInWorldChance() const
 
 void Actor::reportToCovenant(Entity* killed)
 {
-    if (auto* covenant = dynamic_cast<ActorCovenant*>(getCovenant()))
+    if (CovenantView* covenant = covenantView(getCovenant()))
         covenant->takeLoot(killed);
 }
 

@@ -8,7 +8,7 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
-#include "server/covenants/Covenant.h"
+#include "server/entities/CovenantView.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/BehaviorBase.h"
 #include "server/creatures/Player.h"
@@ -218,16 +218,16 @@ bool Actor::askCovenantUpkeep()
     Covenant* covenant = Entity::getCovenant();
     if (!covenant)
         return false;
-    if (covenant->shouldRecycleShip(this)) {
-        covenant->onEntityCaptured(this);
+    if (covenantView(covenant)->shouldRecycleShip(this)) {
+        covenantView(covenant)->onEntityCaptured(this);
         return true;
     }
-    if (covenant->isLostPlanet(this)) {
-        covenant->destroyPlanet(this);
+    if (covenantView(covenant)->isLostPlanet(this)) {
+        covenantView(covenant)->destroyPlanet(this);
         return true;
     }
-    if (covenant->shouldRemoveStation(this)) {
-        covenant->removeEntity(this);
+    if (covenantView(covenant)->shouldRemoveStation(this)) {
+        covenantView(covenant)->removeEntity(this);
         return true;
     }
     return false;
@@ -266,7 +266,7 @@ void Actor::updateActivity()
     const Covenant* covenant = Entity::getCovenant();
     const bool keptAwake = !allowedToSleep() || (hated && !hated->allowedToSleep()) ||
                            isOpeningScreenWorld() || (leaderActor && leaderActor->active) ||
-                           (covenant && covenant->isMemberOccupied(this)) ||
+                           (covenant && covenantView(covenant)->isMemberOccupied(this)) ||
                            dynamic_cast<const Player*>(leaderSentient) ||
                            (gGameRules && gGameRules->townAlwaysActive && getLevel() == 0);
     if (keptAwake) {

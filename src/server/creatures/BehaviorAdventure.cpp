@@ -4,7 +4,7 @@
 #include "assets/EntryFields.h"
 #include "core/MathUtil.h"
 #include "core/RandomGenerator.h"
-#include "server/covenants/Covenant.h"
+#include "server/entities/CovenantView.h"
 #include "server/creatures/Actor.h"
 #include "shared/Level.h"
 #include "shared/World.h"

@@ -4,7 +4,7 @@
 
 #include "assets/Database.h"
 #include "rules/GameRules.h"
-#include "server/covenants/Covenant.h"
+#include "server/entities/CovenantView.h"
 #include "server/creatures/Actor.h"
 #include "server/entities/EntityWorld.h"
 
@@ -35,10 +35,10 @@ bool BehaviorShipTravel::canLaunch(int role) const
     Sentient* leader = ship->getLeader(false);
     if (!leader)
         return true;
-    if (covenant->getPlanetDefense(ship) >= covenant->getPlanetDefenseNeeded(ship))
+    if (covenantView(covenant)->getPlanetDefense(ship) >= covenantView(covenant)->getPlanetDefenseNeeded(ship))
         return true;
     const int guards = gEntityWorld ? gEntityWorld->countGroupMembersOfType(ship, ShipRoleGuard) : 0;
-    return gGameRules && guards >= gGameRules->getMaxShipGuards(covenant->getShipCount());
+    return gGameRules && guards >= gGameRules->getMaxShipGuards(covenantView(covenant)->getShipCount());
 }
 
 void BehaviorShipTravel::end()
@@ -89,7 +89,7 @@ void BehaviorShipTravel::setDestination(const Position& goal, bool recordStrengt
     if (!recordStrength)
         return;
     Covenant* covenant = getShipCovenant();
-    const float strength = covenant ? covenant->getPlanetDefense(ship) : 0.0f;
+    const float strength = covenant ? covenantView(covenant)->getPlanetDefense(ship) : 0.0f;
     ship->setStat(StatInitialGroupStrength, static_cast<int>(std::floor(strength)));
 }
 
@@ -149,10 +149,10 @@ void BehaviorShipTravel::travelEvent(SimpleEvent event, const std::function<void
     }
 }
 
-void BehaviorShipTravel::seekGoal(Position (Covenant::*goal)(Entity*, const Position&), bool recordStrength)
+void BehaviorShipTravel::seekGoal(Position (CovenantView::*goal)(Entity*, const Position&), bool recordStrength)
 {
     Actor* ship = getShip();
-    Covenant* covenant = getShipCovenant();
+    CovenantView* covenant = covenantView(getShipCovenant());
     if (ship && covenant)
         setDestination((covenant->*goal)(ship, ship->getPosition()), recordStrength);
     if (!travelling)

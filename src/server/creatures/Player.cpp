@@ -7,7 +7,7 @@
 #include "core/ClassInfo.h"
 #include "core/EventSystem.h"
 #include "rules/GameRules.h"
-#include "server/covenants/Covenant.h"
+#include "server/entities/CovenantView.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/PlayerQuests.h"

@@ -9,7 +9,7 @@
 #include "rules/GameRules.h"
 #include "rules/SkillDefinition.h"
 #include "server/combat/CombatSystem.h"
-#include "server/covenants/Covenant.h"
+#include "server/entities/CovenantView.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
@@ -291,9 +291,9 @@ void Player::onItemPlaced(int group, int slot, ItemBase* item, bool install)
     if (group == InventoryGroupIndexHouse && own) {
         houseChanged = true;
         if (item->itemType == ItemTypeGuard && !item->isBroken())
-            own->spawnGuard(item, slot);
+            covenantView(own)->spawnGuard(item, slot);
         else if (item->itemType == ItemTypeRelic)
-            own->placeRelic(item, slot);
+            covenantView(own)->placeRelic(item, slot);
     }
     if (group == InventoryGroupIndexEquipment) {
         // The inventory tells before it moves the item: its group is still
@@ -317,9 +317,9 @@ void Player::onItemRemoved(int group, int slot, ItemBase* item)
     // Quest items the player loses are the quests issue's business.
     houseChanged = true;
     if (item->itemType == ItemTypeGuard && !item->isBroken())
-        own->removeGuard(slot);
+        covenantView(own)->removeGuard(slot);
     else if (item->itemType == ItemTypeRelic)
-        own->removeRelicDisplay(slot);
+        covenantView(own)->removeRelicDisplay(slot);
 }
 
 // ---- Records ----
@@ -411,7 +411,7 @@ void Player::inventoryChanged()
     // The relics count for the crew once the move is complete.
     Covenant* own = getCovenant();
     if (houseChanged && own)
-        own->recalculateCrewStats(nullptr);
+        covenantView(own)->recalculateCrewStats(nullptr);
     houseChanged = false;
 }
 

@@ -9,7 +9,7 @@
 #include "rules/CharacterClass.h"
 #include "rules/GameRules.h"
 #include "rules/SkillDefinition.h"
-#include "server/covenants/Covenant.h"
+#include "server/entities/CovenantView.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
 #include "server/creatures/PlayerQuests.h"
@@ -42,8 +42,8 @@ int killerId(const Entity* killer)
     if (!killer)
         return -1;
     if (const Covenant* covenant = killer->getCovenant())
-        if (covenant->getDefinitionEntry())
-            return covenant->getDefinitionEntry()->getId();
+        if (covenantView(covenant)->getDefinitionEntry())
+            return covenantView(covenant)->getDefinitionEntry()->getId();
     return killer->getDatabaseId();
 }
 
@@ -157,8 +157,8 @@ void Player::resurrectOrEscape()
 {
     Covenant* own = getCovenant();
     Event* type = Sentient::eventType("Resurrect");
-    if (own && own->isAtWar() && type && isDead()) {
-        startTimedAction(TimedActionResurrecting, own->getResurrectionTime(this), type);
+    if (own && covenantView(own)->isAtWar() && type && isDead()) {
+        startTimedAction(TimedActionResurrecting, covenantView(own)->getResurrectionTime(this), type);
         return;
     }
     resurrect(true);
@@ -185,7 +185,7 @@ void Player::startNewWorld()
     if (characterClass && characterClass->canRegenPower)
         setStat(StatPower, getStat(StatMaxPower));
     if (Covenant* own = getCovenant())
-        own->startWorld(this);
+        covenantView(own)->startWorld(this);
     removeWorldItems();
     if (SkillList* list = getSkillList()) {
         for (int i = 0; i < list->getCount(); ++i) {

@@ -5,8 +5,7 @@
 #include "rules/CharacterClass.h"
 #include "rules/GameRules.h"
 #include "rules/Hull.h"
-#include "server/covenants/ActorCovenant.h"
-#include "server/covenants/Covenant.h"
+#include "server/entities/CovenantView.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
 #include "server/creatures/PlayerQuests.h"
@@ -36,17 +35,17 @@ void Player::setFlagBit(int index, bool value)
 int Player::getCovenantIndex() const
 {
     // A covenant given by index alone (the world's set-up) still counts.
-    return covenant ? covenant->covenantIndex : EntityBase::getCovenantIndex();
+    return covenant ? covenantView(covenant)->covenantIndex : EntityBase::getCovenantIndex();
 }
 
 void Player::setCovenant(Covenant* value)
 {
     if (!value)
         return;
-    if (value == covenant && value->covenantIndex == EntityBase::getCovenantIndex())
+    if (value == covenant && covenantView(value)->covenantIndex == EntityBase::getCovenantIndex())
         return;
     covenant = value;
-    setCovenantIndex(value->covenantIndex);
+    setCovenantIndex(covenantView(value)->covenantIndex);
 }
 
 void Player::relationChanged(Covenant* other, float amount)
@@ -56,14 +55,14 @@ void Player::relationChanged(Covenant* other, float amount)
     for (int group = InventoryGroupIndexEquipment; group <= InventoryGroupIndexBag4; ++group)
         for (int slot = 0; slot < inventory->getInventorySize(group); ++slot)
             if (auto* item = dynamic_cast<Item*>(inventory->getItem(group, slot)))
-                item->changeCrewRaceRelation(other->getDefinitionEntry(), this, amount);
+                item->changeCrewRaceRelation(covenantView(other)->getDefinitionEntry(), this, amount);
 }
 
 // On an adventure with another covenant half of a kill's loot is shared.
 float Player::getSpawnLootInWorldChance() const
 {
     const Covenant* own = getCovenant();
-    return own && own->adventurePartnerIndex != -1 ? 0.5f : 1.0f;
+    return own && covenantView(own)->getAdventurePartnerIndex() != -1 ? 0.5f : 1.0f;
 }
 
 void Player::reportToCovenant(Entity* killed)
@@ -74,9 +73,9 @@ void Player::reportToCovenant(Entity* killed)
 void Player::claimLoot(Entity* killed)
 {
     const Covenant* own = getCovenant();
-    if (!killed || !own || own->adventurePartnerIndex == -1 || !gEntityWorld)
+    if (!killed || !own || covenantView(own)->getAdventurePartnerIndex() == -1 || !gEntityWorld)
         return;
-    if (auto* partner = dynamic_cast<ActorCovenant*>(gEntityWorld->getCovenant(own->adventurePartnerIndex)))
+    if (CovenantView* partner = covenantView(gEntityWorld->getCovenant(covenantView(own)->getAdventurePartnerIndex())))
         partner->takeLoot(killed);
 }
 

@@ -8,7 +8,7 @@
 
 #include "assets/Database.h"
 #include "rules/GameRules.h"
-#include "server/covenants/Covenant.h"
+#include "server/entities/CovenantView.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
 #include "server/creatures/PlayerQuests.h"
@@ -156,7 +156,7 @@ void Player::updateFriendlyPlanetEffect()
     bool near = false;
     Entity* planet = currentTarget.get();
     Covenant* theirs = planet && planet->isPlanet() && planet->isAlive() ? planet->getCovenant() : nullptr;
-    if (theirs && theirs->getRelation(getCovenantIndex()) > 50.0f) {
+    if (theirs && covenantView(theirs)->getRelation(getCovenantIndex()) > 50.0f) {
         const float reach = gGameRules->nextToDistance + getRadius() + planet->getRadius();
         near = getDistanceTo(planet, false) < reach;
     }

@@ -1,7 +1,7 @@
 // Quest slots, escorts, the paid orders at a covenant's vendor, raids, the
 // non-player characters the player was introduced to and the dismissal of
 // followers. The quest layer takes the quests and orders (PlayerQuests.h).
-#include "server/covenants/Covenant.h"
+#include "server/entities/CovenantView.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
 #include "server/creatures/PlayerQuests.h"
@@ -47,7 +47,7 @@ void Player::startRaid(const Array<int>& arguments)
     if (!own || arguments.empty())
         return;
     const Array<int> crew(arguments.begin() + 1, arguments.end());
-    own->startPlayerRaid(arguments[0], crew, this);
+    covenantView(own)->startPlayerRaid(arguments[0], crew, this);
 }
 
 void Player::setNpcIntroduced(Entity* npc, bool on)

@@ -2,7 +2,7 @@
 // covenant, inviting a recruit into the party, dismissing one by its place
 // in the covenant's list, sending a follower home and ending a raid.
 #include "rules/GameRules.h"
-#include "server/covenants/Covenant.h"
+#include "server/entities/CovenantView.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
 #include "server/entities/EntityWorld.h"
@@ -35,7 +35,7 @@ void Player::recruit(Actor* actor, bool joinParty)
         refuse(this, "$$LonerChallengeWarning$$");
         return;
     }
-    if (!own->canTakeRecruit(actor)) {
+    if (!covenantView(own)->canTakeRecruit(actor)) {
         refuse(this, "$$AlreadyHaveMaxCovenantRecruits$$");
         return;
     }
@@ -44,11 +44,11 @@ void Player::recruit(Actor* actor, bool joinParty)
         refuse(this, "$$AlreadyHaveMaxPartySize$$");
         return;
     }
-    own->addRecruit(actor);
+    covenantView(own)->addRecruit(actor);
     if (joinParty)
         addFollower(actor, limit);
     else
-        own->sendRecruitHome(actor);
+        covenantView(own)->sendRecruitHome(actor);
     playSound("Sounds/newRecruit.ogg", 0.0f, 0);
 }
 
@@ -61,7 +61,7 @@ void Player::invite(int recruitIndex, int limit)
         refuse(this, "$$AlreadyHaveMaxPartySize$$");
         return;
     }
-    Entity* recruit = own->getRecruitEntity(recruitIndex);
+    Entity* recruit = covenantView(own)->getRecruitEntity(recruitIndex);
     if (recruit && recruit != this)
         addFollower(recruit, limit);
 }
@@ -69,7 +69,7 @@ void Player::invite(int recruitIndex, int limit)
 void Player::kickOut(int recruitIndex)
 {
     if (Covenant* own = getCovenant())
-        own->dismissRecruit(recruitIndex, this);
+        covenantView(own)->dismissRecruit(recruitIndex, this);
 }
 
 void Player::removeNpc(Actor* actor)
@@ -79,11 +79,11 @@ void Player::removeNpc(Actor* actor)
     if (!own || !actor || actor->getLeader() != this)
         return;
     removeFollower(actor);
-    own->sendRecruitHome(actor);
+    covenantView(own)->sendRecruitHome(actor);
 }
 
 void Player::stopRaid()
 {
     if (Covenant* own = getCovenant())
-        own->endPlayerRaid(this);
+        covenantView(own)->endPlayerRaid(this);
 }

@@ -9,7 +9,7 @@
 #include "core/Money.h"
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
-#include "server/covenants/Covenant.h"
+#include "server/entities/CovenantView.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
 #include "server/creatures/PlayerQuests.h"
@@ -125,17 +125,17 @@ namespace {
 Covenant* spyCovenantOf(const Vendor* vendor)
 {
     Covenant* covenant = vendor ? vendor->getCovenant() : nullptr;
-    return covenant && covenant->definition && covenant->definition->canHireSpy ? covenant : nullptr;
+    return covenant && covenantView(covenant)->definition && covenantView(covenant)->definition->canHireSpy ? covenant : nullptr;
 }
 
 // A relation the action cost the vendor's covenant is passed on to the
 // buyer's covenant.
 void passOnRelationDrop(Covenant* hirer, float before, int towardIndex, Player* player)
 {
-    const float drop = before - hirer->getRelation(towardIndex);
+    const float drop = before - covenantView(hirer)->getRelation(towardIndex);
     Covenant* own = player->getCovenant();
     if (drop > 0.0f && own && own != hirer)
-        hirer->changeRelationWithCause(own->covenantIndex, drop, false, player, relationCauseSpy);
+        covenantView(hirer)->changeRelationWithCause(covenantView(own)->covenantIndex, drop, false, player, relationCauseSpy);
 }
 
 void paySpy(Player* player, Vendor* vendor, int price)
@@ -154,21 +154,21 @@ void Player::hireSpy(int kind, int targetCovenant)
     Covenant* target = hirer && gEntityWorld ? gEntityWorld->getCovenant(targetCovenant) : nullptr;
     if (!target || !gGameRules)
         return;
-    const float relation = hirer->getRelation(target->covenantIndex);
+    const float relation = covenantView(hirer)->getRelation(covenantView(target)->covenantIndex);
     int price = 0;
     if (kind == spyPropaganda)
-        price = gGameRules->getHireSpyPropagandaCost(target->level, relation);
+        price = gGameRules->getHireSpyPropagandaCost(covenantView(target)->level, relation);
     else if (kind == spyEspionage)
-        price = gGameRules->getHireSpyEspionageCost(target->level, relation);
+        price = gGameRules->getHireSpyEspionageCost(covenantView(target)->level, relation);
     else if (kind == spySabotage)
-        price = gGameRules->getHireSpySabotageCost(target->level, relation);
+        price = gGameRules->getHireSpySabotageCost(covenantView(target)->level, relation);
     else
         return;
     if (getStat(StatMoney) < price) {
         refuse(this, "$$CantAffordOrderHireSpy$$");
         return;
     }
-    Entity* planet = target->getRandomPlanet(nullptr);
+    Entity* planet = covenantView(target)->getRandomPlanet(nullptr);
     DatabaseEntry* stolen = nullptr;
     if (kind == spyPropaganda)
         gEntityWorld->performPropaganda(hirer, nullptr, planet, RumorPlanningWellCrafted, true);
@@ -176,7 +176,7 @@ void Player::hireSpy(int kind, int targetCovenant)
         stolen = gEntityWorld->performEspionage(hirer, nullptr, planet, RumorPlanningWellCrafted, true);
     else
         gEntityWorld->performSabotage(hirer, nullptr, planet, RumorPlanningWellCrafted, true);
-    passOnRelationDrop(hirer, relation, target->covenantIndex, this);
+    passOnRelationDrop(hirer, relation, covenantView(target)->covenantIndex, this);
     paySpy(this, vendor, price);
     if (stolen && lootSpawner())
         lootSpawner()->spawnItemOnGround(vendor->getPosition(), 1, stolen);
@@ -190,17 +190,17 @@ void Player::hireSpyRumor(int covenant, int aboutCovenant, bool positive)
     Covenant* subject = hirer && gEntityWorld ? gEntityWorld->getCovenant(aboutCovenant) : nullptr;
     if (!hearer || !subject || !gGameRules)
         return;
-    const float relation = hirer->getRelation(subject->covenantIndex);
-    const int price = positive ? gGameRules->getHireSpyPositiveRumorCost(subject->level, relation)
-                               : gGameRules->getHireSpyNegativeRumorCost(subject->level, relation);
+    const float relation = covenantView(hirer)->getRelation(covenantView(subject)->covenantIndex);
+    const int price = positive ? gGameRules->getHireSpyPositiveRumorCost(covenantView(subject)->level, relation)
+                               : gGameRules->getHireSpyNegativeRumorCost(covenantView(subject)->level, relation);
     if (getStat(StatMoney) < price) {
         refuse(this, "$$CantAffordOrderHireSpy$$");
         return;
     }
-    const float before = hirer->getRelation(hearer->covenantIndex);
-    gEntityWorld->performSpyRumor(hirer, nullptr, hearer->getRandomPlanet(nullptr), RumorPlanningWellCrafted, positive,
-                           subject->covenantIndex, true);
-    passOnRelationDrop(hirer, before, hearer->covenantIndex, this);
+    const float before = covenantView(hirer)->getRelation(covenantView(hearer)->covenantIndex);
+    gEntityWorld->performSpyRumor(hirer, nullptr, covenantView(hearer)->getRandomPlanet(nullptr), RumorPlanningWellCrafted, positive,
+                           covenantView(subject)->covenantIndex, true);
+    passOnRelationDrop(hirer, before, covenantView(hearer)->covenantIndex, this);
     paySpy(this, vendor, price);
 }
 

@@ -4,4 +4,7 @@
 
 const PlayerQuests* gPlayerQuests = nullptr;
 
-void setPlayerQuests(const PlayerQuests* quests) { gPlayerQuests = quests; }
+void setPlayerQuests(const PlayerQuests* quests)
+{
+    gPlayerQuests = quests;
+}

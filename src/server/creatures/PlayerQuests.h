@@ -80,7 +80,8 @@ class PlayerQuests {
                                    float& chance) const = 0;
     virtual bool hasQuestForTarget(const Player& player, const DatabaseEntry* target) const = 0;
     virtual bool hasQuestWithDefinition(const Player& player, const DatabaseEntry* definition) const = 0;
-    virtual bool hasOpenCovenantQuestInLevel(const Player& player, const Covenant* covenant, int level) const = 0;
+    virtual bool hasOpenCovenantQuestInLevel(const Player& player, const Covenant* covenant,
+                                             int level) const = 0;
 };
 
 // Null removes it.

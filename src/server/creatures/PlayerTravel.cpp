@@ -13,7 +13,7 @@
 #include "core/LogSystem.h"
 #include "rules/CharacterClass.h"
 #include "rules/GameRules.h"
-#include "server/covenants/Covenant.h"
+#include "server/entities/CovenantView.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
 #include "server/entities/Gate.h"
@@ -149,7 +149,7 @@ void Player::gateToCovenant(int covenantIndex)
         return;
     cancelTimedActions();
     // A covenant without a home object has no gate to arrive at.
-    if (Entity* home = target->getHomePlanet())
+    if (Entity* home = covenantView(target)->getHomePlanet())
         warp(home->getPosition() + Vector2(covenantGateOffset, 0.0f), false);
 }
 
@@ -203,7 +203,7 @@ bool Player::createGate(const Position& position, bool raid, bool fallBack)
         }
     }
     Covenant* own = getCovenant();
-    if (!own || !own->playerControlled)
+    if (!own || !covenantView(own)->playerControlled)
         return false;
     const char* entryName = raid ? "ObjectRaidGate" : "ObjectPlayerGate";
     DatabaseEntry* entry = gDatabase->findEntry(entryName);
@@ -232,7 +232,7 @@ bool Player::createGate(const Position& position, bool raid, bool fallBack)
         ends[i]->setPosition(spots[i]);
         ends[i]->setPreviousPosition(spots[i]);
         ends[i]->setGateType(GateTypePlayer);
-        ends[i]->setCovenantIndex(own->covenantIndex);
+        ends[i]->setCovenantIndex(covenantView(own)->covenantIndex);
     }
     if (gEntityWorld->addEntity(first.get()) == -1)
         return false;
@@ -359,7 +359,7 @@ void Player::respawnAtHome(bool move)
         // The bound jump gate, else the covenant's home, else the town.
         Position home = gEntityWorld->getMainGatePosition(boundGateLevel);
         Covenant* own = getCovenant();
-        const bool covenantHome = own && own->playerControlled;
+        const bool covenantHome = own && covenantView(own)->playerControlled;
         if (home.level == -1 && covenantHome)
             home = gEntityWorld->getPlayerHomePosition(this);
         const bool toTown = covenantHome || (gGameRules && gGameRules->resurrectBackInTown);

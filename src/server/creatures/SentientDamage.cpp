@@ -11,7 +11,7 @@
 #include "rules/CharacterClass.h"
 #include "rules/GameRules.h"
 #include "rules/WorldModifier.h"
-#include "server/covenants/Covenant.h"
+#include "server/entities/CovenantView.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
 #include "server/creatures/Sentient.h"
@@ -427,8 +427,8 @@ int Sentient::gainExperience(int otherLevel, int type, float amount)
     // leader's share of an adventure together.
     if (gain > 0)
         if (Covenant* covenant = Entity::getCovenant()) {
-            covenant->gainInfluenceFromXp(otherLevel, type, gain);
-            covenant->addSharedAdventureXp(this, gain);
+            covenantView(covenant)->gainInfluenceFromXp(otherLevel, type, gain);
+            covenantView(covenant)->addSharedAdventureXp(this, gain);
         }
     if (gain > 0) {
         if (auto* player = dynamic_cast<Player*>(this)) {

@@ -10,7 +10,7 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
-#include "server/covenants/Covenant.h"
+#include "server/entities/CovenantView.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
 #include "server/creatures/Vendor.h"
@@ -191,7 +191,7 @@ void Vendor::stockRandomSlot(int slot, bool restock, bool force, bool goods)
             if (!candidate)
                 continue;
             const Covenant* covenant = getVendorCovenant();
-            if (candidate->crew && covenant && candidate->covenant != covenant->getDefinitionEntry()) {
+            if (candidate->crew && covenant && candidate->covenant != covenantView(covenant)->getDefinitionEntry()) {
                 ownCrew = true;
                 delete candidate;
                 continue;
@@ -240,7 +240,7 @@ ItemBase* Vendor::makeRandomCandidate(bool goods, bool ownCrew) const
         return createCovenantCrewItem();
     Covenant* covenant = getVendorCovenant();
     const CovenantDefinition* definition =
-        covenant && covenant->isComputerRun() ? covenant->definition : nullptr;
+        covenant && covenantView(covenant)->isComputerRun() ? covenantView(covenant)->definition : nullptr;
     if (goods || (definition && chanceHolds(definition->vendorGoodsChance))) {
         DatabaseEntry* entry = pickGoodsDefinition();
         if (!entry)
@@ -252,9 +252,9 @@ ItemBase* Vendor::makeRandomCandidate(bool goods, bool ownCrew) const
     if (definition) {
         DatabaseEntry* skewed = nullptr;
         if (chanceHolds(settings.vendorRaceTechSkewChance))
-            skewed = covenant->getRandomResearchTech();
+            skewed = covenantView(covenant)->getRandomResearchTech();
         else if (chanceHolds(settings.vendorRaceSkewChance))
-            skewed = covenant->getRandomVendorItemSkew();
+            skewed = covenantView(covenant)->getRandomVendorItemSkew();
         if (skewed)
             item = lootSpawner()->createItemFromSpawnList(
                 vendorLevel, skewed,
@@ -419,7 +419,7 @@ ItemBase* Vendor::createCovenantCrewItem() const
         entry->getEntryList("Covenant", races);
         if (!races.empty())
             race = races[0];
-        if (!race || race != covenant->getDefinitionEntry())
+        if (!race || race != covenantView(covenant)->getDefinitionEntry())
             continue;
         RandomItemRequest request = randomItemRequest(*this);
         request.definition = entry;

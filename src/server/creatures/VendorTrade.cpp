@@ -8,7 +8,7 @@
 #include "core/RandomGenerator.h"
 #include "rules/GameEnums.h"
 #include "rules/GameRules.h"
-#include "server/covenants/Covenant.h"
+#include "server/entities/CovenantView.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
 #include "server/creatures/Vendor.h"
@@ -98,7 +98,7 @@ void Vendor::buyItem(Sentient* customer, int slot, int newGroup, int newSlot)
     if (item->buyWithCrystals && !customerCovenant)
         return;
     const int held =
-        item->buyWithCrystals ? customerCovenant->getStat(CovenantStatMoney) : customer->getStat(StatMoney);
+        item->buyWithCrystals ? covenantView(customerCovenant)->getStat(CovenantStatMoney) : customer->getStat(StatMoney);
     if (held < price)
         return;
     // Noted before the hand-over: the customer may stack the item away.
@@ -134,14 +134,14 @@ void Vendor::buyItem(Sentient* customer, int slot, int newGroup, int newSlot)
         return;
     }
     if (crystals)
-        customerCovenant->setStat(CovenantStatMoney, customerCovenant->getStat(CovenantStatMoney) - price);
+        covenantView(customerCovenant)->setStat(CovenantStatMoney, covenantView(customerCovenant)->getStat(CovenantStatMoney) - price);
     else
         takeMoney(customer, static_cast<int>(price));
     if (!crewItem)
         addMoney(static_cast<int>(price));
     giveReputation(customer);
     if (Covenant* covenant = getVendorCovenant())
-        covenant->onItemTraded(buyback ? -sellPrice : static_cast<int>(price), false, customer);
+        covenantView(covenant)->onItemTraded(buyback ? -sellPrice : static_cast<int>(price), false, customer);
     customer->playSound(MoneySound, 100.0f, 0);
 }
 
@@ -179,7 +179,7 @@ void Vendor::sellItem(Sentient* customer, int group, int slot, int /*newGroup*/,
     }
     if (!market) {
         if (realMoney()) {
-            const int account = covenant ? covenant->getStat(CovenantStatMoney) : getStat(StatMoney);
+            const int account = covenant ? covenantView(covenant)->getStat(CovenantStatMoney) : getStat(StatMoney);
             if (account < price) {
                 if (sold != item)
                     delete sold;
@@ -187,15 +187,15 @@ void Vendor::sellItem(Sentient* customer, int group, int slot, int /*newGroup*/,
                 return;
             }
             if (covenant)
-                covenant->setStat(CovenantStatMoney, account - price);
+                covenantView(covenant)->setStat(CovenantStatMoney, account - price);
             else
                 setStat(StatMoney, account - price);
         }
         if (guardItem)
-            sellerCovenant->setStat(
+            covenantView(sellerCovenant)->setStat(
                 CovenantStatMoney,
                 static_cast<int>(std::min<long long>(
-                    INT_MAX, static_cast<long long>(sellerCovenant->getStat(CovenantStatMoney)) + price)));
+                    INT_MAX, static_cast<long long>(covenantView(sellerCovenant)->getStat(CovenantStatMoney)) + price)));
         else
             customer->addMoney(price);
     }
@@ -215,7 +215,7 @@ void Vendor::sellItem(Sentient* customer, int group, int slot, int /*newGroup*/,
     if (gEntityWorld)
         gEntityWorld->onItemSoldToVendor(this, customer, StockGroup, target);
     if (covenant && !wanted)
-        covenant->onItemTraded(market ? 2 * price : price, market, customer);
+        covenantView(covenant)->onItemTraded(market ? 2 * price : price, market, customer);
     customer->playSound(MoneySound, 100.0f, 0);
 }
 
@@ -236,7 +236,7 @@ void Vendor::payMarketMoney()
         return;
     const double share = std::ceil(marketMoney * static_cast<double>(gGameRules->vendorMarketSellPercent));
     const int paid = static_cast<int>(std::max(0.0, std::min<double>(share, marketMoney)));
-    covenant->earnMoney(paid, nullptr);
+    covenantView(covenant)->earnMoney(paid, nullptr);
     marketMoney -= paid;
 }
 

@@ -400,7 +400,8 @@ class QuestPlayerServices final : public PlayerQuests {
         if (!planet)
             return;
         DatabaseEntry* chosen = definitions[randomInt(static_cast<int>(definitions.size()), 0)];
-        deliverOrder(player, *vendor, gGame->createQuest(chosen, vendor, planet, nullptr, false, nullptr), price);
+        deliverOrder(player, *vendor, gGame->createQuest(chosen, vendor, planet, nullptr, false, nullptr),
+                     price);
     }
 
     void orderNewCrew(Player& player) const override
@@ -474,7 +475,8 @@ class QuestPlayerServices final : public PlayerQuests {
     {
         for (int slot = 0; slot < PlayerQuestSlots; ++slot) {
             const Quest* quest = heldQuest(player.questSlots, slot);
-            if (quest && target && quest->type == QuestTypeTechnologyKnowledge && quest->targetObject == target)
+            if (quest && target && quest->type == QuestTypeTechnologyKnowledge &&
+                quest->targetObject == target)
                 return true;
         }
         return false;
@@ -504,7 +506,8 @@ class QuestPlayerServices final : public PlayerQuests {
     static void dropTutorialQuests(Player& player)
     {
         for (int slot = 0; slot < PlayerQuestSlots; ++slot)
-            if (player.questSlots[slot] != -1 && gGame && isTutorialQuest(gGame->getQuest(player.questSlots[slot])))
+            if (player.questSlots[slot] != -1 && gGame &&
+                isTutorialQuest(gGame->getQuest(player.questSlots[slot])))
                 player.clearQuestCopy(player.questSlots[slot]);
     }
 };
