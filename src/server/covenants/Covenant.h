@@ -518,8 +518,8 @@ class Covenant : public CovenantView {
     virtual int getTraitIndex(int /*i*/) const { return -1; }
     virtual bool isRaidingMember(const Entity* /*entity*/) const override { return false; }
     virtual bool isDefendingMember(const Entity* /*entity*/) const override { return false; }
-    virtual void countRaidParty(int& attackers, int& defenders) const
- override {
+    virtual void countRaidParty(int& attackers, int& defenders) const override
+    {
         attackers = 0;
         defenders = 0;
     }

@@ -11,16 +11,16 @@
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
 #include "server/combat/CombatSystem.h"
-#include "server/entities/CovenantView.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/BehaviorBase.h"
 #include "server/creatures/Player.h"
 #include "server/entities/Chest.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/Damage.h"
-#include "server/entities/FactionSystem.h"
-#include "shared/World.h"
 #include "server/entities/EntityWorld.h"
+#include "server/entities/FactionSystem.h"
 #include "server/entities/LootSpawner.h"
+#include "shared/World.h"
 
 namespace {
 
@@ -50,12 +50,12 @@ const float heroCreditRange = 250.0f;
 
 bool inCeasefire(const Actor& actor, int covenantIndex)
 {
-    Covenant* own = actor.getCovenant();
-    Covenant* other = gEntityWorld ? gEntityWorld->getCovenant(covenantIndex) : nullptr;
+    CovenantView* own = covenantView(actor.getCovenant());
+    CovenantView* other = covenantView(gEntityWorld ? gEntityWorld->getCovenant(covenantIndex) : nullptr);
     if (!own || !other)
         return false;
-    return covenantView(own)->getTreaty(covenantView(other)) == CovenantTreatyCeasefire ||
-           covenantView(other)->getTreaty(covenantView(own)) == CovenantTreatyCeasefire;
+    return own->getTreaty(other) == CovenantTreatyCeasefire ||
+           other->getTreaty(own) == CovenantTreatyCeasefire;
 }
 
 // The world's own story hears of every death.

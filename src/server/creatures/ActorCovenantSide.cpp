@@ -1,8 +1,8 @@
 // What an actor asks of its covenant: its lifestone and leader, how long its
 // corpse is kept and where a raised member comes back, the adventure goal
 // and whether its party is out.
-#include "server/entities/CovenantView.h"
 #include "server/creatures/Actor.h"
+#include "server/entities/CovenantView.h"
 
 Entity* Actor::getCovenantLifestone() const
 {
@@ -17,10 +17,10 @@ Entity* Actor::getCovenantHero(const Covenant* covenant) const
 
 float Actor::getCorpseTime() const
 {
-    const Covenant* covenant = Entity::getCovenant();
-    if (!covenant || covenantView(covenant)->findRecruitPlace(this) == -1)
+    const CovenantView* covenant = covenantView(Entity::getCovenant());
+    if (!covenant || covenant->findRecruitPlace(this) == -1)
         return 0.0f;
-    return covenantView(covenant)->getResurrectionTime(this);
+    return covenant->getResurrectionTime(this);
 }
 
 Position Actor::getCovenantSpawnPosition() const
@@ -31,19 +31,19 @@ Position Actor::getCovenantSpawnPosition() const
 
 void Actor::rejoinCovenant()
 {
-    Covenant* covenant = Entity::getCovenant();
+    CovenantView* covenant = covenantView(Entity::getCovenant());
     if (!covenant)
         return;
-    covenantView(covenant)->addMember(this);
-    covenantView(covenant)->payForResurrection(this);
+    covenant->addMember(this);
+    covenant->payForResurrection(this);
 }
 
 bool Actor::getCovenantAdventureGoal(Position& goal) const
 {
-    const Covenant* covenant = getCovenant();
-    if (!covenant || !covenantView(covenant)->hasAdventureGoalPosition())
+    const CovenantView* covenant = covenantView(getCovenant());
+    if (!covenant || !covenant->hasAdventureGoalPosition())
         return false;
-    goal = covenantView(covenant)->getAdventureGoalPosition();
+    goal = covenant->getAdventureGoalPosition();
     return true;
 }
 

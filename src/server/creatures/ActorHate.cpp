@@ -5,12 +5,12 @@
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
-#include "server/entities/CovenantView.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
+#include "server/entities/CovenantView.h"
+#include "server/entities/EntityWorld.h"
 #include "server/entities/TrapGround.h"
 #include "shared/PathFinder.h"
-#include "server/entities/EntityWorld.h"
 
 namespace {
 

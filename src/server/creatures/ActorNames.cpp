@@ -10,10 +10,10 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
-#include "server/entities/CovenantView.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/EntryLookup.h"
 #include "server/creatures/Player.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityWorld.h"
 
 namespace {
@@ -158,8 +158,8 @@ bool Actor::isUndead() const
 {
     if (hasStatusEffect(newUndeadEffect))
         return true;
-    const Covenant* covenant = getCovenant();
-    return covenant && covenantView(covenant)->definition && covenantView(covenant)->definition->undeadInfection;
+    const CovenantView* covenant = covenantView(getCovenant());
+    return covenant && covenant->definition && covenant->definition->undeadInfection;
 }
 
 bool Actor::canBeRaised() const

@@ -14,9 +14,9 @@
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
 #include "rules/PlanetType.h"
-#include "server/entities/CovenantView.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityWorld.h"
 #include "server/entities/UseCheck.h"
 #include "shared/World.h"
@@ -57,9 +57,9 @@ bool isUndeadKiller(const Entity* killer)
     if (!killer)
         return false;
     const auto* sentient = dynamic_cast<const Sentient*>(killer);
-    const Covenant* covenant = killer->getCovenant();
+    const CovenantView* covenant = covenantView(killer->getCovenant());
     return (sentient && sentient->hasStatusEffect(newUndeadEffect)) ||
-           (covenant && covenantView(covenant)->definition && covenantView(covenant)->definition->undeadInfection);
+           (covenant && covenant->definition && covenant->definition->undeadInfection);
 }
 
 String displayName(const Entity* entity)
@@ -153,8 +153,8 @@ float finishProduction(const Actor& planet, float value, const ProductionKind& k
     value *= covenantView(covenant)->getCovenantMultiplier(kind.multiplier);
     if (kind.usesProductionFactor)
         value *= covenantView(covenant)->getProductionFactor();
-    if (covenantView(covenant)->definition && covenantView(covenant)->definition->covenantBehindBonuses && gEntityWorld && gGameRules &&
-        gEntityWorld->getStrongestCovenant(true) != covenant)
+    if (covenantView(covenant)->definition && covenantView(covenant)->definition->covenantBehindBonuses &&
+        gEntityWorld && gGameRules && gEntityWorld->getStrongestCovenant(true) != covenant)
         value *= gGameRules->*kind.behindBonus;
     return value;
 }
@@ -219,7 +219,7 @@ float Actor::getFoodEaten(float population) const
 
 void Actor::updateProduction()
 {
-    Covenant* covenant = getCovenant();
+    CovenantView* covenant = covenantView(getCovenant());
     if (!isPlanet() || !covenant || !gGameRules)
         return;
     const float roundTime = gGameRules->planetResourcesTime;
@@ -235,12 +235,12 @@ void Actor::updateProduction()
     setStat(StatFood,
             getStat(StatFood) + randomRound(getFoodProduction(population) - getFoodEaten(population)));
     setStat(StatMinerals, getStat(StatMinerals) + randomRound(getMineralsProduction(population, true)));
-    covenantView(covenant)->setStat(CovenantStatTechnology, covenantView(covenant)->getStat(CovenantStatTechnology) +
+    covenant->setStat(CovenantStatTechnology, covenant->getStat(CovenantStatTechnology) +
                                                   randomRound(getTechnologyProduction(population, true)));
-    covenantView(covenant)->setStat(CovenantStatMoney, covenantView(covenant)->getStat(CovenantStatMoney) +
+    covenant->setStat(CovenantStatMoney, covenant->getStat(CovenantStatMoney) +
                                              randomRound(getMoneyProduction(population, true)));
     updatePopulationGrowth();
-    covenantView(covenant)->onPlanetProductionRound(this);
+    covenant->onPlanetProductionRound(this);
 }
 
 void Actor::updatePopulationGrowth()
@@ -248,9 +248,9 @@ void Actor::updatePopulationGrowth()
     if (!gGameRules)
         return;
     const GameRules& rules = *gGameRules;
-    const Covenant* covenant = getCovenant();
+    const CovenantView* covenant = covenantView(getCovenant());
     const float population = getPopulation();
-    const float maxPopulation = getMaxPopulation(covenant);
+    const float maxPopulation = getMaxPopulation(getCovenant());
     const float food = static_cast<float>(getStat(StatFood));
     const float eaten = getFoodEaten(population);
 
@@ -271,7 +271,7 @@ void Actor::updatePopulationGrowth()
         }
         growth += extra + rules.basePopulationGrowth;
         if (covenant)
-            growth *= covenantView(covenant)->getCovenantMultiplier(CovenantMultiplierTypePopulationGrowth);
+            growth *= covenant->getCovenantMultiplier(CovenantMultiplierTypePopulationGrowth);
     }
     if (food < 0.0f && eaten > 0.0f) {
         setStat(StatFood, 0);
@@ -282,7 +282,7 @@ void Actor::updatePopulationGrowth()
     populationGrowth = growth;
 
     float next = population + population * growth;
-    if (next < lastPlanetFloor && covenant && covenantView(covenant)->getNumPlanets() == 1 && !isGenocide())
+    if (next < lastPlanetFloor && covenant && covenant->getNumPlanets() == 1 && !isGenocide())
         next = population < lastPlanetFloor ? population : lastPlanetFloor;
     setPopulation(next, true);
 }
@@ -311,7 +311,8 @@ void Actor::onPlanetColonised(Covenant* covenant, bool home)
         return;
     const float start =
         home ? gGameRules->homePlanetStartingPopulation : gGameRules->planetStartingPopulation;
-    setPopulation(start * covenantView(covenant)->getCovenantMultiplier(CovenantMultiplierTypeInitialPopulation), true);
+    setPopulation(
+        start * covenantView(covenant)->getCovenantMultiplier(CovenantMultiplierTypeInitialPopulation), true);
     recalculateStats(false);
     damagingCovenants.clear();
     damageByCovenant.clear();
@@ -435,10 +436,10 @@ bool Actor::hasStarbase(const DatabaseEntry* entry, bool completedOnly) const
 
 bool Actor::hasStarbaseOfKind(int kind, bool completedOnly) const
 {
-    const Covenant* covenant = getCovenant();
-    if (!covenant || !covenantView(covenant)->isComputerRun())
+    const CovenantView* covenant = covenantView(getCovenant());
+    if (!covenant || !covenant->isComputerRun())
         return false;
-    const DatabaseEntry* entry = covenantView(covenant)->getStationEntry(kind);
+    const DatabaseEntry* entry = covenant->getStationEntry(kind);
     return entry && hasStarbase(entry, completedOnly);
 }
 
@@ -531,8 +532,9 @@ void Actor::destroyPlanet()
         String arguments;
         if (killerCovenant) {
             key = "PlanetDestroyedByRace";
-            arguments = formatString("%s %s", name.c_str(),
-                                     gEntityWorld->getCovenantName(covenantView(killerCovenant)->covenantIndex).c_str());
+            arguments = formatString(
+                "%s %s", name.c_str(),
+                gEntityWorld->getCovenantName(covenantView(killerCovenant)->covenantIndex).c_str());
         } else if (killerActor->rarity >= MonsterRarityUnique) {
             key = "PlanetDestroyedByUniqueMonster";
             const String rarityColor =
@@ -592,13 +594,13 @@ void Actor::destroyPlanet()
 
 void Actor::recruitSubraceMonster()
 {
-    Covenant* covenant = getCovenant();
-    if (!isPlanet() || !covenant || !covenantView(covenant)->canRecruitMonsters() || !covenantView(covenant)->getDefinitionEntry() ||
+    CovenantView* covenant = covenantView(getCovenant());
+    if (!isPlanet() || !covenant || !covenant->canRecruitMonsters() || !covenant->getDefinitionEntry() ||
         !gEntityWorld)
         return;
     if (getFirstFollower())
         return;
-    const String raceName = covenantView(covenant)->getDefinitionEntry()->getName();
+    const String raceName = covenant->getDefinitionEntry()->getName();
     Array<Entity*> near;
     gEntityWorld->findEntitiesNear(this, recruitRadius, kindLiving, false, near);
     for (Entity* entity : near) {
@@ -613,7 +615,7 @@ void Actor::recruitSubraceMonster()
             continue;
         addFollower(monster, 1);
         if (monster->getLeader() == this)
-            monster->setCovenantIndex(covenantView(covenant)->covenantIndex);
+            monster->setCovenantIndex(covenant->covenantIndex);
         return;
     }
 }

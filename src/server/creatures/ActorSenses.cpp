@@ -18,13 +18,13 @@
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
 #include "rules/Personality.h"
-#include "server/entities/CovenantView.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/BehaviorBase.h"
 #include "server/creatures/Player.h"
+#include "server/entities/CovenantView.h"
+#include "server/entities/EntityWorld.h"
 #include "server/entities/FactionSystem.h"
 #include "shared/World.h"
-#include "server/entities/EntityWorld.h"
 
 namespace {
 
@@ -393,9 +393,9 @@ void Actor::updateKnowledge()
     knowledgeTimer.start();
     // What its members pass is what a computer-run covenant knows of the
     // galaxy; the players' covenant keeps no such memory.
-    Covenant* covenant = Entity::getCovenant();
-    if (covenant && covenantView(covenant)->isComputerRun())
-        covenantView(covenant)->onPositionVisited(getPosition());
+    CovenantView* covenant = covenantView(Entity::getCovenant());
+    if (covenant && covenant->isComputerRun())
+        covenant->onPositionVisited(getPosition());
 }
 
 Player* Actor::getPlayerLookingAtMe() const
@@ -828,9 +828,9 @@ DatabaseEntry* Actor::getMusicDatabaseEntry() const
 
 float Actor::getSpawnLootInWorldChance() const
 {
-    if (const Covenant* covenant = getCovenant())
-        if (covenantView(covenant)->isComputerRun())
-            return covenantView(covenant)->getAdventurePartnerIndex() != -1 ? 0.5f : 0.0f;
+    if (const CovenantView* covenant = covenantView(getCovenant()))
+        if (covenant->isComputerRun())
+            return covenant->getAdventurePartnerIndex() != -1 ? 0.5f : 0.0f;
     if (!gEntityWorld)
         return 1.0f;
     if (!gEntityWorld->isPlayerControlled(this) && gEntityWorld->getDistanceToNearestPlayer(getPosition()) > farFromPlayers)

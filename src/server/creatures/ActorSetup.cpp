@@ -11,12 +11,12 @@
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
 #include "rules/Personality.h"
-#include "server/entities/CovenantView.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/BehaviorBase.h"
 #include "server/creatures/EntryLookup.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/SkillList.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityWorld.h"
 #include "shared/World.h"
 

@@ -8,10 +8,10 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
-#include "server/entities/CovenantView.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/BehaviorBase.h"
 #include "server/creatures/Player.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityClass.h"
 #include "server/entities/EntityWorld.h"
 #include "shared/World.h"
@@ -215,19 +215,19 @@ DatabaseEntry* Actor::getIdleCallGroup() const
 bool Actor::askCovenantUpkeep()
 {
     // Its own covenant, not the one a leader lends it.
-    Covenant* covenant = Entity::getCovenant();
+    CovenantView* covenant = covenantView(Entity::getCovenant());
     if (!covenant)
         return false;
-    if (covenantView(covenant)->shouldRecycleShip(this)) {
-        covenantView(covenant)->onEntityCaptured(this);
+    if (covenant->shouldRecycleShip(this)) {
+        covenant->onEntityCaptured(this);
         return true;
     }
-    if (covenantView(covenant)->isLostPlanet(this)) {
-        covenantView(covenant)->destroyPlanet(this);
+    if (covenant->isLostPlanet(this)) {
+        covenant->destroyPlanet(this);
         return true;
     }
-    if (covenantView(covenant)->shouldRemoveStation(this)) {
-        covenantView(covenant)->removeEntity(this);
+    if (covenant->shouldRemoveStation(this)) {
+        covenant->removeEntity(this);
         return true;
     }
     return false;

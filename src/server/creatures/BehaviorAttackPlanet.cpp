@@ -2,10 +2,10 @@
 
 #include "assets/LocalizationSystem.h"
 #include "rules/GameRules.h"
-#include "server/entities/CovenantView.h"
 #include "server/creatures/Actor.h"
-#include "shared/World.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityWorld.h"
+#include "shared/World.h"
 
 namespace {
 
@@ -86,11 +86,13 @@ void BehaviorAttackPlanet::announce()
                                         gEntityWorld->getEntityDisplayName(planet, true).c_str(), levelName.c_str()),
             CovenantTreatyNone, 0);
         Covenant* players = gEntityWorld->getCovenant(gEntityWorld->getPlayerCovenantIndex());
-        if (players && gEntityWorld->isPlayerOnLevel(destination.level) && covenantView(defender)->isComputerRun() &&
+        if (players && gEntityWorld->isPlayerOnLevel(destination.level) &&
+            covenantView(defender)->isComputerRun() &&
             !covenantView(defender)->isEnemy(covenantView(players)))
             covenantView(defender)->sayStatement(
                 players, "DiplomacyTextEnemyAttackingPlanet",
-                formatString("%s %s", attackerName.c_str(), gEntityWorld->getEntityDisplayName(planet).c_str()));
+                formatString("%s %s", attackerName.c_str(),
+                             gEntityWorld->getEntityDisplayName(planet).c_str()));
     }
     announced = true;
 }

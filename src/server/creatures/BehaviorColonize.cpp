@@ -1,7 +1,7 @@
 #include "server/creatures/BehaviorColonize.h"
 
-#include "server/entities/CovenantView.h"
 #include "server/creatures/Actor.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityWorld.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "core/RandomGenerator.h"
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
-#include "server/entities/CovenantView.h"
 #include "server/creatures/Actor.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityWorld.h"
 
 namespace {
@@ -65,26 +65,26 @@ bool BehaviorDeliver::shouldRun()
 void BehaviorDeliver::pickDestination()
 {
     Actor* ship = getShip();
-    Covenant* covenant = getShipCovenant();
+    CovenantView* covenant = covenantView(getShipCovenant());
     if (!ship || !covenant)
         return;
     auto* home = dynamic_cast<Actor*>(ship->getLeader(false));
     Position goal;
     switch (ship->covenantRole) {
     case ShipRoleFoodFreighter:
-        goal = covenantView(covenant)->getFoodFreighterGoal(ship, home);
+        goal = covenant->getFoodFreighterGoal(ship, home);
         break;
     case ShipRoleMineralsFreighter:
-        goal = covenantView(covenant)->getMineralsFreighterGoal(ship, home);
+        goal = covenant->getMineralsFreighterGoal(ship, home);
         break;
     case ShipRoleGoodsFreighter:
-        goal = covenantView(covenant)->getGoodsFreighterGoal(ship, home);
+        goal = covenant->getGoodsFreighterGoal(ship, home);
         break;
     case ShipRoleCruiseLiner:
-        goal = covenantView(covenant)->getCruiseLinerGoal(ship, home);
+        goal = covenant->getCruiseLinerGoal(ship, home);
         break;
     case ShipRoleDiplomat:
-        goal = covenantView(covenant)->getDiplomatGoal(ship, home);
+        goal = covenant->getDiplomatGoal(ship, home);
         break;
     default:
         return;
@@ -158,11 +158,16 @@ bool BehaviorDeliver::deliver(Actor& planet)
     case ShipRoleDiplomat: {
         if (own)
             return false;
-        const float ours = covenantView(covenant)->definition ? covenantView(covenant)->definition->relationChangeDiplomatShip : 0.0f;
-        const float theirs =
-            covenantView(planetCovenant)->definition ? covenantView(planetCovenant)->definition->relationChangeDiplomatShip : 0.0f;
-        covenantView(covenant)->changeRelationSigned(covenantView(planetCovenant)->covenantIndex, ours, diplomacyCause);
-        covenantView(planetCovenant)->changeRelationSigned(covenantView(covenant)->covenantIndex, theirs, diplomacyCause);
+        const float ours = covenantView(covenant)->definition
+                               ? covenantView(covenant)->definition->relationChangeDiplomatShip
+                               : 0.0f;
+        const float theirs = covenantView(planetCovenant)->definition
+                                 ? covenantView(planetCovenant)->definition->relationChangeDiplomatShip
+                                 : 0.0f;
+        covenantView(covenant)->changeRelationSigned(covenantView(planetCovenant)->covenantIndex, ours,
+                                                     diplomacyCause);
+        covenantView(planetCovenant)
+            ->changeRelationSigned(covenantView(covenant)->covenantIndex, theirs, diplomacyCause);
         showOverPlanet(planet, LocalizationSystem::makeKey("DiplomatPrint", "%.1f", theirs));
         break;
     }

@@ -8,9 +8,9 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
 #include "server/Systems.h"
-#include "server/entities/CovenantView.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityWorld.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "server/creatures/BehaviorScout.h"
 
-#include "server/entities/CovenantView.h"
 #include "server/creatures/Actor.h"
+#include "server/entities/CovenantView.h"
 
 void BehaviorScout::copyFrom(const BehaviorBase* prototype)
 {

@@ -4,8 +4,8 @@
 
 #include "assets/Database.h"
 #include "rules/GameRules.h"
-#include "server/entities/CovenantView.h"
 #include "server/creatures/Actor.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityWorld.h"
 
 namespace {
@@ -29,16 +29,16 @@ Covenant* BehaviorShipTravel::getShipCovenant() const
 bool BehaviorShipTravel::canLaunch(int role) const
 {
     Actor* ship = getShip();
-    Covenant* covenant = getShipCovenant();
+    CovenantView* covenant = covenantView(getShipCovenant());
     if (!ship || !covenant || ship->covenantRole != role)
         return false;
     Sentient* leader = ship->getLeader(false);
     if (!leader)
         return true;
-    if (covenantView(covenant)->getPlanetDefense(ship) >= covenantView(covenant)->getPlanetDefenseNeeded(ship))
+    if (covenant->getPlanetDefense(ship) >= covenant->getPlanetDefenseNeeded(ship))
         return true;
     const int guards = gEntityWorld ? gEntityWorld->countGroupMembersOfType(ship, ShipRoleGuard) : 0;
-    return gGameRules && guards >= gGameRules->getMaxShipGuards(covenantView(covenant)->getShipCount());
+    return gGameRules && guards >= gGameRules->getMaxShipGuards(covenant->getShipCount());
 }
 
 void BehaviorShipTravel::end()
@@ -149,7 +149,8 @@ void BehaviorShipTravel::travelEvent(SimpleEvent event, const std::function<void
     }
 }
 
-void BehaviorShipTravel::seekGoal(Position (CovenantView::*goal)(Entity*, const Position&), bool recordStrength)
+void BehaviorShipTravel::seekGoal(Position (CovenantView::*goal)(Entity*, const Position&),
+                                  bool recordStrength)
 {
     Actor* ship = getShip();
     CovenantView* covenant = covenantView(getShipCovenant());

@@ -6,9 +6,9 @@
 #include "core/RandomGenerator.h"
 #include "rules/MonsterArchetype.h"
 #include "server/Systems.h"
-#include "server/entities/CovenantView.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityWorld.h"
 
 namespace {
@@ -67,10 +67,10 @@ RaidQueries gRaidQueries = {raiding, raider, raidStarted, raidParty, homeOf, arr
 
 Covenant* getRaidedCovenant(const Entity& entity)
 {
-    Covenant* covenant = entity.getCovenant();
-    if (!covenant || covenantView(covenant)->raidTargetIndex == -1 || !gEntityWorld)
+    CovenantView* covenant = covenantView(entity.getCovenant());
+    if (!covenant || covenant->raidTargetIndex == -1 || !gEntityWorld)
         return nullptr;
-    return gEntityWorld->getCovenant(covenantView(covenant)->raidTargetIndex);
+    return gEntityWorld->getCovenant(covenant->raidTargetIndex);
 }
 
 bool isNearRaidTarget(const Entity& entity)

@@ -1,8 +1,8 @@
 #include "server/creatures/BehaviorTransfer.h"
 
 #include "rules/GameRules.h"
-#include "server/entities/CovenantView.h"
 #include "server/creatures/Actor.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityWorld.h"
 
 void BehaviorTransfer::copyFrom(const BehaviorBase* prototype)

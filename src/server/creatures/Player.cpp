@@ -7,17 +7,17 @@
 #include "core/ClassInfo.h"
 #include "core/EventSystem.h"
 #include "rules/GameRules.h"
-#include "server/entities/CovenantView.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/PlayerQuests.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityClass.h"
+#include "server/entities/EntityWorld.h"
 #include "server/entities/FactionSystem.h"
+#include "server/entities/LootSpawner.h"
 #include "server/entities/Stash.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
-#include "server/entities/EntityWorld.h"
-#include "server/entities/LootSpawner.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include "rules/GameRules.h"
 #include "rules/SkillDefinition.h"
 #include "server/combat/CombatSystem.h"
-#include "server/entities/CovenantView.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
 #include "server/creatures/SkillList.h"
-#include "server/items/Item.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityWorld.h"
+#include "server/items/Item.h"
 
 namespace {
 
@@ -287,13 +287,13 @@ void Player::onItemPlaced(int group, int slot, ItemBase* item, bool install)
 {
     if (!item)
         return;
-    Covenant* own = getCovenant();
+    CovenantView* own = covenantView(getCovenant());
     if (group == InventoryGroupIndexHouse && own) {
         houseChanged = true;
         if (item->itemType == ItemTypeGuard && !item->isBroken())
-            covenantView(own)->spawnGuard(item, slot);
+            own->spawnGuard(item, slot);
         else if (item->itemType == ItemTypeRelic)
-            covenantView(own)->placeRelic(item, slot);
+            own->placeRelic(item, slot);
     }
     if (group == InventoryGroupIndexEquipment) {
         // The inventory tells before it moves the item: its group is still
@@ -311,15 +311,15 @@ void Player::onItemPlaced(int group, int slot, ItemBase* item, bool install)
 
 void Player::onItemRemoved(int group, int slot, ItemBase* item)
 {
-    Covenant* own = getCovenant();
+    CovenantView* own = covenantView(getCovenant());
     if (!item || group != InventoryGroupIndexHouse || !own)
         return;
     // Quest items the player loses are the quests issue's business.
     houseChanged = true;
     if (item->itemType == ItemTypeGuard && !item->isBroken())
-        covenantView(own)->removeGuard(slot);
+        own->removeGuard(slot);
     else if (item->itemType == ItemTypeRelic)
-        covenantView(own)->removeRelicDisplay(slot);
+        own->removeRelicDisplay(slot);
 }
 
 // ---- Records ----

@@ -9,15 +9,15 @@
 #include "rules/CharacterClass.h"
 #include "rules/GameRules.h"
 #include "rules/SkillDefinition.h"
-#include "server/entities/CovenantView.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
 #include "server/creatures/PlayerQuests.h"
 #include "server/creatures/SkillList.h"
-#include "server/entities/ItemGround.h"
-#include "shared/items/ItemBase.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityWorld.h"
+#include "server/entities/ItemGround.h"
 #include "server/entities/LootSpawner.h"
+#include "shared/items/ItemBase.h"
 
 namespace {
 
@@ -41,9 +41,9 @@ int killerId(const Entity* killer)
 {
     if (!killer)
         return -1;
-    if (const Covenant* covenant = killer->getCovenant())
-        if (covenantView(covenant)->getDefinitionEntry())
-            return covenantView(covenant)->getDefinitionEntry()->getId();
+    if (const CovenantView* covenant = covenantView(killer->getCovenant()))
+        if (covenant->getDefinitionEntry())
+            return covenant->getDefinitionEntry()->getId();
     return killer->getDatabaseId();
 }
 
@@ -155,10 +155,10 @@ void Player::resurrect(bool viaEvent)
 
 void Player::resurrectOrEscape()
 {
-    Covenant* own = getCovenant();
+    CovenantView* own = covenantView(getCovenant());
     Event* type = Sentient::eventType("Resurrect");
-    if (own && covenantView(own)->isAtWar() && type && isDead()) {
-        startTimedAction(TimedActionResurrecting, covenantView(own)->getResurrectionTime(this), type);
+    if (own && own->isAtWar() && type && isDead()) {
+        startTimedAction(TimedActionResurrecting, own->getResurrectionTime(this), type);
         return;
     }
     resurrect(true);

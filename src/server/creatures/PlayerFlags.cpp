@@ -5,13 +5,13 @@
 #include "rules/CharacterClass.h"
 #include "rules/GameRules.h"
 #include "rules/Hull.h"
-#include "server/entities/CovenantView.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
 #include "server/creatures/PlayerQuests.h"
+#include "server/entities/CovenantView.h"
+#include "server/entities/EntityWorld.h"
 #include "server/items/Item.h"
 #include "shared/items/ItemBase.h"
-#include "server/entities/EntityWorld.h"
 
 // ---- Flag bits ----
 
@@ -72,10 +72,10 @@ void Player::reportToCovenant(Entity* killed)
 
 void Player::claimLoot(Entity* killed)
 {
-    const Covenant* own = getCovenant();
-    if (!killed || !own || covenantView(own)->getAdventurePartnerIndex() == -1 || !gEntityWorld)
+    const CovenantView* own = covenantView(getCovenant());
+    if (!killed || !own || own->getAdventurePartnerIndex() == -1 || !gEntityWorld)
         return;
-    if (CovenantView* partner = covenantView(gEntityWorld->getCovenant(covenantView(own)->getAdventurePartnerIndex())))
+    if (CovenantView* partner = covenantView(gEntityWorld->getCovenant(own->getAdventurePartnerIndex())))
         partner->takeLoot(killed);
 }
 

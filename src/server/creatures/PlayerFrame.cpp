@@ -8,16 +8,16 @@
 
 #include "assets/Database.h"
 #include "rules/GameRules.h"
-#include "server/entities/CovenantView.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
 #include "server/creatures/PlayerQuests.h"
 #include "server/creatures/StatusEffect.h"
+#include "server/entities/CovenantView.h"
+#include "server/entities/EntityWorld.h"
 #include "server/entities/ItemGround.h"
 #include "server/entities/Projectile.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
-#include "server/entities/EntityWorld.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include "rules/GameRules.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
-#include "server/creatures/SkillList.h"
 #include "server/creatures/PlayerQuests.h"
-#include "shared/World.h"
+#include "server/creatures/SkillList.h"
 #include "server/entities/EntityWorld.h"
+#include "shared/World.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Quest slots, escorts, the paid orders at a covenant's vendor, raids, the
 // non-player characters the player was introduced to and the dismissal of
 // followers. The quest layer takes the quests and orders (PlayerQuests.h).
-#include "server/entities/CovenantView.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
 #include "server/creatures/PlayerQuests.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityWorld.h"
 
 // ---- Quest slots ----

@@ -2,9 +2,9 @@
 // covenant, inviting a recruit into the party, dismissing one by its place
 // in the covenant's list, sending a follower home and ending a raid.
 #include "rules/GameRules.h"
-#include "server/entities/CovenantView.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityWorld.h"
 
 namespace {
@@ -28,14 +28,14 @@ void Player::recruit(Actor* actor, bool joinParty)
     // serves no covenant can be talked into joining.
     if (!actor || actor->isDead() || !isTargetInReach(actor) || !actor->recruitable || actor->getCovenant())
         return;
-    Covenant* own = getCovenant();
+    CovenantView* own = covenantView(getCovenant());
     if (!own)
         return;
     if (isLoner()) {
         refuse(this, "$$LonerChallengeWarning$$");
         return;
     }
-    if (!covenantView(own)->canTakeRecruit(actor)) {
+    if (!own->canTakeRecruit(actor)) {
         refuse(this, "$$AlreadyHaveMaxCovenantRecruits$$");
         return;
     }
@@ -44,11 +44,11 @@ void Player::recruit(Actor* actor, bool joinParty)
         refuse(this, "$$AlreadyHaveMaxPartySize$$");
         return;
     }
-    covenantView(own)->addRecruit(actor);
+    own->addRecruit(actor);
     if (joinParty)
         addFollower(actor, limit);
     else
-        covenantView(own)->sendRecruitHome(actor);
+        own->sendRecruitHome(actor);
     playSound("Sounds/newRecruit.ogg", 0.0f, 0);
 }
 

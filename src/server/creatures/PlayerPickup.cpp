@@ -9,12 +9,12 @@
 #include "rules/GameRules.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
-#include "server/entities/ItemGround.h"
-#include "server/entities/UseCheck.h"
-#include "server/items/Item.h"
 #include "server/creatures/PlayerQuests.h"
 #include "server/entities/EntityWorld.h"
+#include "server/entities/ItemGround.h"
 #include "server/entities/LootSpawner.h"
+#include "server/entities/UseCheck.h"
+#include "server/items/Item.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include "core/Money.h"
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
-#include "server/entities/CovenantView.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
 #include "server/creatures/PlayerQuests.h"
 #include "server/creatures/Vendor.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityWorld.h"
 #include "server/entities/LootSpawner.h"
 
@@ -97,7 +97,8 @@ void Player::npcFight(Actor* actor)
 
 void Player::npcDonation(Actor* actor)
 {
-    if (!gEntityWorld || !gGameRules || !actor || !actor->isNpc() || actor->isDead() || !isTargetInReach(actor))
+    if (!gEntityWorld || !gGameRules || !actor || !actor->isNpc() || actor->isDead() ||
+        !isTargetInReach(actor))
         return;
     const int price = gGameRules->getDonationAmount(actor->getStat(StatLevel));
     if (price <= 0)
@@ -109,9 +110,10 @@ void Player::npcDonation(Actor* actor)
     changeMoney(-price);
     actor->changeMoney(price);
     if (actor->getNpcType() == NpcTypeAvatar)
-        gEntityWorld->broadcastMessage(LocalizationSystem::makeKey("LotteryIncreased", "%s %s", formatMoney(price).c_str(),
-                                                                   formatMoney(actor->getStat(StatMoney)).c_str()),
-                                       NewsMessageTypes::MessageForeignNews, false, 0, -1, -1);
+        gEntityWorld->broadcastMessage(
+            LocalizationSystem::makeKey("LotteryIncreased", "%s %s", formatMoney(price).c_str(),
+                                        formatMoney(actor->getStat(StatMoney)).c_str()),
+            NewsMessageTypes::MessageForeignNews, false, 0, -1, -1);
     actor->onDonation(this);
     if (questLayer)
         questLayer->onNpcDonation(actor, *this);
@@ -125,7 +127,9 @@ namespace {
 Covenant* spyCovenantOf(const Vendor* vendor)
 {
     Covenant* covenant = vendor ? vendor->getCovenant() : nullptr;
-    return covenant && covenantView(covenant)->definition && covenantView(covenant)->definition->canHireSpy ? covenant : nullptr;
+    return covenant && covenantView(covenant)->definition && covenantView(covenant)->definition->canHireSpy
+               ? covenant
+               : nullptr;
 }
 
 // A relation the action cost the vendor's covenant is passed on to the
@@ -135,7 +139,8 @@ void passOnRelationDrop(Covenant* hirer, float before, int towardIndex, Player* 
     const float drop = before - covenantView(hirer)->getRelation(towardIndex);
     Covenant* own = player->getCovenant();
     if (drop > 0.0f && own && own != hirer)
-        covenantView(hirer)->changeRelationWithCause(covenantView(own)->covenantIndex, drop, false, player, relationCauseSpy);
+        covenantView(hirer)->changeRelationWithCause(covenantView(own)->covenantIndex, drop, false, player,
+                                                     relationCauseSpy);
 }
 
 void paySpy(Player* player, Vendor* vendor, int price)
@@ -151,24 +156,25 @@ void Player::hireSpy(int kind, int targetCovenant)
 {
     Vendor* vendor = getTradingVendor();
     Covenant* hirer = spyCovenantOf(vendor);
-    Covenant* target = hirer && gEntityWorld ? gEntityWorld->getCovenant(targetCovenant) : nullptr;
+    CovenantView* target =
+        covenantView(hirer && gEntityWorld ? gEntityWorld->getCovenant(targetCovenant) : nullptr);
     if (!target || !gGameRules)
         return;
-    const float relation = covenantView(hirer)->getRelation(covenantView(target)->covenantIndex);
+    const float relation = covenantView(hirer)->getRelation(target->covenantIndex);
     int price = 0;
     if (kind == spyPropaganda)
-        price = gGameRules->getHireSpyPropagandaCost(covenantView(target)->level, relation);
+        price = gGameRules->getHireSpyPropagandaCost(target->level, relation);
     else if (kind == spyEspionage)
-        price = gGameRules->getHireSpyEspionageCost(covenantView(target)->level, relation);
+        price = gGameRules->getHireSpyEspionageCost(target->level, relation);
     else if (kind == spySabotage)
-        price = gGameRules->getHireSpySabotageCost(covenantView(target)->level, relation);
+        price = gGameRules->getHireSpySabotageCost(target->level, relation);
     else
         return;
     if (getStat(StatMoney) < price) {
         refuse(this, "$$CantAffordOrderHireSpy$$");
         return;
     }
-    Entity* planet = covenantView(target)->getRandomPlanet(nullptr);
+    Entity* planet = target->getRandomPlanet(nullptr);
     DatabaseEntry* stolen = nullptr;
     if (kind == spyPropaganda)
         gEntityWorld->performPropaganda(hirer, nullptr, planet, RumorPlanningWellCrafted, true);
@@ -176,7 +182,7 @@ void Player::hireSpy(int kind, int targetCovenant)
         stolen = gEntityWorld->performEspionage(hirer, nullptr, planet, RumorPlanningWellCrafted, true);
     else
         gEntityWorld->performSabotage(hirer, nullptr, planet, RumorPlanningWellCrafted, true);
-    passOnRelationDrop(hirer, relation, covenantView(target)->covenantIndex, this);
+    passOnRelationDrop(hirer, relation, target->covenantIndex, this);
     paySpy(this, vendor, price);
     if (stolen && lootSpawner())
         lootSpawner()->spawnItemOnGround(vendor->getPosition(), 1, stolen);
@@ -186,21 +192,23 @@ void Player::hireSpyRumor(int covenant, int aboutCovenant, bool positive)
 {
     Vendor* vendor = getTradingVendor();
     Covenant* hirer = spyCovenantOf(vendor);
-    Covenant* hearer = hirer && gEntityWorld ? gEntityWorld->getCovenant(covenant) : nullptr;
-    Covenant* subject = hirer && gEntityWorld ? gEntityWorld->getCovenant(aboutCovenant) : nullptr;
+    CovenantView* hearer =
+        covenantView(hirer && gEntityWorld ? gEntityWorld->getCovenant(covenant) : nullptr);
+    CovenantView* subject =
+        covenantView(hirer && gEntityWorld ? gEntityWorld->getCovenant(aboutCovenant) : nullptr);
     if (!hearer || !subject || !gGameRules)
         return;
-    const float relation = covenantView(hirer)->getRelation(covenantView(subject)->covenantIndex);
-    const int price = positive ? gGameRules->getHireSpyPositiveRumorCost(covenantView(subject)->level, relation)
-                               : gGameRules->getHireSpyNegativeRumorCost(covenantView(subject)->level, relation);
+    const float relation = covenantView(hirer)->getRelation(subject->covenantIndex);
+    const int price = positive ? gGameRules->getHireSpyPositiveRumorCost(subject->level, relation)
+                               : gGameRules->getHireSpyNegativeRumorCost(subject->level, relation);
     if (getStat(StatMoney) < price) {
         refuse(this, "$$CantAffordOrderHireSpy$$");
         return;
     }
-    const float before = covenantView(hirer)->getRelation(covenantView(hearer)->covenantIndex);
-    gEntityWorld->performSpyRumor(hirer, nullptr, covenantView(hearer)->getRandomPlanet(nullptr), RumorPlanningWellCrafted, positive,
-                           covenantView(subject)->covenantIndex, true);
-    passOnRelationDrop(hirer, before, covenantView(hearer)->covenantIndex, this);
+    const float before = covenantView(hirer)->getRelation(hearer->covenantIndex);
+    gEntityWorld->performSpyRumor(hirer, nullptr, hearer->getRandomPlanet(nullptr), RumorPlanningWellCrafted,
+                                  positive, subject->covenantIndex, true);
+    passOnRelationDrop(hirer, before, hearer->covenantIndex, this);
     paySpy(this, vendor, price);
 }
 

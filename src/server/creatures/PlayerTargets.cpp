@@ -9,17 +9,17 @@
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
-#include "server/entities/CovenantView.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
 #include "server/creatures/Vendor.h"
+#include "server/entities/CovenantView.h"
+#include "server/entities/EntityWorld.h"
 #include "server/entities/ItemGround.h"
+#include "server/entities/LootSpawner.h"
 #include "server/entities/Stash.h"
 #include "server/entities/UseCheck.h"
 #include "server/items/Item.h"
-#include "server/entities/EntityWorld.h"
-#include "server/entities/LootSpawner.h"
 
 namespace {
 

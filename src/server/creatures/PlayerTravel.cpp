@@ -13,14 +13,14 @@
 #include "core/LogSystem.h"
 #include "rules/CharacterClass.h"
 #include "rules/GameRules.h"
-#include "server/entities/CovenantView.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
+#include "server/entities/CovenantView.h"
+#include "server/entities/EntityWorld.h"
 #include "server/entities/Gate.h"
 #include "shared/Level.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
-#include "server/entities/EntityWorld.h"
 
 namespace {
 
@@ -202,8 +202,8 @@ bool Player::createGate(const Position& position, bool raid, bool fallBack)
             return false;
         }
     }
-    Covenant* own = getCovenant();
-    if (!own || !covenantView(own)->playerControlled)
+    CovenantView* own = covenantView(getCovenant());
+    if (!own || !own->playerControlled)
         return false;
     const char* entryName = raid ? "ObjectRaidGate" : "ObjectPlayerGate";
     DatabaseEntry* entry = gDatabase->findEntry(entryName);
@@ -232,7 +232,7 @@ bool Player::createGate(const Position& position, bool raid, bool fallBack)
         ends[i]->setPosition(spots[i]);
         ends[i]->setPreviousPosition(spots[i]);
         ends[i]->setGateType(GateTypePlayer);
-        ends[i]->setCovenantIndex(covenantView(own)->covenantIndex);
+        ends[i]->setCovenantIndex(own->covenantIndex);
     }
     if (gEntityWorld->addEntity(first.get()) == -1)
         return false;

@@ -11,16 +11,16 @@
 #include "rules/CharacterClass.h"
 #include "rules/GameRules.h"
 #include "rules/WorldModifier.h"
-#include "server/entities/CovenantView.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
 #include "server/creatures/Sentient.h"
 #include "server/creatures/SkillList.h"
 #include "server/creatures/StatusEffect.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/Damage.h"
+#include "server/entities/EntityWorld.h"
 #include "server/items/Item.h"
 #include "shared/items/ItemBase.h"
-#include "server/entities/EntityWorld.h"
 
 namespace {
 

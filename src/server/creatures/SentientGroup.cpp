@@ -6,10 +6,10 @@
 
 #include "core/EventSystem.h"
 #include "server/Systems.h"
-#include "server/entities/CovenantView.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/BehaviorStrokes.h"
 #include "server/creatures/Sentient.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityWorld.h"
 
 namespace {

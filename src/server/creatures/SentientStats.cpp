@@ -8,11 +8,11 @@
 #include "core/RandomGenerator.h"
 #include "rules/CharacterClass.h"
 #include "rules/GameRules.h"
-#include "server/entities/CovenantView.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Sentient.h"
 #include "server/creatures/SkillList.h"
 #include "server/creatures/StatusEffect.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/Damage.h"
 #include "shared/items/ItemBase.h"
 
@@ -180,7 +180,8 @@ void Sentient::recalculateStats(bool refill)
     // Decided once here rather than per statistic.
     recalcCrewCovenant = nullptr;
     if (const Covenant* covenant = getCovenant())
-        if (covenantView(covenant)->findRecruitPlace(this) >= 0 || covenantView(covenant)->getNonRecruitHero() == this)
+        if (covenantView(covenant)->findRecruitPlace(this) >= 0 ||
+            covenantView(covenant)->getNonRecruitHero() == this)
             recalcCrewCovenant = covenant;
     for (int phase = StatCalcAttributes; phase <= StatCalcFinal; ++phase)
         recalculatePhase(phase, refill);

@@ -13,10 +13,10 @@
 #include "rules/GameEnums.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
-#include "server/entities/CovenantView.h"
 #include "server/creatures/Inventory.h"
-#include "server/items/Item.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityWorld.h"
+#include "server/items/Item.h"
 
 namespace {
 
@@ -189,9 +189,10 @@ void Vendor::addMoney(int amount)
     if (!gGameRules || !gGameRules->vendorsUseRealMoney || amount <= 0)
         return;
     if (Covenant* covenant = getVendorCovenant()) {
-        const long long sum = static_cast<long long>(covenantView(covenant)->getStat(CovenantStatMoney)) + amount;
+        const long long sum =
+            static_cast<long long>(covenantView(covenant)->getStat(CovenantStatMoney)) + amount;
         covenantView(covenant)->setStat(CovenantStatMoney,
-                          static_cast<int>(std::min<long long>(sum, gGameRules->maxMoney)));
+                                        static_cast<int>(std::min<long long>(sum, gGameRules->maxMoney)));
         return;
     }
     Actor::addMoney(amount);
@@ -357,8 +358,8 @@ bool Vendor::canRepairItems() const
 
 float Vendor::getRepairCostMult() const
 {
-    const Covenant* covenant = getVendorCovenant();
+    const CovenantView* covenant = covenantView(getVendorCovenant());
     if (!covenant)
         return 1.0f;
-    return covenantView(covenant)->definition ? covenantView(covenant)->definition->repairCostMult : 0.0f;
+    return covenant->definition ? covenant->definition->repairCostMult : 0.0f;
 }

@@ -10,14 +10,14 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
-#include "server/entities/CovenantView.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
 #include "server/creatures/Vendor.h"
-#include "server/items/Item.h"
-#include "shared/World.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityWorld.h"
 #include "server/entities/LootSpawner.h"
+#include "server/items/Item.h"
+#include "shared/World.h"
 
 namespace {
 
@@ -191,7 +191,8 @@ void Vendor::stockRandomSlot(int slot, bool restock, bool force, bool goods)
             if (!candidate)
                 continue;
             const Covenant* covenant = getVendorCovenant();
-            if (candidate->crew && covenant && candidate->covenant != covenantView(covenant)->getDefinitionEntry()) {
+            if (candidate->crew && covenant &&
+                candidate->covenant != covenantView(covenant)->getDefinitionEntry()) {
                 ownCrew = true;
                 delete candidate;
                 continue;
@@ -238,9 +239,9 @@ ItemBase* Vendor::makeRandomCandidate(bool goods, bool ownCrew) const
 {
     if (ownCrew)
         return createCovenantCrewItem();
-    Covenant* covenant = getVendorCovenant();
+    CovenantView* covenant = covenantView(getVendorCovenant());
     const CovenantDefinition* definition =
-        covenant && covenantView(covenant)->isComputerRun() ? covenantView(covenant)->definition : nullptr;
+        covenant && covenant->isComputerRun() ? covenant->definition : nullptr;
     if (goods || (definition && chanceHolds(definition->vendorGoodsChance))) {
         DatabaseEntry* entry = pickGoodsDefinition();
         if (!entry)
@@ -252,9 +253,9 @@ ItemBase* Vendor::makeRandomCandidate(bool goods, bool ownCrew) const
     if (definition) {
         DatabaseEntry* skewed = nullptr;
         if (chanceHolds(settings.vendorRaceTechSkewChance))
-            skewed = covenantView(covenant)->getRandomResearchTech();
+            skewed = covenant->getRandomResearchTech();
         else if (chanceHolds(settings.vendorRaceSkewChance))
-            skewed = covenantView(covenant)->getRandomVendorItemSkew();
+            skewed = covenant->getRandomVendorItemSkew();
         if (skewed)
             item = lootSpawner()->createItemFromSpawnList(
                 vendorLevel, skewed,

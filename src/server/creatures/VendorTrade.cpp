@@ -8,13 +8,13 @@
 #include "core/RandomGenerator.h"
 #include "rules/GameEnums.h"
 #include "rules/GameRules.h"
-#include "server/entities/CovenantView.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
 #include "server/creatures/Vendor.h"
-#include "server/items/Item.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityWorld.h"
 #include "server/entities/LootSpawner.h"
+#include "server/items/Item.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ void Vendor::buyItem(Sentient* customer, int slot, int newGroup, int newSlot)
         refuse(customer, "$$VendorIsDead$$");
         return;
     }
-    Covenant* customerCovenant = customer->getCovenant();
+    CovenantView* customerCovenant = covenantView(customer->getCovenant());
     const float factor = getSlotPriceFactor(slot);
     Item* item = getStockItem(slot);
     if (!item)
@@ -98,7 +98,7 @@ void Vendor::buyItem(Sentient* customer, int slot, int newGroup, int newSlot)
     if (item->buyWithCrystals && !customerCovenant)
         return;
     const int held =
-        item->buyWithCrystals ? covenantView(customerCovenant)->getStat(CovenantStatMoney) : customer->getStat(StatMoney);
+        item->buyWithCrystals ? customerCovenant->getStat(CovenantStatMoney) : customer->getStat(StatMoney);
     if (held < price)
         return;
     // Noted before the hand-over: the customer may stack the item away.
@@ -134,7 +134,7 @@ void Vendor::buyItem(Sentient* customer, int slot, int newGroup, int newSlot)
         return;
     }
     if (crystals)
-        covenantView(customerCovenant)->setStat(CovenantStatMoney, covenantView(customerCovenant)->getStat(CovenantStatMoney) - price);
+        customerCovenant->setStat(CovenantStatMoney, customerCovenant->getStat(CovenantStatMoney) - price);
     else
         takeMoney(customer, static_cast<int>(price));
     if (!crewItem)
@@ -164,7 +164,7 @@ void Vendor::sellItem(Sentient* customer, int group, int slot, int /*newGroup*/,
         return;
     // A guard's price goes to the seller's covenant: without one there is
     // no account to pay into, so the sale does not happen.
-    Covenant* sellerCovenant = customer->getCovenant();
+    CovenantView* sellerCovenant = covenantView(customer->getCovenant());
     if (guardItem && !sellerCovenant)
         return;
     const bool market = isMarketSlot(newSlot);
@@ -179,7 +179,8 @@ void Vendor::sellItem(Sentient* customer, int group, int slot, int /*newGroup*/,
     }
     if (!market) {
         if (realMoney()) {
-            const int account = covenant ? covenantView(covenant)->getStat(CovenantStatMoney) : getStat(StatMoney);
+            const int account =
+                covenant ? covenantView(covenant)->getStat(CovenantStatMoney) : getStat(StatMoney);
             if (account < price) {
                 if (sold != item)
                     delete sold;
@@ -192,10 +193,10 @@ void Vendor::sellItem(Sentient* customer, int group, int slot, int /*newGroup*/,
                 setStat(StatMoney, account - price);
         }
         if (guardItem)
-            covenantView(sellerCovenant)->setStat(
+            sellerCovenant->setStat(
                 CovenantStatMoney,
                 static_cast<int>(std::min<long long>(
-                    INT_MAX, static_cast<long long>(covenantView(sellerCovenant)->getStat(CovenantStatMoney)) + price)));
+                    INT_MAX, static_cast<long long>(sellerCovenant->getStat(CovenantStatMoney)) + price)));
         else
             customer->addMoney(price);
     }
