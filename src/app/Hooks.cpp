@@ -9,6 +9,7 @@
 #include "rules/RulesHooks.h"
 #include "server/entities/EntityWorld.h"
 #include "server/game/Game.h"
+#include "server/quests/QuestPlayerServices.h"
 #include "server/skills/SkillProvider.h"
 #include "shared/SharedHooks.h"
 #include "shared/World.h"
@@ -148,10 +149,12 @@ void installGameRulesHooks()
 {
     installSkillDefinitionHooks();
     installRulesHooks(covenantRulesHooks());
+    setPlayerQuests(&questPlayerServices());
 }
 
 void removeGameRulesHooks()
 {
+    setPlayerQuests(nullptr);
     removeRulesHooks(covenantRulesHooks());
     removeSkillDefinitionHooks();
 }

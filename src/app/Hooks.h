@@ -6,7 +6,8 @@
 //   game rules hooks: what the rules ask of the game's layers while they read
 //                and after: the skills' status effects and what skills ask
 //                of creatures and items, and the running covenants' colours
-//                and names; installed before the rules are read;
+//                and names, and the quests a player's journal and commands
+//                reach; installed before the rules are read;
 //   world hooks: the world's level layout, level-world link and tile source,
 //                and its view and difficulty for the rules;
 //   game hooks:  the server world (gGame) as the entities' world, and the

@@ -10,6 +10,7 @@ class Game;
 class GameEventRegistry;
 class ItemSkillProvider;
 class PersistentGalaxy;
+class PlayerQuests;
 class Server;
 class SpawnSystem;
 class StatSystem;
@@ -32,3 +33,5 @@ extern PersistentGalaxy* gPersistentGalaxy;
 extern EntityWorld* gEntityWorld;
 // The server's skill use for items (ItemSkills.h).
 extern ItemSkillProvider* gItemSkillProvider;
+// The quests as a player's journal and commands reach them (PlayerQuests.h).
+extern const PlayerQuests* gPlayerQuests;

@@ -618,7 +618,7 @@ class ActorCovenant : public Covenant {
     bool receiveItem(ItemBase* item, Entity* receiver) override;
     // The loot of one of its kills: sold while a player deals with it, else
     // stored (and taken out of the loot) where it has a place.
-    void takeLoot(Entity* sentient);
+    void takeLoot(Entity* sentient) override;
     // Some player's current interaction is diplomacy with this covenant.
     bool isPlayerDealing() const;
     // A captured ship is recycled into minerals and money, then fades out.

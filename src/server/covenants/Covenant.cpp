@@ -700,3 +700,13 @@ void Covenant::changeRelationSigned(int covenantIndex, float amount, int cause)
 void Covenant::onTripCompleted(int) {}
 
 void Covenant::sayStatement(Covenant*, const String&, const String&) {}
+
+CovenantView* covenantView(Covenant* covenant)
+{
+    return covenant;
+}
+
+const CovenantView* covenantView(const Covenant* covenant)
+{
+    return covenant;
+}

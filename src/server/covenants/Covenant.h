@@ -23,6 +23,7 @@
 #include "core/Timer.h"
 #include "rules/GameEnums.h"
 #include "server/covenants/Recruit.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/Entity.h"
 #include "shared/covenants/CovenantBase.h"
 #include "shared/covenants/CovenantInfluence.h"
@@ -48,7 +49,7 @@ struct OutstandingTrade {
     SafePtr<Entity> trader; // the player it was made to
 };
 
-class Covenant : public CovenantBase {
+class Covenant : public CovenantView {
   public:
     static constexpr int GuardCount = 4;
     static constexpr int RelicCount = 4;
@@ -56,6 +57,16 @@ class Covenant : public CovenantBase {
     // Makes the covenant's own inventory, with the eight house slots.
     Covenant();
     ~Covenant() override;
+
+    // ---- Answers to creature code (CovenantView) ----
+    int getAdventurePartnerIndex() const override { return adventurePartnerIndex; }
+    bool isRecruitInParty(const Entity* entity) const override
+    {
+        const Recruit* recruit = findRecruit(entity);
+        return recruit && recruit->inParty;
+    }
+    // Only a computer-run covenant takes loot.
+    void takeLoot(Entity*) override {}
 
     // ---- Overrides of CovenantBase ----
     int getTotalInfluence() const override { return influence.getTotal(); }
@@ -75,13 +86,13 @@ class Covenant : public CovenantBase {
 
     // A member gained experience: its share becomes influence, scaled by
     // the Influence multiplier.
-    void gainInfluenceFromXp(int level, int xpSource, int xp);
+    void gainInfluenceFromXp(int level, int xpSource, int xp) override;
     // The faction system's index for that name (-1 for none it knows).
     void setFaction(const String& name);
 
     // ---- Raids and enemies, over the game's covenants ----
     // Its raid target is set and their treaty is Raid.
-    bool isRaiding() const;
+    bool isRaiding() const override;
     // Some covenant other than except raids it under a Raid treaty.
     bool isBeingRaided(const Covenant* except) const;
     // Covenants other than except whose raid target it is.
@@ -97,10 +108,11 @@ class Covenant : public CovenantBase {
 
     // Computer-run covenants judge technology, keep quest copies and answer
     // relation changes; the players' covenant does not.
-    bool isComputerRun() const { return !playerControlled; }
+    bool isComputerRun() const override { return !playerControlled; }
     // Only a computer-run covenant moves its relations by cause; nothing
     // here.
-    virtual void changeRelationWithCause(int towardIndex, float amount, bool positive, Entity* source, int cause);
+    virtual void changeRelationWithCause(int towardIndex, float amount, bool positive, Entity* source,
+                                         int cause) override;
     // Ends the covenant once: with credit the world announces it and pays
     // the destroying covenant; powers, influence, money, treaties, routes
     // and offers go; with killMembers its members, guards and crew die,
@@ -108,7 +120,7 @@ class Covenant : public CovenantBase {
     virtual void destroy(Entity* destroyer, bool killMembers = false, bool credit = false);
     // The entity that stands for the covenant (a hero or the player); none
     // here.
-    virtual Entity* getLeader() const { return nullptr; }
+    virtual Entity* getLeader() const override { return nullptr; }
     virtual Covenant* getDestroyingCovenant() const { return nullptr; }
     virtual void killCovenantMembers() {}
     virtual void fadeOutCovenantMembers() {}
@@ -144,33 +156,33 @@ class Covenant : public CovenantBase {
     // maximum; -1 when every place is taken.
     int getFreeRecruitIndex();
     // An entity given and a free place.
-    bool canTakeRecruit(const Entity* entity) const;
+    bool canTakeRecruit(const Entity* entity) const override;
     // The creature becomes a basic crew member in the first free place;
     // the lifestone gains what its maximum grows by. Nothing for a creature
     // already hired or without a place.
-    void addRecruit(Entity* entity);
+    void addRecruit(Entity* entity) override;
     // Deletes the recruit (and its creature) and frees the place.
     void removeRecruit(int index);
     Recruit* findRecruit(const Entity* entity) const;
     Recruit* getRecruitAt(int index) const;
     // Null outside the places or for a free one.
-    Entity* getRecruitEntity(int index) const;
+    Entity* getRecruitEntity(int index) const override;
     // -1 when the entity is none of its recruits.
-    int findRecruitPlace(const Entity* entity) const;
+    int findRecruitPlace(const Entity* entity) const override;
     void killRecruitEntity(int index);
     virtual int getCrewCount() const { return getNumRecruits(); }
     void forEachCrewMember(const std::function<void(Actor&)>& action) const;
     // The crew and the hero outside it recompute their statistics (relic
     // bonuses reach them this way), all but except.
-    void recalculateCrewStats(const Entity* except);
+    void recalculateCrewStats(const Entity* except) override;
 
     // ---- Guards, relics and pedestals (CovenantGuards.cpp) ----
     Actor* getGuard(int i) const;
     // A monster of the item's source type at the guard's post, with the
     // health the item's stack stores; nothing without a source type or for
     // a destroyed covenant.
-    virtual void spawnGuard(ItemBase* item, int i);
-    virtual void removeGuard(int i);
+    virtual void spawnGuard(ItemBase* item, int i) override;
+    virtual void removeGuard(int i) override;
     void removeAllGuards();
     void fadeOutGuard(int i);
     void fadeOutAllGuards();
@@ -185,7 +197,7 @@ class Covenant : public CovenantBase {
     int getRelicSlotToFill() const;
     // The unbroken relics of slots 4..7 add their flat bonus to a crew
     // member's statistic in the phases where items add theirs.
-    void addRelicStatBonus(int stat, int& total, int mode) const;
+    void addRelicStatBonus(int stat, int& total, int mode) const override;
     int getGuardAndRelicValue(bool guardsOnly) const;
     // The leader's first carried guard item (bags 2 to 5); group 37, slot -1
     // when none.
@@ -194,23 +206,23 @@ class Covenant : public CovenantBase {
     // world refuses ends the row.
     void createPedestals();
     // Slot 4..7: a ground item showing the relic on its pedestal.
-    virtual void placeRelic(ItemBase* item, int slot);
-    virtual void removeRelicDisplay(int slot);
+    virtual void placeRelic(ItemBase* item, int slot) override;
+    virtual void removeRelicDisplay(int slot) override;
     virtual void deleteItem(int group, int slot);
 
     // ---- Lifestone, resurrection, alarm (CovenantLifestone.cpp) ----
     // It becomes the home, joins the covenant and holds its position.
     void setLifestone(Entity* entity);
-    Entity* getLifestone() const { return lifestone.get(); }
+    Entity* getLifestone() const override { return lifestone.get(); }
     int getLifestoneStatBonus(const Entity* entity, int stat) const;
     float getLifestoneHealthFraction() const;
     void setLifestoneGlow(float fraction);
     // -1 for a destroyed covenant; 0 for none or a guard; the leader's
     // fixed time, else longer the weaker the lifestone.
-    virtual float getResurrectionTime(const Entity* sentient) const;
+    virtual float getResurrectionTime(const Entity* sentient) const override;
     // The lifestone pays a member's maximum health, never below a quarter
     // of its own maximum.
-    void payForResurrection(const Entity* sentient);
+    void payForResurrection(const Entity* sentient) override;
     virtual void raiseAlarm();
     bool isAlarmActive() const;
     void clearAlarm();
@@ -226,8 +238,8 @@ class Covenant : public CovenantBase {
     virtual void setBeacon(Entity* entity) { beacon = entity; }
     // One of its planets still in the world, drawn on stream 0, never
     // exclude; null when none is left.
-    Entity* getRandomPlanet(const Entity* exclude) const;
-    Entity* getHomePlanet() const { return homePlanet.get(); }
+    Entity* getRandomPlanet(const Entity* exclude) const override;
+    Entity* getHomePlanet() const override { return homePlanet.get(); }
     // A quest it gives entered the world.
     virtual void onQuestAdded(Quest* quest);
     // It met other for the first time.
@@ -287,26 +299,26 @@ class Covenant : public CovenantBase {
     // Seconds until the planet can pay for its next guard; 0 here.
     virtual float getTimeUntilGuardAffordable(const Entity* planet) const;
     // 1 for a kind out of range.
-    virtual float getCovenantMultiplier(int kind) const;
+    virtual float getCovenantMultiplier(int kind) const override;
     // The sum of the relation changes of that cause (0 to 9) toward the
     // players' covenant.
     float getRelationCause(int cause) const;
     // The recruit leaves the hero's group and its place is emptied (the
     // creature stays in the world); nothing for an empty place or one
     // outside. Seam until the player's covenant's dismissal.
-    virtual void dismissRecruit(int place, Entity* hero);
+    virtual void dismissRecruit(int place, Entity* hero) override;
     // Notes the target and, as recruit places, the crew the entity numbers
     // name; numbers that are none of its recruits are left out. Nothing
     // when the target does not exist.
-    virtual void startPlayerRaid(int targetIndex, const Array<int>& crewEntityNumbers, Entity* hero);
-    virtual void endPlayerRaid(Entity* hero);
+    virtual void startPlayerRaid(int targetIndex, const Array<int>& crewEntityNumbers, Entity* hero) override;
+    virtual void endPlayerRaid(Entity* hero) override;
     // ---- What a player's recruits and new world ask of it (seams until
     // the player's covenant) ----
     // A recruit goes to the covenant's home; false for anything else. Here
     // it is noted in requests ("sendRecruitHome 12") and stays where it is.
-    virtual bool sendRecruitHome(Entity* recruit);
+    virtual bool sendRecruitHome(Entity* recruit) override;
     // A player of it enters a new world; noted in requests ("startWorld").
-    virtual void startWorld(Entity* player);
+    virtual void startWorld(Entity* player) override;
     // Its record in the world state; nothing here.
     virtual void writeState(PackedData& data);
     // Seam for its world-save record until the computer-run covenant's save record: the
@@ -337,7 +349,7 @@ class Covenant : public CovenantBase {
     virtual void startAdventureTogether(Covenant* other);
     // Its rulers are overthrown: the rebels' definition takes over.
     virtual void takeOverDefinition(int definitionIndex);
-    virtual void recalculateStats();
+    virtual void recalculateStats() override;
     virtual void refresh();
     // Null when the place holds none of its items.
     virtual ItemBase* removeTradeableItem(int group, int slot, Entity* entity);
@@ -347,7 +359,7 @@ class Covenant : public CovenantBase {
     // Influence moves from its transferred part; answers what moved.
     int transferInfluence(Covenant* to, int amount);
     // learnPlanet: the planet becomes known.
-    virtual void onEntitySeen(Entity* planet);
+    virtual void onEntitySeen(Entity* planet) override;
     bool knowsPlanet(const Entity* planet) const;
     // False when nothing was learnt (none, or already known).
     virtual bool learnTechnology(DatabaseEntry* technology);
@@ -367,24 +379,24 @@ class Covenant : public CovenantBase {
     // A customer traded with one of its vendors: amount is what changed
     // hands (negative for a buyback), donation marks an item given to the
     // market. Nothing here.
-    virtual void onItemTraded(int amount, bool donation, Entity* customer);
+    virtual void onItemTraded(int amount, bool donation, Entity* customer) override;
     // A research technology its vendors favour; none until research exists.
-    virtual DatabaseEntry* getRandomResearchTech() const { return nullptr; }
+    virtual DatabaseEntry* getRandomResearchTech() const override { return nullptr; }
     // One of its definition's vendor item skews, drawn on stream 0; null
     // without any.
-    virtual DatabaseEntry* getRandomVendorItemSkew() const;
+    virtual DatabaseEntry* getRandomVendorItemSkew() const override;
 
     // ---- Members (CovenantMembers.cpp) ----
     // An actor joins: the first free place of members, else a new one; a
     // planet is also listed in planets. Nothing for one already held.
-    virtual void addMember(Entity* member);
+    virtual void addMember(Entity* member) override;
     // Clears its place (the place stays free) and its planets entry.
-    virtual void removeMember(Entity* member);
+    virtual void removeMember(Entity* member) override;
     // Null for a free place or one outside the places.
     Actor* getMember(int i) const;
     int getNumMemberPlaces() const { return static_cast<int>(members.size()); }
     // Its planets still in the world that it owns.
-    int getNumPlanets() const;
+    int getNumPlanets() const override;
     int getNumNonPlanetMembers() const;
     int getNumStarbases() const;
     // Members that are one-shot or vendor town people (NPC types 5 to 9).
@@ -411,7 +423,7 @@ class Covenant : public CovenantBase {
     // crystals when they serve as gold, else to the leader (to the crystals
     // while it has none). Capped at the rules' MaxMoney; answers what was
     // added.
-    int earnMoney(int amount, Entity* entity);
+    int earnMoney(int amount, Entity* entity) override;
     // From the same purse as earnMoney, never below floor; answers what was
     // actually paid.
     int spendMoney(int amount, Entity* entity, int floor = 0);
@@ -439,58 +451,58 @@ class Covenant : public CovenantBase {
     // A raiding member starts before the lifestone, the player and its
     // group (while the player lives) where they last stood, anyone else at
     // the safe place; the answer is a free spot near that start.
-    Position getRespawnPlace(Entity* entity) const;
+    Position getRespawnPlace(Entity* entity) const override;
 
     // ---- What its planets ask of it ----
     // What its definition gives a planet of the type: population per size
     // and food per population on top of the type's own.
-    float getPlanetBonusMaxPopulationMult(const PlanetType* type) const;
-    float getPlanetBonusFoodProduced(const PlanetType* type) const;
+    float getPlanetBonusMaxPopulationMult(const PlanetType* type) const override;
+    float getPlanetBonusFoodProduced(const PlanetType* type) const override;
     // The share of their minerals, technology and money its planets
     // deliver: the corruption multiplier.
-    virtual float getProductionFactor() const { return corruptionMult; }
-    bool canRecruitMonsters() const;
+    virtual float getProductionFactor() const override { return corruptionMult; }
+    bool canRecruitMonsters() const override;
     // Its station entry of a kind; none here.
-    virtual DatabaseEntry* getStationEntry(int /*kind*/) const { return nullptr; }
+    virtual DatabaseEntry* getStationEntry(int /*kind*/) const override { return nullptr; }
     // One of its planets finished a production round; a computer-run
     // covenant lets that planet recruit a subrace monster.
-    virtual void onPlanetProductionRound(Entity* planet);
+    virtual void onPlanetProductionRound(Entity* planet) override;
     // A covenant left without planets is destroyed, the killer credited.
-    void checkForDestruction(Entity* killer);
+    void checkForDestruction(Entity* killer) override;
 
     // ---- What its ships ask of it ----
     // Goals answer a position, level -1 for none (here always none); ship
     // and home may be null. The notices do nothing here.
-    virtual Position getExplorationGoal(Entity* ship, const Position& from);
-    virtual Position getColonizeGoal(Entity* ship, const Position& from);
-    virtual Position getAttackGoal(Entity* ship, const Position& from);
+    virtual Position getExplorationGoal(Entity* ship, const Position& from) override;
+    virtual Position getColonizeGoal(Entity* ship, const Position& from) override;
+    virtual Position getAttackGoal(Entity* ship, const Position& from) override;
     // A post for a spare guard among its planets short of guards.
-    virtual Position getGuardGoal(Entity* ship, const Position& from);
-    virtual Position getFoodFreighterGoal(Entity* ship, Entity* home);
-    virtual Position getMineralsFreighterGoal(Entity* ship, Entity* home);
-    virtual Position getGoodsFreighterGoal(Entity* ship, Entity* home);
-    virtual Position getCruiseLinerGoal(Entity* ship, Entity* home);
-    virtual Position getDiplomatGoal(Entity* ship, Entity* home);
+    virtual Position getGuardGoal(Entity* ship, const Position& from) override;
+    virtual Position getFoodFreighterGoal(Entity* ship, Entity* home) override;
+    virtual Position getMineralsFreighterGoal(Entity* ship, Entity* home) override;
+    virtual Position getGoodsFreighterGoal(Entity* ship, Entity* home) override;
+    virtual Position getCruiseLinerGoal(Entity* ship, Entity* home) override;
+    virtual Position getDiplomatGoal(Entity* ship, Entity* home) override;
     // The power of the ship's guards and what its role needs; 0 and 0 here,
     // so a ship never waits for guards.
-    virtual float getPlanetDefense(const Entity* ship) const;
-    virtual float getPlanetDefenseNeeded(const Entity* ship) const;
+    virtual float getPlanetDefense(const Entity* ship) const override;
+    virtual float getPlanetDefenseNeeded(const Entity* ship) const override;
     // Its ships, for the number of guards a ship may take; 0 here.
-    virtual int getShipCount() const { return 0; }
+    virtual int getShipCount() const override { return 0; }
     // A scout reached the position.
-    virtual void onPositionVisited(const Position& position);
+    virtual void onPositionVisited(const Position& position) override;
     // It found no planet where it thought one was.
-    virtual void forgetPlanetKnowledge(const Position& position);
+    virtual void forgetPlanetKnowledge(const Position& position) override;
     // Its colony ship found the planet taken by another covenant.
-    virtual void onPlanetConquered(Entity* ship, Entity* planet);
+    virtual void onPlanetConquered(Entity* ship, Entity* planet) override;
     // Relation toward the covenant of that index by a signed amount; nothing
     // for 0.
-    virtual void changeRelationSigned(int covenantIndex, float amount, int cause);
+    virtual void changeRelationSigned(int covenantIndex, float amount, int cause) override;
     // A freighter (roles 5 to 7), cruise liner (8) or diplomat (9) arrived.
-    virtual void onTripCompleted(int role);
+    virtual void onTripCompleted(int role) override;
     // A diplomacy text (a localisation key and its arguments) to another
     // covenant.
-    virtual void sayStatement(Covenant* to, const String& textKey, const String& arguments);
+    virtual void sayStatement(Covenant* to, const String& textKey, const String& arguments) override;
 
     // Neutral answers for a covenant nobody runs; the computer-run and the
     // players' covenants give their own.
@@ -498,29 +510,29 @@ class Covenant : public CovenantBase {
     virtual void tradeOfferExpired(Covenant* /*other*/) {}
     virtual bool shouldCalculatePower() const { return true; }
     virtual void calculatePowerTechnology() {}
-    virtual bool isMemberOccupied(const Actor* /*actor*/) const { return false; }
+    virtual bool isMemberOccupied(const Actor* /*actor*/) const override { return false; }
     virtual bool canBeRaided() const { return true; }
-    virtual Entity* getNonRecruitHero() const { return nullptr; }
+    virtual Entity* getNonRecruitHero() const override { return nullptr; }
     virtual int getAdventureLevelIndex() const { return 0; }
     virtual int getNumTraits() const { return 0; }
     virtual int getTraitIndex(int /*i*/) const { return -1; }
-    virtual bool isRaidingMember(const Entity* /*entity*/) const { return false; }
-    virtual bool isDefendingMember(const Entity* /*entity*/) const { return false; }
-    virtual void countRaidParty(int& attackers, int& defenders) const
+    virtual bool isRaidingMember(const Entity* /*entity*/) const override { return false; }
+    virtual bool isDefendingMember(const Entity* /*entity*/) const override { return false; }
+    virtual void countRaidParty(int& attackers, int& defenders) const override
     {
         attackers = 0;
         defenders = 0;
     }
-    virtual void addSharedAdventureXp(Entity* /*entity*/, int /*xp*/) {}
+    virtual void addSharedAdventureXp(Entity* /*entity*/, int /*xp*/) override {}
     virtual void notifyRelationChange(Covenant* /*from*/, float /*amount*/, const String& /*text*/) {}
     virtual void markAsMainEnemy(Covenant* /*other*/) {}
     // Called on the raided covenant when a raid against it ends while both
     // covenants stand.
     virtual void onRaidDefended(Covenant* /*raider*/) {}
     virtual void onEntityTeleported(Entity* /*entity*/) {}
-    virtual bool hasAdventureGoalPosition() const { return false; }
-    virtual Position getAdventureGoalPosition() const { return Position(); }
-    virtual bool hasRaidStarted() const { return true; }
+    virtual bool hasAdventureGoalPosition() const override { return false; }
+    virtual Position getAdventureGoalPosition() const override { return Position(); }
+    virtual bool hasRaidStarted() const override { return true; }
     virtual void onSharedAdventureSuccess(Entity* /*a*/, Entity* /*b*/) {}
     virtual void onRumorStarted(Covenant* /*by*/, bool /*positive*/) {}
     virtual void onPropagandaStarted(Covenant* /*by*/) {}
@@ -539,12 +551,12 @@ class Covenant : public CovenantBase {
     // The upkeep questions a member asks of its covenant, each with the
     // action that follows a yes: disband a ship (onEntityCaptured), destroy
     // a lost planet, remove a station.
-    virtual bool shouldRecycleShip(const Actor* /*actor*/) const { return false; }
-    virtual void onEntityCaptured(Actor* /*actor*/) {}
-    virtual bool isLostPlanet(const Actor* /*actor*/) const { return false; }
-    virtual void destroyPlanet(Actor* /*planet*/) {}
-    virtual bool shouldRemoveStation(const Actor* /*actor*/) const { return false; }
-    virtual void removeEntity(Actor* /*actor*/) {}
+    virtual bool shouldRecycleShip(const Actor* /*actor*/) const override { return false; }
+    virtual void onEntityCaptured(Actor* /*actor*/) override {}
+    virtual bool isLostPlanet(const Actor* /*actor*/) const override { return false; }
+    virtual void destroyPlanet(Actor* /*planet*/) override {}
+    virtual bool shouldRemoveStation(const Actor* /*actor*/) const override { return false; }
+    virtual void removeEntity(Actor* /*actor*/) override {}
     virtual bool isFullCovenant() const { return true; }
     // Called on the covenant that destroyed another.
     virtual void onCovenantDefeated(Covenant* /*destroyed*/) {}

@@ -11,16 +11,16 @@
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
 #include "server/combat/CombatSystem.h"
-#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/BehaviorBase.h"
 #include "server/creatures/Player.h"
 #include "server/entities/Chest.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/Damage.h"
-#include "server/entities/FactionSystem.h"
-#include "shared/World.h"
 #include "server/entities/EntityWorld.h"
+#include "server/entities/FactionSystem.h"
 #include "server/entities/LootSpawner.h"
+#include "shared/World.h"
 
 namespace {
 
@@ -50,8 +50,8 @@ const float heroCreditRange = 250.0f;
 
 bool inCeasefire(const Actor& actor, int covenantIndex)
 {
-    Covenant* own = actor.getCovenant();
-    Covenant* other = gEntityWorld ? gEntityWorld->getCovenant(covenantIndex) : nullptr;
+    CovenantView* own = covenantView(actor.getCovenant());
+    CovenantView* other = covenantView(gEntityWorld ? gEntityWorld->getCovenant(covenantIndex) : nullptr);
     if (!own || !other)
         return false;
     return own->getTreaty(other) == CovenantTreatyCeasefire ||
@@ -420,7 +420,7 @@ Entity* Actor::getCreditedEntity(Entity* attacker) const
             continue;
         Covenant* covenant = gEntityWorld ? gEntityWorld->getCovenant(damagingCovenants[i]) : nullptr;
         Entity* hero = covenant ? getCovenantHero(covenant) : nullptr;
-        if (covenant && covenant->isComputerRun() && hero &&
+        if (covenant && covenantView(covenant)->isComputerRun() && hero &&
             hero->getPosition().getDistanceTo(getPosition()) > heroCreditRange)
             continue;
         if (best == -1 || damageByCovenant[i] > damageByCovenant[best])

@@ -1,35 +1,24 @@
 // What an actor asks of its covenant: its lifestone and leader, how long its
 // corpse is kept and where a raised member comes back, the adventure goal
 // and whether its party is out.
-#include "server/covenants/Covenant.h"
-#include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
-
-namespace {
-
-// The recruit record of the actor in its own covenant; null for anyone else.
-const Recruit* ownRecruit(const Actor& actor, const Covenant* covenant)
-{
-    return covenant ? covenant->findRecruit(&actor) : nullptr;
-}
-
-} // namespace
+#include "server/entities/CovenantView.h"
 
 Entity* Actor::getCovenantLifestone() const
 {
     const Covenant* covenant = getCovenant();
-    return covenant ? covenant->getLifestone() : nullptr;
+    return covenant ? covenantView(covenant)->getLifestone() : nullptr;
 }
 
 Entity* Actor::getCovenantHero(const Covenant* covenant) const
 {
-    return covenant ? covenant->getLeader() : nullptr;
+    return covenant ? covenantView(covenant)->getLeader() : nullptr;
 }
 
 float Actor::getCorpseTime() const
 {
-    const Covenant* covenant = Entity::getCovenant();
-    if (!covenant || !ownRecruit(*this, covenant))
+    const CovenantView* covenant = covenantView(Entity::getCovenant());
+    if (!covenant || covenant->findRecruitPlace(this) == -1)
         return 0.0f;
     return covenant->getResurrectionTime(this);
 }
@@ -37,12 +26,12 @@ float Actor::getCorpseTime() const
 Position Actor::getCovenantSpawnPosition() const
 {
     const Covenant* covenant = Entity::getCovenant();
-    return covenant ? covenant->getRespawnPlace(const_cast<Actor*>(this)) : getPosition();
+    return covenant ? covenantView(covenant)->getRespawnPlace(const_cast<Actor*>(this)) : getPosition();
 }
 
 void Actor::rejoinCovenant()
 {
-    Covenant* covenant = Entity::getCovenant();
+    CovenantView* covenant = covenantView(Entity::getCovenant());
     if (!covenant)
         return;
     covenant->addMember(this);
@@ -51,7 +40,7 @@ void Actor::rejoinCovenant()
 
 bool Actor::getCovenantAdventureGoal(Position& goal) const
 {
-    const Covenant* covenant = getCovenant();
+    const CovenantView* covenant = covenantView(getCovenant());
     if (!covenant || !covenant->hasAdventureGoalPosition())
         return false;
     goal = covenant->getAdventureGoalPosition();
@@ -60,8 +49,8 @@ bool Actor::getCovenantAdventureGoal(Position& goal) const
 
 bool Actor::isCovenantPartyOut() const
 {
-    const Recruit* recruit = ownRecruit(*this, Entity::getCovenant());
-    return recruit && recruit->inParty;
+    const Covenant* covenant = Entity::getCovenant();
+    return covenant && covenantView(covenant)->isRecruitInParty(this);
 }
 
 void Actor::giveStartingItem(DatabaseEntry* entry)

@@ -5,12 +5,12 @@
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
-#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
+#include "server/entities/CovenantView.h"
+#include "server/entities/EntityWorld.h"
 #include "server/entities/TrapGround.h"
 #include "shared/PathFinder.h"
-#include "server/entities/EntityWorld.h"
 
 namespace {
 
@@ -127,7 +127,7 @@ bool Actor::isEnemy(const EntityBase* other) const
         return false;
     if (npc && eActor && eActor->sidesWithPlayers)
         return false;
-    if (getCovenant() && getCovenant()->covenantIndex == e->getCovenantIndex())
+    if (getCovenant() && covenantView(getCovenant())->covenantIndex == e->getCovenantIndex())
         return false;
     if (leader && eIsPlayer)
         return false;

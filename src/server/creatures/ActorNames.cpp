@@ -10,10 +10,10 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
-#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/EntryLookup.h"
 #include "server/creatures/Player.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityWorld.h"
 
 namespace {
@@ -158,7 +158,7 @@ bool Actor::isUndead() const
 {
     if (hasStatusEffect(newUndeadEffect))
         return true;
-    const Covenant* covenant = getCovenant();
+    const CovenantView* covenant = covenantView(getCovenant());
     return covenant && covenant->definition && covenant->definition->undeadInfection;
 }
 

@@ -14,9 +14,9 @@
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
 #include "rules/PlanetType.h"
-#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityWorld.h"
 #include "server/entities/UseCheck.h"
 #include "shared/World.h"
@@ -57,7 +57,7 @@ bool isUndeadKiller(const Entity* killer)
     if (!killer)
         return false;
     const auto* sentient = dynamic_cast<const Sentient*>(killer);
-    const Covenant* covenant = killer->getCovenant();
+    const CovenantView* covenant = covenantView(killer->getCovenant());
     return (sentient && sentient->hasStatusEffect(newUndeadEffect)) ||
            (covenant && covenant->definition && covenant->definition->undeadInfection);
 }
@@ -80,11 +80,11 @@ float Actor::getMaxPopulation(const Covenant* covenant) const
 {
     if (!planetType || !monsterType)
         return 0.0f;
-    const float extra = covenant ? covenant->getPlanetBonusMaxPopulationMult(planetType) : 0.0f;
+    const float extra = covenant ? covenantView(covenant)->getPlanetBonusMaxPopulationMult(planetType) : 0.0f;
     float base = planetType->getMaxPopulation(monsterType->planetSize, extra);
     if (covenant) {
-        base *= covenant->getCovenantMultiplier(CovenantMultiplierTypeMaxPopulation);
-        if (planetType->minLevel > covenant->level && covenant != getCovenant())
+        base *= covenantView(covenant)->getCovenantMultiplier(CovenantMultiplierTypeMaxPopulation);
+        if (planetType->minLevel > covenantView(covenant)->level && covenant != getCovenant())
             base = 0.0f;
     }
     return base;
@@ -150,11 +150,11 @@ float finishProduction(const Actor& planet, float value, const ProductionKind& k
     const Covenant* covenant = planet.getCovenant();
     if (!covenant)
         return value;
-    value *= covenant->getCovenantMultiplier(kind.multiplier);
+    value *= covenantView(covenant)->getCovenantMultiplier(kind.multiplier);
     if (kind.usesProductionFactor)
-        value *= covenant->getProductionFactor();
-    if (covenant->definition && covenant->definition->covenantBehindBonuses && gEntityWorld && gGameRules &&
-        gEntityWorld->getStrongestCovenant(true) != covenant)
+        value *= covenantView(covenant)->getProductionFactor();
+    if (covenantView(covenant)->definition && covenantView(covenant)->definition->covenantBehindBonuses &&
+        gEntityWorld && gGameRules && gEntityWorld->getStrongestCovenant(true) != covenant)
         value *= gGameRules->*kind.behindBonus;
     return value;
 }
@@ -166,7 +166,7 @@ float Actor::getFoodProduction(float population) const
     if (!planetType)
         return 0.0f;
     const Covenant* covenant = getCovenant();
-    const float bonus = covenant ? covenant->getPlanetBonusFoodProduced(planetType) : 0.0f;
+    const float bonus = covenant ? covenantView(covenant)->getPlanetBonusFoodProduced(planetType) : 0.0f;
     return finishProduction(*this, planetType->getFoodProduction(population, bonus), foodKind);
 }
 
@@ -177,7 +177,7 @@ int productionLevel(const Actor& planet, bool useLevel)
     if (!useLevel)
         return 1;
     const Covenant* covenant = planet.getCovenant();
-    return covenant ? covenant->level : planet.getStat(StatLevel);
+    return covenant ? covenantView(covenant)->level : planet.getStat(StatLevel);
 }
 
 } // namespace
@@ -211,7 +211,7 @@ float Actor::getFoodEaten(float population) const
 {
     float eaten = population * (gGameRules ? gGameRules->foodEatenPerPopulation : 0.0f);
     if (const Covenant* covenant = getCovenant())
-        eaten *= covenant->getCovenantMultiplier(CovenantMultiplierTypeFoodNeeded);
+        eaten *= covenantView(covenant)->getCovenantMultiplier(CovenantMultiplierTypeFoodNeeded);
     return eaten;
 }
 
@@ -219,7 +219,7 @@ float Actor::getFoodEaten(float population) const
 
 void Actor::updateProduction()
 {
-    Covenant* covenant = getCovenant();
+    CovenantView* covenant = covenantView(getCovenant());
     if (!isPlanet() || !covenant || !gGameRules)
         return;
     const float roundTime = gGameRules->planetResourcesTime;
@@ -248,9 +248,9 @@ void Actor::updatePopulationGrowth()
     if (!gGameRules)
         return;
     const GameRules& rules = *gGameRules;
-    const Covenant* covenant = getCovenant();
+    const CovenantView* covenant = covenantView(getCovenant());
     const float population = getPopulation();
-    const float maxPopulation = getMaxPopulation(covenant);
+    const float maxPopulation = getMaxPopulation(getCovenant());
     const float food = static_cast<float>(getStat(StatFood));
     const float eaten = getFoodEaten(population);
 
@@ -295,10 +295,10 @@ void Actor::setCovenantIndex(int index)
         return;
     // The actor's own covenant, not the one a leader lends it.
     if (Covenant* old = Entity::getCovenant())
-        old->removeMember(this);
+        covenantView(old)->removeMember(this);
     Sentient::setCovenantIndex(index);
     if (Covenant* joined = Entity::getCovenant())
-        joined->addMember(this);
+        covenantView(joined)->addMember(this);
     damagingCovenants.clear();
     damageByCovenant.clear();
     lastAttacker = nullptr;
@@ -311,7 +311,8 @@ void Actor::onPlanetColonised(Covenant* covenant, bool home)
         return;
     const float start =
         home ? gGameRules->homePlanetStartingPopulation : gGameRules->planetStartingPopulation;
-    setPopulation(start * covenant->getCovenantMultiplier(CovenantMultiplierTypeInitialPopulation), true);
+    setPopulation(
+        start * covenantView(covenant)->getCovenantMultiplier(CovenantMultiplierTypeInitialPopulation), true);
     recalculateStats(false);
     damagingCovenants.clear();
     damageByCovenant.clear();
@@ -435,7 +436,7 @@ bool Actor::hasStarbase(const DatabaseEntry* entry, bool completedOnly) const
 
 bool Actor::hasStarbaseOfKind(int kind, bool completedOnly) const
 {
-    const Covenant* covenant = getCovenant();
+    const CovenantView* covenant = covenantView(getCovenant());
     if (!covenant || !covenant->isComputerRun())
         return false;
     const DatabaseEntry* entry = covenant->getStationEntry(kind);
@@ -531,8 +532,9 @@ void Actor::destroyPlanet()
         String arguments;
         if (killerCovenant) {
             key = "PlanetDestroyedByRace";
-            arguments = formatString("%s %s", name.c_str(),
-                                     gEntityWorld->getCovenantName(killerCovenant->covenantIndex).c_str());
+            arguments = formatString(
+                "%s %s", name.c_str(),
+                gEntityWorld->getCovenantName(covenantView(killerCovenant)->covenantIndex).c_str());
         } else if (killerActor->rarity >= MonsterRarityUnique) {
             key = "PlanetDestroyedByUniqueMonster";
             const String rarityColor =
@@ -563,7 +565,7 @@ void Actor::destroyPlanet()
         setCovenantIndex(-1);
         if (gEntityWorld)
             gEntityWorld->takePlanetForSubrace(this, covenant, killerEntity);
-        covenant->checkForDestruction(killerEntity);
+        covenantView(covenant)->checkForDestruction(killerEntity);
         if (gEntityWorld) {
             gEntityWorld->onNpcRemoved(this, questGiverLostDestroyed);
             gEntityWorld->updateLevelCovenantMask(getPosition().level);
@@ -592,7 +594,7 @@ void Actor::destroyPlanet()
 
 void Actor::recruitSubraceMonster()
 {
-    Covenant* covenant = getCovenant();
+    CovenantView* covenant = covenantView(getCovenant());
     if (!isPlanet() || !covenant || !covenant->canRecruitMonsters() || !covenant->getDefinitionEntry() ||
         !gEntityWorld)
         return;

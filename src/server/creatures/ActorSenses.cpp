@@ -18,14 +18,13 @@
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
 #include "rules/Personality.h"
-#include "server/covenants/ActorCovenant.h"
-#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/BehaviorBase.h"
 #include "server/creatures/Player.h"
+#include "server/entities/CovenantView.h"
+#include "server/entities/EntityWorld.h"
 #include "server/entities/FactionSystem.h"
 #include "shared/World.h"
-#include "server/entities/EntityWorld.h"
 
 namespace {
 
@@ -394,7 +393,7 @@ void Actor::updateKnowledge()
     knowledgeTimer.start();
     // What its members pass is what a computer-run covenant knows of the
     // galaxy; the players' covenant keeps no such memory.
-    Covenant* covenant = Entity::getCovenant();
+    CovenantView* covenant = covenantView(Entity::getCovenant());
     if (covenant && covenant->isComputerRun())
         covenant->onPositionVisited(getPosition());
 }
@@ -426,7 +425,7 @@ void Actor::updateFacing()
     if (facesCovenantHome() && resting && getCovenant()) {
         // The covenant's home entity comes with the covenant AI; the home
         // planet stands for it.
-        if (Entity* home = getCovenant()->getHomePlanet())
+        if (Entity* home = covenantView(getCovenant())->getHomePlanet())
             faceEntity(home, !guard);
         return;
     }
@@ -829,9 +828,9 @@ DatabaseEntry* Actor::getMusicDatabaseEntry() const
 
 float Actor::getSpawnLootInWorldChance() const
 {
-    if (const Covenant* covenant = getCovenant())
+    if (const CovenantView* covenant = covenantView(getCovenant()))
         if (covenant->isComputerRun())
-            return covenant->adventurePartnerIndex != -1 ? 0.5f : 0.0f;
+            return covenant->getAdventurePartnerIndex() != -1 ? 0.5f : 0.0f;
     if (!gEntityWorld)
         return 1.0f;
     if (!gEntityWorld->isPlayerControlled(this) && gEntityWorld->getDistanceToNearestPlayer(getPosition()) > farFromPlayers)
@@ -841,7 +840,7 @@ float Actor::getSpawnLootInWorldChance() const
 
 void Actor::reportToCovenant(Entity* killed)
 {
-    if (auto* covenant = dynamic_cast<ActorCovenant*>(getCovenant()))
+    if (CovenantView* covenant = covenantView(getCovenant()))
         covenant->takeLoot(killed);
 }
 

@@ -11,12 +11,12 @@
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
 #include "rules/Personality.h"
-#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/BehaviorBase.h"
 #include "server/creatures/EntryLookup.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/SkillList.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityWorld.h"
 #include "shared/World.h"
 
@@ -86,7 +86,7 @@ void Actor::setMonsterType(MonsterType* type, int level, bool fromRecord)
     if (gEntityWorld) {
         gEntityWorld->cloneBehaviorStack(archetype, this, behaviors);
         if (const Covenant* covenant = getCovenant())
-            gEntityWorld->applyCovenantBehaviorStack(covenant->definition, this, behaviors);
+            gEntityWorld->applyCovenantBehaviorStack(covenantView(covenant)->definition, this, behaviors);
     }
     // 10. The archetype's skills, then the starting skills.
     for (const String& name : archetype->skill)

@@ -7,10 +7,10 @@
 #include "core/RandomGenerator.h"
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
-#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "shared/World.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityWorld.h"
+#include "shared/World.h"
 
 namespace {
 

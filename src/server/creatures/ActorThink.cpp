@@ -8,10 +8,10 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
-#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/BehaviorBase.h"
 #include "server/creatures/Player.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityClass.h"
 #include "server/entities/EntityWorld.h"
 #include "shared/World.h"
@@ -215,7 +215,7 @@ DatabaseEntry* Actor::getIdleCallGroup() const
 bool Actor::askCovenantUpkeep()
 {
     // Its own covenant, not the one a leader lends it.
-    Covenant* covenant = Entity::getCovenant();
+    CovenantView* covenant = covenantView(Entity::getCovenant());
     if (!covenant)
         return false;
     if (covenant->shouldRecycleShip(this)) {
@@ -266,7 +266,7 @@ void Actor::updateActivity()
     const Covenant* covenant = Entity::getCovenant();
     const bool keptAwake = !allowedToSleep() || (hated && !hated->allowedToSleep()) ||
                            isOpeningScreenWorld() || (leaderActor && leaderActor->active) ||
-                           (covenant && covenant->isMemberOccupied(this)) ||
+                           (covenant && covenantView(covenant)->isMemberOccupied(this)) ||
                            dynamic_cast<const Player*>(leaderSentient) ||
                            (gGameRules && gGameRules->townAlwaysActive && getLevel() == 0);
     if (keptAwake) {

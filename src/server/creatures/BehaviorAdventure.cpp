@@ -4,8 +4,8 @@
 #include "assets/EntryFields.h"
 #include "core/MathUtil.h"
 #include "core/RandomGenerator.h"
-#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
+#include "server/entities/CovenantView.h"
 #include "shared/Level.h"
 #include "shared/World.h"
 

@@ -2,19 +2,19 @@
 
 #include "assets/LocalizationSystem.h"
 #include "rules/GameRules.h"
-#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "shared/World.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityWorld.h"
+#include "shared/World.h"
 
 namespace {
 
-bool isAtWarWithAnyone(const Covenant& covenant)
+bool isAtWarWithAnyone(const CovenantView& covenant)
 {
     if (!gEntityWorld)
         return false;
     for (int i = 0; i < gEntityWorld->getNumCovenants(); ++i) {
-        Covenant* other = gEntityWorld->getCovenant(i);
+        const CovenantView* other = covenantView(gEntityWorld->getCovenant(i));
         if (other && other != &covenant && covenant.isEnemy(other))
             return true;
     }
@@ -31,7 +31,7 @@ bool samePlace(const Position& a, const Position& b)
 bool BehaviorAttackPlanet::shouldRun()
 {
     Covenant* covenant = getShipCovenant();
-    return covenant && isAtWarWithAnyone(*covenant) && canLaunch(ShipRoleAttackShip);
+    return covenant && isAtWarWithAnyone(*covenantView(covenant)) && canLaunch(ShipRoleAttackShip);
 }
 
 void BehaviorAttackPlanet::pickDestination()
@@ -42,7 +42,7 @@ void BehaviorAttackPlanet::pickDestination()
         return;
     if (destination.level != -1)
         previousDestination = destination;
-    const Position goal = covenant->getAttackGoal(ship, ship->getPosition());
+    const Position goal = covenantView(covenant)->getAttackGoal(ship, ship->getPosition());
     if (previousDestination.level != -1 && !samePlace(previousDestination, goal))
         announced = false;
     setDestination(goal, true);
@@ -72,13 +72,13 @@ void BehaviorAttackPlanet::announce()
     Actor* planet = gEntityWorld ? gEntityWorld->getPlanetAt(destination) : nullptr;
     if (!planet) {
         if (attacker)
-            attacker->forgetPlanetKnowledge(destination);
+            covenantView(attacker)->forgetPlanetKnowledge(destination);
         done = true;
         return;
     }
     Covenant* defender = planet->getCovenant();
     if (ship && attacker && defender) {
-        const String attackerName = gEntityWorld->getCovenantName(attacker->covenantIndex);
+        const String attackerName = gEntityWorld->getCovenantName(covenantView(attacker)->covenantIndex);
         const String levelName = gWorld ? gWorld->getLevelName(destination.level) : String();
         gEntityWorld->broadcastRelationMessage(
             attacker, defender, nullptr,
@@ -86,11 +86,13 @@ void BehaviorAttackPlanet::announce()
                                         gEntityWorld->getEntityDisplayName(planet, true).c_str(), levelName.c_str()),
             CovenantTreatyNone, 0);
         Covenant* players = gEntityWorld->getCovenant(gEntityWorld->getPlayerCovenantIndex());
-        if (players && gEntityWorld->isPlayerOnLevel(destination.level) && defender->isComputerRun() &&
-            !defender->isEnemy(players))
-            defender->sayStatement(
+        if (players && gEntityWorld->isPlayerOnLevel(destination.level) &&
+            covenantView(defender)->isComputerRun() &&
+            !covenantView(defender)->isEnemy(covenantView(players)))
+            covenantView(defender)->sayStatement(
                 players, "DiplomacyTextEnemyAttackingPlanet",
-                formatString("%s %s", attackerName.c_str(), gEntityWorld->getEntityDisplayName(planet).c_str()));
+                formatString("%s %s", attackerName.c_str(),
+                             gEntityWorld->getEntityDisplayName(planet).c_str()));
     }
     announced = true;
 }

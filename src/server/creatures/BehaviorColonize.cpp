@@ -1,7 +1,7 @@
 #include "server/creatures/BehaviorColonize.h"
 
-#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityWorld.h"
 
 namespace {
@@ -28,7 +28,7 @@ void BehaviorColonize::arrive()
         return;
     Actor* planet = gEntityWorld->getPlanetAt(destination);
     if (!planet) {
-        covenant->forgetPlanetKnowledge(destination);
+        covenantView(covenant)->forgetPlanetKnowledge(destination);
         return;
     }
     if (gEntityWorld->colonizePlanet(planet, covenant, false)) {
@@ -37,15 +37,15 @@ void BehaviorColonize::arrive()
         ship->fadeRemove(colonyShipFadeTime);
         return;
     }
-    covenant->onEntitySeen(planet);
-    covenant->onPlanetConquered(ship, planet);
+    covenantView(covenant)->onEntitySeen(planet);
+    covenantView(covenant)->onPlanetConquered(ship, planet);
 }
 
 void BehaviorColonize::think(float)
 {
     if (shipGone())
         return;
-    travelThink([this] { arrive(); }, [this] { seekGoal(&Covenant::getColonizeGoal, true); });
+    travelThink([this] { arrive(); }, [this] { seekGoal(&CovenantView::getColonizeGoal, true); });
 }
 
 void BehaviorColonize::processSimpleEvent(SimpleEvent event, Entity*)

@@ -7,8 +7,8 @@
 #include "core/RandomGenerator.h"
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
-#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityWorld.h"
 
 namespace {
@@ -26,7 +26,7 @@ int touristMoney(int level)
     return static_cast<int>(std::floor(gGameRules->moneyPerCruiseLinerBase + perLevel));
 }
 
-void addCovenantMoney(Covenant& covenant, int amount)
+void addCovenantMoney(CovenantView& covenant, int amount)
 {
     int money = covenant.getStat(CovenantStatMoney) + amount;
     if (gGameRules && gGameRules->maxMoney > 0)
@@ -65,7 +65,7 @@ bool BehaviorDeliver::shouldRun()
 void BehaviorDeliver::pickDestination()
 {
     Actor* ship = getShip();
-    Covenant* covenant = getShipCovenant();
+    CovenantView* covenant = covenantView(getShipCovenant());
     if (!ship || !covenant)
         return;
     auto* home = dynamic_cast<Actor*>(ship->getLeader(false));
@@ -111,7 +111,7 @@ void BehaviorDeliver::arrive()
     Actor* planet = gEntityWorld ? gEntityWorld->getPlanetAt(destination) : nullptr;
     if (!planet) {
         if (covenant)
-            covenant->forgetPlanetKnowledge(destination);
+            covenantView(covenant)->forgetPlanetKnowledge(destination);
         return;
     }
     deliver(*planet);
@@ -124,7 +124,7 @@ bool BehaviorDeliver::deliver(Actor& planet)
     Covenant* planetCovenant = planet.getCovenant();
     if (!ship || !covenant || !planetCovenant || !gGameRules)
         return false;
-    covenant->onEntitySeen(&planet);
+    covenantView(covenant)->onEntitySeen(&planet);
     const bool own = planetCovenant == covenant;
     const int role = ship->covenantRole;
     switch (role) {
@@ -139,7 +139,7 @@ bool BehaviorDeliver::deliver(Actor& planet)
     case ShipRoleMineralsFreighter: {
         if (!own)
             return false;
-        const int amount = gGameRules->getMineralsPerFreighter(covenant->level);
+        const int amount = gGameRules->getMineralsPerFreighter(covenantView(covenant)->level);
         planet.setStat(StatMinerals, planet.getStat(StatMinerals) + amount);
         showOverPlanet(planet, LocalizationSystem::makeKey("MineralsFreighterPrint", "%d", amount));
         break;
@@ -148,28 +148,33 @@ bool BehaviorDeliver::deliver(Actor& planet)
         showOverPlanet(planet, LocalizationSystem::makeKey("GoodsFreighterPrint"));
         break;
     case ShipRoleCruiseLiner: {
-        const int amount = touristMoney(covenant->level);
+        const int amount = touristMoney(covenantView(covenant)->level);
         // Both sides earn, so a liner at home pays its covenant twice.
-        addCovenantMoney(*covenant, amount);
-        addCovenantMoney(*planetCovenant, amount);
+        addCovenantMoney(*covenantView(covenant), amount);
+        addCovenantMoney(*covenantView(planetCovenant), amount);
         showOverPlanet(planet, LocalizationSystem::makeKey("TouristPrint", "%d", amount));
         break;
     }
     case ShipRoleDiplomat: {
         if (own)
             return false;
-        const float ours = covenant->definition ? covenant->definition->relationChangeDiplomatShip : 0.0f;
-        const float theirs =
-            planetCovenant->definition ? planetCovenant->definition->relationChangeDiplomatShip : 0.0f;
-        covenant->changeRelationSigned(planetCovenant->covenantIndex, ours, diplomacyCause);
-        planetCovenant->changeRelationSigned(covenant->covenantIndex, theirs, diplomacyCause);
+        const float ours = covenantView(covenant)->definition
+                               ? covenantView(covenant)->definition->relationChangeDiplomatShip
+                               : 0.0f;
+        const float theirs = covenantView(planetCovenant)->definition
+                                 ? covenantView(planetCovenant)->definition->relationChangeDiplomatShip
+                                 : 0.0f;
+        covenantView(covenant)->changeRelationSigned(covenantView(planetCovenant)->covenantIndex, ours,
+                                                     diplomacyCause);
+        covenantView(planetCovenant)
+            ->changeRelationSigned(covenantView(covenant)->covenantIndex, theirs, diplomacyCause);
         showOverPlanet(planet, LocalizationSystem::makeKey("DiplomatPrint", "%.1f", theirs));
         break;
     }
     default:
         return false;
     }
-    covenant->onEntitySeen(&planet);
+    covenantView(covenant)->onEntitySeen(&planet);
     float chance = 0.0f;
     if (role == ShipRoleGoodsFreighter)
         chance = 1.0f;
@@ -177,7 +182,7 @@ bool BehaviorDeliver::deliver(Actor& planet)
         chance = gGameRules->deliveryNeededItemChance;
     if (chance > 0.0f && randomFloat(1.0f, 0) < chance && gEntityWorld)
         gEntityWorld->deliverNeededItem(&planet, covenant, gGameRules->chanceToDeliveryIfPlayerHasQuest);
-    covenant->onTripCompleted(role);
+    covenantView(covenant)->onTripCompleted(role);
     ship->fadeRemove(deliveredFadeTime);
     return true;
 }

@@ -8,9 +8,9 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
 #include "server/Systems.h"
-#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityWorld.h"
 
 namespace {
@@ -68,7 +68,7 @@ void BehaviorFollowLeader::processBehaviorData(DatabaseEntry* entry)
 bool BehaviorFollowLeader::mayFollow(const Actor& actor, const Sentient& leader) const
 {
     const Covenant* covenant = actor.getCovenant();
-    return !(covenant && covenant->raidTargetIndex != -1 && leader.getPosition().level != 0);
+    return !(covenant && covenantView(covenant)->raidTargetIndex != -1 && leader.getPosition().level != 0);
 }
 
 bool BehaviorFollowLeader::wantsToMove(const Actor& actor, const Sentient& leader, bool starting) const

@@ -1,7 +1,7 @@
 #include "server/creatures/BehaviorScout.h"
 
-#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
+#include "server/entities/CovenantView.h"
 
 void BehaviorScout::copyFrom(const BehaviorBase* prototype)
 {
@@ -16,13 +16,13 @@ void BehaviorScout::processBehaviorData(DatabaseEntry* entry)
 void BehaviorScout::arrive()
 {
     if (Covenant* covenant = getShipCovenant())
-        covenant->onPositionVisited(destination);
+        covenantView(covenant)->onPositionVisited(destination);
 }
 
 // A scout keeps exploring even while it is being removed.
 void BehaviorScout::think(float)
 {
-    travelThink([this] { arrive(); }, [this] { seekGoal(&Covenant::getExplorationGoal, true); });
+    travelThink([this] { arrive(); }, [this] { seekGoal(&CovenantView::getExplorationGoal, true); });
 }
 
 void BehaviorScout::processSimpleEvent(SimpleEvent event, Entity*)

@@ -4,8 +4,8 @@
 
 #include "assets/Database.h"
 #include "rules/GameRules.h"
-#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityWorld.h"
 
 namespace {
@@ -29,7 +29,7 @@ Covenant* BehaviorShipTravel::getShipCovenant() const
 bool BehaviorShipTravel::canLaunch(int role) const
 {
     Actor* ship = getShip();
-    Covenant* covenant = getShipCovenant();
+    CovenantView* covenant = covenantView(getShipCovenant());
     if (!ship || !covenant || ship->covenantRole != role)
         return false;
     Sentient* leader = ship->getLeader(false);
@@ -89,7 +89,7 @@ void BehaviorShipTravel::setDestination(const Position& goal, bool recordStrengt
     if (!recordStrength)
         return;
     Covenant* covenant = getShipCovenant();
-    const float strength = covenant ? covenant->getPlanetDefense(ship) : 0.0f;
+    const float strength = covenant ? covenantView(covenant)->getPlanetDefense(ship) : 0.0f;
     ship->setStat(StatInitialGroupStrength, static_cast<int>(std::floor(strength)));
 }
 
@@ -149,10 +149,11 @@ void BehaviorShipTravel::travelEvent(SimpleEvent event, const std::function<void
     }
 }
 
-void BehaviorShipTravel::seekGoal(Position (Covenant::*goal)(Entity*, const Position&), bool recordStrength)
+void BehaviorShipTravel::seekGoal(Position (CovenantView::*goal)(Entity*, const Position&),
+                                  bool recordStrength)
 {
     Actor* ship = getShip();
-    Covenant* covenant = getShipCovenant();
+    CovenantView* covenant = covenantView(getShipCovenant());
     if (ship && covenant)
         setDestination((covenant->*goal)(ship, ship->getPosition()), recordStrength);
     if (!travelling)

@@ -10,6 +10,7 @@
 
 class Actor;
 class Covenant;
+class CovenantView;
 
 // Ship roles of a covenant's actors.
 enum ShipRole : int {
@@ -73,5 +74,5 @@ class BehaviorShipTravel : public BehaviorBase {
     // A failed path ends the trip; a found one ends it after the arrival test.
     void travelEvent(SimpleEvent event, const std::function<void()>& arrive);
     // Flies to the covenant's goal for the ship; finished when there is none.
-    void seekGoal(Position (Covenant::*goal)(Entity*, const Position&), bool recordStrength);
+    void seekGoal(Position (CovenantView::*goal)(Entity*, const Position&), bool recordStrength);
 };

@@ -6,9 +6,9 @@
 #include "core/RandomGenerator.h"
 #include "rules/MonsterArchetype.h"
 #include "server/Systems.h"
-#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityWorld.h"
 
 namespace {
@@ -25,7 +25,7 @@ Actor* ownerActor(Sentient* owner)
 
 bool homeOf(const Covenant& covenant, Position& out)
 {
-    Entity* home = covenant.getHomePlanet();
+    Entity* home = covenantView(&covenant)->getHomePlanet();
     if (!home)
         return false;
     out = home->getPosition();
@@ -43,22 +43,22 @@ bool arrivalOf(const Covenant& covenant, Position& out)
 
 bool raiding(const Covenant& covenant)
 {
-    return covenant.isRaiding();
+    return covenantView(&covenant)->isRaiding();
 }
 
 bool raider(const Covenant& covenant, const Entity& entity)
 {
-    return covenant.isRaidingMember(&entity);
+    return covenantView(&covenant)->isRaidingMember(&entity);
 }
 
 bool raidStarted(const Covenant& covenant)
 {
-    return covenant.hasRaidStarted();
+    return covenantView(&covenant)->hasRaidStarted();
 }
 
 void raidParty(const Covenant& covenant, int& alive, int& dead)
 {
-    covenant.countRaidParty(alive, dead);
+    covenantView(&covenant)->countRaidParty(alive, dead);
 }
 
 } // namespace
@@ -67,7 +67,7 @@ RaidQueries gRaidQueries = {raiding, raider, raidStarted, raidParty, homeOf, arr
 
 Covenant* getRaidedCovenant(const Entity& entity)
 {
-    Covenant* covenant = entity.getCovenant();
+    CovenantView* covenant = covenantView(entity.getCovenant());
     if (!covenant || covenant->raidTargetIndex == -1 || !gEntityWorld)
         return nullptr;
     return gEntityWorld->getCovenant(covenant->raidTargetIndex);
@@ -262,7 +262,7 @@ bool BehaviorTeleportToLeader::shouldRun()
     if (!leader || leader->isDead() || !dynamic_cast<Player*>(leader))
         return false;
     Covenant* covenant = actor->getCovenant();
-    if (covenant && covenant->raidTargetIndex != -1 && leader->getPosition().level != 0)
+    if (covenant && covenantView(covenant)->raidTargetIndex != -1 && leader->getPosition().level != 0)
         return false;
     if (actor->archetype && !actor->archetype->canMove)
         return false;

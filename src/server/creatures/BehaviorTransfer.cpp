@@ -1,8 +1,8 @@
 #include "server/creatures/BehaviorTransfer.h"
 
 #include "rules/GameRules.h"
-#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityWorld.h"
 
 void BehaviorTransfer::copyFrom(const BehaviorBase* prototype)
@@ -29,7 +29,7 @@ void BehaviorTransfer::think(float)
     travelThink([this] { arrive(); },
                 [this] {
                     if (shouldRun())
-                        seekGoal(&Covenant::getGuardGoal, false);
+                        seekGoal(&CovenantView::getGuardGoal, false);
                 });
 }
 
@@ -47,7 +47,7 @@ void BehaviorTransfer::arrive()
     if (!ship || !covenant || !planet || planet->getCovenant() != covenant || !gGameRules)
         return;
     const int guards = gEntityWorld->countGroupMembersOfType(planet, ShipRoleGuard);
-    if (guards >= gGameRules->getMaxShipGuards(covenant->getShipCount()))
+    if (guards >= gGameRules->getMaxShipGuards(covenantView(covenant)->getShipCount()))
         return;
     ship->setCovenantRole(ShipRoleGuard);
     planet->addFollower(ship, -1);

@@ -7,17 +7,17 @@
 #include "core/ClassInfo.h"
 #include "core/EventSystem.h"
 #include "rules/GameRules.h"
-#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
+#include "server/creatures/PlayerQuests.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityClass.h"
+#include "server/entities/EntityWorld.h"
 #include "server/entities/FactionSystem.h"
+#include "server/entities/LootSpawner.h"
 #include "server/entities/Stash.h"
-#include "server/quests/Quest.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
-#include "server/entities/EntityWorld.h"
-#include "server/entities/LootSpawner.h"
 
 namespace {
 
@@ -107,10 +107,10 @@ Player::Player()
     funStats.set(CharacterFunStatStrongestMonsterDefeated, -1);
     funStats.set(CharacterFunStatStrongestMonsterKilledBy, -1);
     funStats.set(CharacterFunStatWeakestMonsterKilledBy, -1);
-    for (Quest*& quest : quests) {
-        quest = new Quest;
-        quest->playerCopy = true;
-    }
+    questLayer = gPlayerQuests;
+    if (questLayer)
+        for (Quest*& quest : quests)
+            quest = questLayer->createCopy();
     for (Timer& timer : itemTimers)
         timers.add(&timer);
     carriedGates.sectionMode = true;
@@ -133,7 +133,8 @@ Player::~Player()
     for (int slot = 0; slot < PlayerQuestSlots; ++slot) {
         if (questSlots[slot] != -1)
             declineQuest(slot);
-        delete quests[slot];
+        if (questLayer)
+            questLayer->destroyCopy(quests[slot]);
         quests[slot] = nullptr;
     }
 }
@@ -151,10 +152,8 @@ void Player::reset()
     playerGateEntities[0] = playerGateEntities[1] = nullptr;
     raidGateEntities[0] = raidGateEntities[1] = nullptr;
     for (Quest* quest : quests)
-        if (quest) {
-            quest->clear();
-            quest->playerCopy = true;
-        }
+        if (quest && questLayer)
+            questLayer->clearCopy(*quest);
     knownGates.clear();
     carriedGates.clear();
     warpPending = false;
@@ -208,9 +207,8 @@ bool Player::addQuest(int questIndex)
         if (questSlots[slot] != -1)
             continue;
         questSlots[slot] = questIndex;
-        const Quest* world = gEntityWorld ? gEntityWorld->getQuest(questIndex) : nullptr;
-        if (world && quests[slot])
-            quests[slot]->copyFrom(*world);
+        if (quests[slot] && questLayer)
+            questLayer->copyWorldQuest(*quests[slot], questIndex);
         return true;
     }
     return false;
@@ -238,30 +236,19 @@ Quest* Player::findQuestCopy(int questIndex) const
 bool Player::isQuestCompleteInJournal(int questIndex) const
 {
     const Quest* copy = findQuestCopy(questIndex);
-    return copy && copy->isComplete(false);
+    return copy && questLayer && questLayer->isCopyComplete(*copy);
 }
 
 void Player::refreshQuestCopy(int questIndex)
 {
-    Quest* copy = findQuestCopy(questIndex);
-    const Quest* world = gEntityWorld ? gEntityWorld->getQuest(questIndex) : nullptr;
-    if (!copy || !world)
-        return;
-    copy->growGoals(world);
-    updateQuestCopy(questIndex);
+    if (questLayer)
+        questLayer->refreshQuestCopy(*this, questIndex);
 }
 
 void Player::updateQuestCopy(int questIndex)
 {
-    Quest* copy = findQuestCopy(questIndex);
-    const Quest* world = gEntityWorld ? gEntityWorld->getQuest(questIndex) : nullptr;
-    if (!copy || !world)
-        return;
-    // A goal may be aimed at another kind of monster on the way.
-    if (copy->goals.size() == world->goals.size())
-        for (size_t i = 0; i < copy->goals.size(); ++i)
-            copy->goals[i].monsterType = world->goals[i].monsterType;
-    copy->syncCopyProgress(world);
+    if (questLayer)
+        questLayer->updateQuestCopy(*this, questIndex);
 }
 
 bool Player::clearQuestCopy(int questIndex)
@@ -270,26 +257,15 @@ bool Player::clearQuestCopy(int questIndex)
     if (slot == -1)
         return false;
     questSlots[slot] = -1;
-    if (Quest* copy = quests[slot]) {
-        copy->clear();
-        copy->playerCopy = true;
-    }
+    if (Quest* copy = quests[slot]; copy && questLayer)
+        questLayer->clearCopy(*copy);
     return true;
 }
 
 void Player::failQuestCopy(int questIndex, int flag, int value)
 {
-    Quest* copy = findQuestCopy(questIndex);
-    if (!copy)
-        return;
-    // The journal shows the world quest's own failure: obsolete or not, and
-    // why.
-    const Quest* world = gEntityWorld ? gEntityWorld->getQuest(questIndex) : nullptr;
-    copy->fail(world ? world->obsolete : false);
-    if (world)
-        copy->failReason = world->failReason;
-    copy->failureFlag = flag;
-    copy->failureValue = value;
+    if (questLayer)
+        questLayer->failQuestCopy(*this, questIndex, flag, value);
 }
 
 bool Player::receiveItemInSlots(DatabaseEntry* entry, int, int numSlots)

@@ -39,6 +39,7 @@ class Item;
 class Vendor;
 class DatabaseEntry;
 class MonsterType;
+class PlayerQuests;
 class Quest;
 class Stash;
 
@@ -402,6 +403,9 @@ class Player : public Sentient {
     SafePtr<Entity> raidGateEntities[2];
     Position raidGatePosition;
     Quest* quests[PlayerQuestSlots] = {};
+    // The quest layer that made the copies (PlayerQuests.h), which takes
+    // them back; null when none was installed.
+    const PlayerQuests* questLayer = nullptr;
     Timer itemTimers[PlayerItemTimerCount];
     Position skillTargetPosition;
     GateInfoList knownGates;
@@ -671,7 +675,8 @@ class Player : public Sentient {
     // A living attacker within radius that is after this player's group
     // (the Sentient's attacker list).
     bool hasEnemyNear(float radius);
-
+    // The target is on the player's level and within reach.
+    bool isTargetInReach(const Entity* target) const;
 
   protected:
     // Event handlers of the "Player" class; the ones other issues fill in
@@ -689,8 +694,6 @@ class Player : public Sentient {
     // The group of a loot window the current interaction opens, checked.
     InventoryGroup* getLootGroup() const;
     InventoryGroup* getLootBagGroup(int group) const;
-    // The target is on the player's level and within reach.
-    bool isTargetInReach(const Entity* target) const;
     // Gives item to the bags, or to the ground; answers where it went and
     // deletes it when it could go nowhere.
     GivenItem placeOrDrop(ItemBase*& item);

@@ -9,13 +9,13 @@
 #include "rules/GameRules.h"
 #include "rules/SkillDefinition.h"
 #include "server/combat/CombatSystem.h"
-#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
 #include "server/creatures/SkillList.h"
-#include "server/items/Item.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityWorld.h"
+#include "server/items/Item.h"
 
 namespace {
 
@@ -287,7 +287,7 @@ void Player::onItemPlaced(int group, int slot, ItemBase* item, bool install)
 {
     if (!item)
         return;
-    Covenant* own = getCovenant();
+    CovenantView* own = covenantView(getCovenant());
     if (group == InventoryGroupIndexHouse && own) {
         houseChanged = true;
         if (item->itemType == ItemTypeGuard && !item->isBroken())
@@ -311,7 +311,7 @@ void Player::onItemPlaced(int group, int slot, ItemBase* item, bool install)
 
 void Player::onItemRemoved(int group, int slot, ItemBase* item)
 {
-    Covenant* own = getCovenant();
+    CovenantView* own = covenantView(getCovenant());
     if (!item || group != InventoryGroupIndexHouse || !own)
         return;
     // Quest items the player loses are the quests issue's business.
@@ -411,7 +411,7 @@ void Player::inventoryChanged()
     // The relics count for the crew once the move is complete.
     Covenant* own = getCovenant();
     if (houseChanged && own)
-        own->recalculateCrewStats(nullptr);
+        covenantView(own)->recalculateCrewStats(nullptr);
     houseChanged = false;
 }
 

@@ -9,15 +9,15 @@
 #include "rules/CharacterClass.h"
 #include "rules/GameRules.h"
 #include "rules/SkillDefinition.h"
-#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
+#include "server/creatures/PlayerQuests.h"
 #include "server/creatures/SkillList.h"
-#include "server/entities/ItemGround.h"
-#include "server/quests/Quest.h"
-#include "shared/items/ItemBase.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityWorld.h"
+#include "server/entities/ItemGround.h"
 #include "server/entities/LootSpawner.h"
+#include "shared/items/ItemBase.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ int killerId(const Entity* killer)
 {
     if (!killer)
         return -1;
-    if (const Covenant* covenant = killer->getCovenant())
+    if (const CovenantView* covenant = covenantView(killer->getCovenant()))
         if (covenant->getDefinitionEntry())
             return covenant->getDefinitionEntry()->getId();
     return killer->getDatabaseId();
@@ -155,7 +155,7 @@ void Player::resurrect(bool viaEvent)
 
 void Player::resurrectOrEscape()
 {
-    Covenant* own = getCovenant();
+    CovenantView* own = covenantView(getCovenant());
     Event* type = Sentient::eventType("Resurrect");
     if (own && own->isAtWar() && type && isDead()) {
         startTimedAction(TimedActionResurrecting, own->getResurrectionTime(this), type);
@@ -175,10 +175,8 @@ void Player::startNewWorld()
 {
     for (int slot = 0; slot < PlayerQuestSlots; ++slot) {
         questSlots[slot] = -1;
-        if (quests[slot]) {
-            quests[slot]->clear();
-            quests[slot]->playerCopy = true;
-        }
+        if (quests[slot] && questLayer)
+            questLayer->clearCopy(*quests[slot]);
     }
     resurrect(false);
     if (!isDead())
@@ -187,7 +185,7 @@ void Player::startNewWorld()
     if (characterClass && characterClass->canRegenPower)
         setStat(StatPower, getStat(StatMaxPower));
     if (Covenant* own = getCovenant())
-        own->startWorld(this);
+        covenantView(own)->startWorld(this);
     removeWorldItems();
     if (SkillList* list = getSkillList()) {
         for (int i = 0; i < list->getCount(); ++i) {

@@ -5,14 +5,13 @@
 #include "rules/CharacterClass.h"
 #include "rules/GameRules.h"
 #include "rules/Hull.h"
-#include "server/covenants/ActorCovenant.h"
-#include "server/covenants/Covenant.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
-#include "server/items/Item.h"
-#include "server/quests/Quest.h"
-#include "shared/items/ItemBase.h"
+#include "server/creatures/PlayerQuests.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityWorld.h"
+#include "server/items/Item.h"
+#include "shared/items/ItemBase.h"
 
 // ---- Flag bits ----
 
@@ -36,17 +35,17 @@ void Player::setFlagBit(int index, bool value)
 int Player::getCovenantIndex() const
 {
     // A covenant given by index alone (the world's set-up) still counts.
-    return covenant ? covenant->covenantIndex : EntityBase::getCovenantIndex();
+    return covenant ? covenantView(covenant)->covenantIndex : EntityBase::getCovenantIndex();
 }
 
 void Player::setCovenant(Covenant* value)
 {
     if (!value)
         return;
-    if (value == covenant && value->covenantIndex == EntityBase::getCovenantIndex())
+    if (value == covenant && covenantView(value)->covenantIndex == EntityBase::getCovenantIndex())
         return;
     covenant = value;
-    setCovenantIndex(value->covenantIndex);
+    setCovenantIndex(covenantView(value)->covenantIndex);
 }
 
 void Player::relationChanged(Covenant* other, float amount)
@@ -56,14 +55,14 @@ void Player::relationChanged(Covenant* other, float amount)
     for (int group = InventoryGroupIndexEquipment; group <= InventoryGroupIndexBag4; ++group)
         for (int slot = 0; slot < inventory->getInventorySize(group); ++slot)
             if (auto* item = dynamic_cast<Item*>(inventory->getItem(group, slot)))
-                item->changeCrewRaceRelation(other->getDefinitionEntry(), this, amount);
+                item->changeCrewRaceRelation(covenantView(other)->getDefinitionEntry(), this, amount);
 }
 
 // On an adventure with another covenant half of a kill's loot is shared.
 float Player::getSpawnLootInWorldChance() const
 {
     const Covenant* own = getCovenant();
-    return own && own->adventurePartnerIndex != -1 ? 0.5f : 1.0f;
+    return own && covenantView(own)->getAdventurePartnerIndex() != -1 ? 0.5f : 1.0f;
 }
 
 void Player::reportToCovenant(Entity* killed)
@@ -73,10 +72,10 @@ void Player::reportToCovenant(Entity* killed)
 
 void Player::claimLoot(Entity* killed)
 {
-    const Covenant* own = getCovenant();
-    if (!killed || !own || own->adventurePartnerIndex == -1 || !gEntityWorld)
+    const CovenantView* own = covenantView(getCovenant());
+    if (!killed || !own || own->getAdventurePartnerIndex() == -1 || !gEntityWorld)
         return;
-    if (auto* partner = dynamic_cast<ActorCovenant*>(gEntityWorld->getCovenant(own->adventurePartnerIndex)))
+    if (CovenantView* partner = covenantView(gEntityWorld->getCovenant(own->getAdventurePartnerIndex())))
         partner->takeLoot(killed);
 }
 
@@ -126,9 +125,8 @@ void Player::resetModel()
 
 void Player::notifyEvent(Event* event, bool release)
 {
-    for (Quest* quest : quests)
-        if (quest)
-            quest->onPlayerEvent(event);
+    if (questLayer)
+        questLayer->notifyCopies(*this, event);
     Sentient::notifyEvent(event, release);
 }
 

@@ -8,16 +8,16 @@
 
 #include "assets/Database.h"
 #include "rules/GameRules.h"
-#include "server/covenants/Covenant.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
+#include "server/creatures/PlayerQuests.h"
 #include "server/creatures/StatusEffect.h"
+#include "server/entities/CovenantView.h"
+#include "server/entities/EntityWorld.h"
 #include "server/entities/ItemGround.h"
 #include "server/entities/Projectile.h"
-#include "server/quests/Quest.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
-#include "server/entities/EntityWorld.h"
 
 namespace {
 
@@ -128,11 +128,8 @@ void Player::think(float dt)
         !hasFocusEffect() && !isStateBitSet(EntityStateStealthed))
         autoAttack();
 
-    for (int slot = 0; slot < PlayerQuestSlots; ++slot) {
-        Quest* quest = quests[slot];
-        if (questSlots[slot] != -1 && quest && quest->valid && !quest->failed && !quest->completed)
-            quest->updateForPlayer(dt, this);
-    }
+    if (questLayer)
+        questLayer->updateQuests(*this, dt);
 
     if (inventory) {
         for (int slot = 0; slot <= InventoryBase::NoEquipSlot; ++slot)
@@ -159,7 +156,7 @@ void Player::updateFriendlyPlanetEffect()
     bool near = false;
     Entity* planet = currentTarget.get();
     Covenant* theirs = planet && planet->isPlanet() && planet->isAlive() ? planet->getCovenant() : nullptr;
-    if (theirs && theirs->getRelation(getCovenantIndex()) > 50.0f) {
+    if (theirs && covenantView(theirs)->getRelation(getCovenantIndex()) > 50.0f) {
         const float reach = gGameRules->nextToDistance + getRadius() + planet->getRadius();
         near = getDistanceTo(planet, false) < reach;
     }

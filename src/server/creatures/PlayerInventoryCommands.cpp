@@ -13,17 +13,17 @@
 #include "rules/CharacterClass.h"
 #include "rules/GameEnums.h"
 #include "rules/GameRules.h"
-#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
 #include "server/creatures/Vendor.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/Damage.h"
+#include "server/entities/EntityWorld.h"
 #include "server/entities/ItemGround.h"
+#include "server/entities/LootSpawner.h"
 #include "server/items/Item.h"
 #include "shared/World.h"
-#include "server/entities/EntityWorld.h"
-#include "server/entities/LootSpawner.h"
 
 namespace {
 
@@ -300,7 +300,7 @@ void Player::forceUse(Entity* target, int group, int slot)
     const bool consumed = left != item || item->stackCount < stack;
     Covenant* covenant = receiver->getCovenant();
     if (covenant && value > 0 && consumed)
-        covenant->onItemTraded(2 * value, true, this);
+        covenantView(covenant)->onItemTraded(2 * value, true, this);
     inventoryChanged();
 }
 

@@ -19,10 +19,10 @@
 #include "rules/GameRules.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
+#include "server/creatures/PlayerQuests.h"
 #include "server/creatures/SkillList.h"
-#include "server/quests/Quest.h"
-#include "shared/World.h"
 #include "server/entities/EntityWorld.h"
+#include "shared/World.h"
 
 namespace {
 
@@ -69,6 +69,7 @@ struct JoinRecord {
 struct JoinTargets {
     InventoryBase* inventory = nullptr;
     Quest* const* quests = nullptr;
+    const PlayerQuests* questLayer = nullptr;
     GateInfoList* knownGates = nullptr;
     GateInfoList* carriedGates = nullptr;
     BitArray* visitedLevels = nullptr;
@@ -153,8 +154,8 @@ void readFields(PackedData& data, JoinRecord& record, const JoinTargets& into, c
     // The client's copies of its journal quests, by id; their derived values
     // are rolled again from the seed here.
     for (int slot = 0; slot < PlayerQuestSlots; ++slot) {
-        into.quests[slot]->QuestBase::readPackedData(data, true, false, GameRules::saveVersion);
-        if (data.hasFailed()) {
+        if (!into.questLayer || !into.quests[slot] || !into.questLayer->readCopy(*into.quests[slot], data) ||
+            data.hasFailed()) {
             why = "a damaged quest";
             return;
         }
@@ -275,23 +276,29 @@ struct Scratch {
     {
         // Copies, as the player's own slots are: reading one touches no
         // world quest.
-        for (std::unique_ptr<Quest>& quest : questObjects) {
-            quest = std::make_unique<Quest>();
-            quest->playerCopy = true;
-        }
-        for (int slot = 0; slot < PlayerQuestSlots; ++slot)
-            quests[slot] = questObjects[slot].get();
+        if (questLayer)
+            for (Quest*& quest : quests)
+                quest = questLayer->createCopy();
         carriedGates.sectionMode = true;
         knownGates.build();
         carriedGates.build();
         visitedLevels.assign(numLevels(), false);
         playerFlags.assign(PlayerFlagCount, false);
     }
+    ~Scratch()
+    {
+        if (questLayer)
+            for (Quest* quest : quests)
+                questLayer->destroyCopy(quest);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
     JoinTargets targets()
     {
         JoinTargets result;
         result.inventory = &inventory;
         result.quests = quests;
+        result.questLayer = questLayer;
         result.knownGates = &knownGates;
         result.carriedGates = &carriedGates;
         result.visitedLevels = &visitedLevels;
@@ -300,7 +307,7 @@ struct Scratch {
     }
 
     Inventory inventory;
-    std::unique_ptr<Quest> questObjects[PlayerQuestSlots];
+    const PlayerQuests* questLayer = gPlayerQuests;
     Quest* quests[PlayerQuestSlots] = {};
     GateInfoList knownGates;
     GateInfoList carriedGates;
@@ -345,6 +352,7 @@ bool Player::readJoinRecord(PackedData& data)
     if (record.returning) {
         into.inventory = inventory;
         into.quests = quests;
+        into.questLayer = questLayer;
         into.carriedGates = &carriedGates;
         into.visitedLevels = &visitedLevels;
         into.playerFlags = &playerFlags;

@@ -2,9 +2,9 @@
 // covenant, inviting a recruit into the party, dismissing one by its place
 // in the covenant's list, sending a follower home and ending a raid.
 #include "rules/GameRules.h"
-#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityWorld.h"
 
 namespace {
@@ -28,7 +28,7 @@ void Player::recruit(Actor* actor, bool joinParty)
     // serves no covenant can be talked into joining.
     if (!actor || actor->isDead() || !isTargetInReach(actor) || !actor->recruitable || actor->getCovenant())
         return;
-    Covenant* own = getCovenant();
+    CovenantView* own = covenantView(getCovenant());
     if (!own)
         return;
     if (isLoner()) {
@@ -61,7 +61,7 @@ void Player::invite(int recruitIndex, int limit)
         refuse(this, "$$AlreadyHaveMaxPartySize$$");
         return;
     }
-    Entity* recruit = own->getRecruitEntity(recruitIndex);
+    Entity* recruit = covenantView(own)->getRecruitEntity(recruitIndex);
     if (recruit && recruit != this)
         addFollower(recruit, limit);
 }
@@ -69,7 +69,7 @@ void Player::invite(int recruitIndex, int limit)
 void Player::kickOut(int recruitIndex)
 {
     if (Covenant* own = getCovenant())
-        own->dismissRecruit(recruitIndex, this);
+        covenantView(own)->dismissRecruit(recruitIndex, this);
 }
 
 void Player::removeNpc(Actor* actor)
@@ -79,11 +79,11 @@ void Player::removeNpc(Actor* actor)
     if (!own || !actor || actor->getLeader() != this)
         return;
     removeFollower(actor);
-    own->sendRecruitHome(actor);
+    covenantView(own)->sendRecruitHome(actor);
 }
 
 void Player::stopRaid()
 {
     if (Covenant* own = getCovenant())
-        own->endPlayerRaid(this);
+        covenantView(own)->endPlayerRaid(this);
 }

@@ -9,12 +9,12 @@
 #include "rules/GameRules.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
+#include "server/creatures/PlayerQuests.h"
+#include "server/entities/EntityWorld.h"
 #include "server/entities/ItemGround.h"
+#include "server/entities/LootSpawner.h"
 #include "server/entities/UseCheck.h"
 #include "server/items/Item.h"
-#include "server/quests/Quest.h"
-#include "server/entities/EntityWorld.h"
-#include "server/entities/LootSpawner.h"
 
 namespace {
 
@@ -59,15 +59,7 @@ int placeInMainSlots(Inventory& inventory, ItemBase* item, int first, int count)
 // takes the quest item.
 bool questTakesItem(Player& player, const ItemBase& item)
 {
-    const EntityWorld* board = gEntityWorld;
-    if (!board)
-        return false;
-    for (int questIndex : player.questSlots) {
-        Quest* quest = questIndex == -1 ? nullptr : board->getQuest(questIndex);
-        if (quest && quest->takeQuestItem(&player, item.getDatabaseEntry(), std::max(item.stackCount, 1)))
-            return true;
-    }
-    return false;
+    return player.questLayer && player.questLayer->takeQuestItem(player, item);
 }
 
 } // namespace
@@ -166,7 +158,7 @@ void Player::pickUpGroundEntity(int entityNumber)
     } else {
         // Asked before the take: the last item a quest needs ends its need.
         Quest* owner = gEntityWorld->findQuestOfItem(item, ground);
-        const int ownerIndex = owner ? owner->index : -1;
+        const int ownerIndex = owner && questLayer ? questLayer->getQuestIndex(*owner) : -1;
         if (!questTakesItem(*this, *item)) {
             ground->playFall();
             refuse(this, "$$AlreadyHaveAllWeNeed$$");
@@ -174,8 +166,8 @@ void Player::pickUpGroundEntity(int entityNumber)
         }
         delete ground->takeItem();
         item = nullptr;
-        if (owner && gEntityWorld->getQuest(ownerIndex) == owner)
-            owner->onItemPickedUp(this);
+        if (owner && questLayer && gEntityWorld->getQuest(ownerIndex) == owner)
+            questLayer->onItemPickedUp(*owner, *this);
     }
 
     if (item && item->fadeOnPickup)

@@ -8,7 +8,7 @@
 #include "core/PackedDataHelpers.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
-#include "server/quests/Quest.h"
+#include "server/creatures/PlayerQuests.h"
 #include "shared/game/PlayerStateStats.h"
 
 namespace {
@@ -86,10 +86,8 @@ void Player::writeState(PackedData& data)
     // 13-15: state bits, quest slots, known gates.
     data.writeUnsigned(getStateBits(), 32, true);
     for (Quest* quest : quests)
-        if (quest)
-            quest->QuestBase::writePackedData(data, false);
-        else
-            Quest().QuestBase::writePackedData(data, false);
+        if (questLayer)
+            questLayer->writeCopy(quest, data);
     knownGates.writeKnown(data);
 
     // 16-20: targets and trade.

@@ -9,17 +9,17 @@
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
-#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
 #include "server/creatures/Vendor.h"
+#include "server/entities/CovenantView.h"
+#include "server/entities/EntityWorld.h"
 #include "server/entities/ItemGround.h"
+#include "server/entities/LootSpawner.h"
 #include "server/entities/Stash.h"
 #include "server/entities/UseCheck.h"
 #include "server/items/Item.h"
-#include "server/entities/EntityWorld.h"
-#include "server/entities/LootSpawner.h"
 
 namespace {
 
@@ -151,7 +151,7 @@ bool Player::isEnemy(const EntityBase* other) const
         return false;
     if (Covenant* theirs = entity->getCovenant()) {
         Covenant* own = getCovenant();
-        return own && own->isEnemy(theirs);
+        return own && covenantView(own)->isEnemy(covenantView(theirs));
     }
     if (const auto* actor = dynamic_cast<const Actor*>(entity)) {
         if (actor->getLeader() == this)
@@ -186,7 +186,7 @@ bool Player::isPeacefulTowards(const Entity* other) const
     if (!own || !other)
         return false;
     if (Covenant* theirs = other->getCovenant())
-        return !own->isEnemy(theirs);
+        return !covenantView(own)->isEnemy(covenantView(theirs));
     const auto* actor = dynamic_cast<const Actor*>(other);
     if (!actor)
         return false;

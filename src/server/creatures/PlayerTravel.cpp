@@ -13,14 +13,14 @@
 #include "core/LogSystem.h"
 #include "rules/CharacterClass.h"
 #include "rules/GameRules.h"
-#include "server/covenants/Covenant.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
+#include "server/entities/CovenantView.h"
+#include "server/entities/EntityWorld.h"
 #include "server/entities/Gate.h"
 #include "shared/Level.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
-#include "server/entities/EntityWorld.h"
 
 namespace {
 
@@ -149,7 +149,7 @@ void Player::gateToCovenant(int covenantIndex)
         return;
     cancelTimedActions();
     // A covenant without a home object has no gate to arrive at.
-    if (Entity* home = target->getHomePlanet())
+    if (Entity* home = covenantView(target)->getHomePlanet())
         warp(home->getPosition() + Vector2(covenantGateOffset, 0.0f), false);
 }
 
@@ -202,7 +202,7 @@ bool Player::createGate(const Position& position, bool raid, bool fallBack)
             return false;
         }
     }
-    Covenant* own = getCovenant();
+    CovenantView* own = covenantView(getCovenant());
     if (!own || !own->playerControlled)
         return false;
     const char* entryName = raid ? "ObjectRaidGate" : "ObjectPlayerGate";
@@ -359,7 +359,7 @@ void Player::respawnAtHome(bool move)
         // The bound jump gate, else the covenant's home, else the town.
         Position home = gEntityWorld->getMainGatePosition(boundGateLevel);
         Covenant* own = getCovenant();
-        const bool covenantHome = own && own->playerControlled;
+        const bool covenantHome = own && covenantView(own)->playerControlled;
         if (home.level == -1 && covenantHome)
             home = gEntityWorld->getPlayerHomePosition(this);
         const bool toTown = covenantHome || (gGameRules && gGameRules->resurrectBackInTown);

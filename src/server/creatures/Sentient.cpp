@@ -18,16 +18,16 @@
 #include "rules/SkillDefinition.h"
 #include "rules/SkillTree.h"
 #include "server/combat/CombatSystem.h"
-#include "server/covenants/Covenant.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
 #include "server/creatures/SkillList.h"
 #include "server/creatures/StatusEffect.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/Damage.h"
 #include "server/entities/EntityClass.h"
+#include "server/entities/EntityLimits.h"
 #include "server/entities/EntityWorld.h"
 #include "server/entities/FactionSystem.h"
-#include "server/game/EntityTable.h"
 #include "server/items/ItemSkills.h"
 #include "shared/items/ItemBase.h"
 
@@ -427,7 +427,7 @@ int Sentient::getFaction() const
     const Covenant* covenant = getCovenant();
     if (!covenant)
         return factionIndex;
-    const CovenantDefinition* definition = covenant->definition;
+    const CovenantDefinition* definition = covenantView(covenant)->definition;
     return definition && gFactionSystem ? gFactionSystem->getFactionIndex(definition->factionName) : -1;
 }
 

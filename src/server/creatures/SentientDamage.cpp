@@ -11,16 +11,16 @@
 #include "rules/CharacterClass.h"
 #include "rules/GameRules.h"
 #include "rules/WorldModifier.h"
-#include "server/covenants/Covenant.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
 #include "server/creatures/Sentient.h"
 #include "server/creatures/SkillList.h"
 #include "server/creatures/StatusEffect.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/Damage.h"
+#include "server/entities/EntityWorld.h"
 #include "server/items/Item.h"
 #include "shared/items/ItemBase.h"
-#include "server/entities/EntityWorld.h"
 
 namespace {
 
@@ -427,8 +427,8 @@ int Sentient::gainExperience(int otherLevel, int type, float amount)
     // leader's share of an adventure together.
     if (gain > 0)
         if (Covenant* covenant = Entity::getCovenant()) {
-            covenant->gainInfluenceFromXp(otherLevel, type, gain);
-            covenant->addSharedAdventureXp(this, gain);
+            covenantView(covenant)->gainInfluenceFromXp(otherLevel, type, gain);
+            covenantView(covenant)->addSharedAdventureXp(this, gain);
         }
     if (gain > 0) {
         if (auto* player = dynamic_cast<Player*>(this)) {

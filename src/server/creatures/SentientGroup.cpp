@@ -6,10 +6,10 @@
 
 #include "core/EventSystem.h"
 #include "server/Systems.h"
-#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/BehaviorStrokes.h"
 #include "server/creatures/Sentient.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityWorld.h"
 
 namespace {
@@ -267,7 +267,7 @@ bool Sentient::isCovenantRaiding() const
 bool Sentient::isCovenantBeingRaided() const
 {
     const Covenant* covenant = getCovenant();
-    return covenant && covenant->isDefendingMember(this);
+    return covenant && covenantView(covenant)->isDefendingMember(this);
 }
 
 bool Sentient::isNearRaidTarget() const

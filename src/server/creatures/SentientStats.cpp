@@ -8,11 +8,11 @@
 #include "core/RandomGenerator.h"
 #include "rules/CharacterClass.h"
 #include "rules/GameRules.h"
-#include "server/covenants/Covenant.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Sentient.h"
 #include "server/creatures/SkillList.h"
 #include "server/creatures/StatusEffect.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/Damage.h"
 #include "shared/items/ItemBase.h"
 
@@ -180,7 +180,8 @@ void Sentient::recalculateStats(bool refill)
     // Decided once here rather than per statistic.
     recalcCrewCovenant = nullptr;
     if (const Covenant* covenant = getCovenant())
-        if (covenant->findRecruitPlace(this) >= 0 || covenant->getNonRecruitHero() == this)
+        if (covenantView(covenant)->findRecruitPlace(this) >= 0 ||
+            covenantView(covenant)->getNonRecruitHero() == this)
             recalcCrewCovenant = covenant;
     for (int phase = StatCalcAttributes; phase <= StatCalcFinal; ++phase)
         recalculatePhase(phase, refill);
@@ -226,7 +227,7 @@ void Sentient::recalculateStats(bool refill)
     setStat(StatItemDps, floorOf(getItemDps() * 100.0f + 0.5f));
     recalcCrewCovenant = nullptr;
     if (Covenant* covenant = getCovenant())
-        covenant->recalculateStats();
+        covenantView(covenant)->recalculateStats();
 }
 
 void Sentient::recalculatePhase(int phase, bool refill)
@@ -281,7 +282,7 @@ void Sentient::recalculateStat(int s, int phase)
     for (const ItemBase* item : recalcItems)
         addItemStat(*item, s, value, phase);
     if (recalcCrewCovenant)
-        recalcCrewCovenant->addRelicStatBonus(s, value, phase);
+        covenantView(recalcCrewCovenant)->addRelicStatBonus(s, value, phase);
     // A removed effect waits in the list for the next update but adds
     // nothing any more.
     for (const StatusEffect* effect : statusEffects)

@@ -13,10 +13,10 @@
 #include "rules/GameEnums.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
-#include "server/covenants/Covenant.h"
 #include "server/creatures/Inventory.h"
-#include "server/items/Item.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityWorld.h"
+#include "server/items/Item.h"
 
 namespace {
 
@@ -189,9 +189,10 @@ void Vendor::addMoney(int amount)
     if (!gGameRules || !gGameRules->vendorsUseRealMoney || amount <= 0)
         return;
     if (Covenant* covenant = getVendorCovenant()) {
-        const long long sum = static_cast<long long>(covenant->getStat(CovenantStatMoney)) + amount;
-        covenant->setStat(CovenantStatMoney,
-                          static_cast<int>(std::min<long long>(sum, gGameRules->maxMoney)));
+        const long long sum =
+            static_cast<long long>(covenantView(covenant)->getStat(CovenantStatMoney)) + amount;
+        covenantView(covenant)->setStat(CovenantStatMoney,
+                                        static_cast<int>(std::min<long long>(sum, gGameRules->maxMoney)));
         return;
     }
     Actor::addMoney(amount);
@@ -295,7 +296,7 @@ namespace {
 
 const CovenantDefinition* definitionOf(const Covenant* covenant)
 {
-    return covenant ? covenant->definition : nullptr;
+    return covenant ? covenantView(covenant)->definition : nullptr;
 }
 
 } // namespace
@@ -357,7 +358,7 @@ bool Vendor::canRepairItems() const
 
 float Vendor::getRepairCostMult() const
 {
-    const Covenant* covenant = getVendorCovenant();
+    const CovenantView* covenant = covenantView(getVendorCovenant());
     if (!covenant)
         return 1.0f;
     return covenant->definition ? covenant->definition->repairCostMult : 0.0f;

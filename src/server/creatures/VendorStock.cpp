@@ -10,14 +10,14 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
-#include "server/covenants/Covenant.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
 #include "server/creatures/Vendor.h"
-#include "server/items/Item.h"
-#include "shared/World.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityWorld.h"
 #include "server/entities/LootSpawner.h"
+#include "server/items/Item.h"
+#include "shared/World.h"
 
 namespace {
 
@@ -191,7 +191,8 @@ void Vendor::stockRandomSlot(int slot, bool restock, bool force, bool goods)
             if (!candidate)
                 continue;
             const Covenant* covenant = getVendorCovenant();
-            if (candidate->crew && covenant && candidate->covenant != covenant->getDefinitionEntry()) {
+            if (candidate->crew && covenant &&
+                candidate->covenant != covenantView(covenant)->getDefinitionEntry()) {
                 ownCrew = true;
                 delete candidate;
                 continue;
@@ -238,7 +239,7 @@ ItemBase* Vendor::makeRandomCandidate(bool goods, bool ownCrew) const
 {
     if (ownCrew)
         return createCovenantCrewItem();
-    Covenant* covenant = getVendorCovenant();
+    CovenantView* covenant = covenantView(getVendorCovenant());
     const CovenantDefinition* definition =
         covenant && covenant->isComputerRun() ? covenant->definition : nullptr;
     if (goods || (definition && chanceHolds(definition->vendorGoodsChance))) {
@@ -419,7 +420,7 @@ ItemBase* Vendor::createCovenantCrewItem() const
         entry->getEntryList("Covenant", races);
         if (!races.empty())
             race = races[0];
-        if (!race || race != covenant->getDefinitionEntry())
+        if (!race || race != covenantView(covenant)->getDefinitionEntry())
             continue;
         RandomItemRequest request = randomItemRequest(*this);
         request.definition = entry;

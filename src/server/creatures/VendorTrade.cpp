@@ -8,13 +8,13 @@
 #include "core/RandomGenerator.h"
 #include "rules/GameEnums.h"
 #include "rules/GameRules.h"
-#include "server/covenants/Covenant.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
 #include "server/creatures/Vendor.h"
-#include "server/items/Item.h"
+#include "server/entities/CovenantView.h"
 #include "server/entities/EntityWorld.h"
 #include "server/entities/LootSpawner.h"
+#include "server/items/Item.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ void Vendor::buyItem(Sentient* customer, int slot, int newGroup, int newSlot)
         refuse(customer, "$$VendorIsDead$$");
         return;
     }
-    Covenant* customerCovenant = customer->getCovenant();
+    CovenantView* customerCovenant = covenantView(customer->getCovenant());
     const float factor = getSlotPriceFactor(slot);
     Item* item = getStockItem(slot);
     if (!item)
@@ -141,7 +141,7 @@ void Vendor::buyItem(Sentient* customer, int slot, int newGroup, int newSlot)
         addMoney(static_cast<int>(price));
     giveReputation(customer);
     if (Covenant* covenant = getVendorCovenant())
-        covenant->onItemTraded(buyback ? -sellPrice : static_cast<int>(price), false, customer);
+        covenantView(covenant)->onItemTraded(buyback ? -sellPrice : static_cast<int>(price), false, customer);
     customer->playSound(MoneySound, 100.0f, 0);
 }
 
@@ -164,7 +164,7 @@ void Vendor::sellItem(Sentient* customer, int group, int slot, int /*newGroup*/,
         return;
     // A guard's price goes to the seller's covenant: without one there is
     // no account to pay into, so the sale does not happen.
-    Covenant* sellerCovenant = customer->getCovenant();
+    CovenantView* sellerCovenant = covenantView(customer->getCovenant());
     if (guardItem && !sellerCovenant)
         return;
     const bool market = isMarketSlot(newSlot);
@@ -179,7 +179,8 @@ void Vendor::sellItem(Sentient* customer, int group, int slot, int /*newGroup*/,
     }
     if (!market) {
         if (realMoney()) {
-            const int account = covenant ? covenant->getStat(CovenantStatMoney) : getStat(StatMoney);
+            const int account =
+                covenant ? covenantView(covenant)->getStat(CovenantStatMoney) : getStat(StatMoney);
             if (account < price) {
                 if (sold != item)
                     delete sold;
@@ -187,7 +188,7 @@ void Vendor::sellItem(Sentient* customer, int group, int slot, int /*newGroup*/,
                 return;
             }
             if (covenant)
-                covenant->setStat(CovenantStatMoney, account - price);
+                covenantView(covenant)->setStat(CovenantStatMoney, account - price);
             else
                 setStat(StatMoney, account - price);
         }
@@ -215,7 +216,7 @@ void Vendor::sellItem(Sentient* customer, int group, int slot, int /*newGroup*/,
     if (gEntityWorld)
         gEntityWorld->onItemSoldToVendor(this, customer, StockGroup, target);
     if (covenant && !wanted)
-        covenant->onItemTraded(market ? 2 * price : price, market, customer);
+        covenantView(covenant)->onItemTraded(market ? 2 * price : price, market, customer);
     customer->playSound(MoneySound, 100.0f, 0);
 }
 
@@ -236,7 +237,7 @@ void Vendor::payMarketMoney()
         return;
     const double share = std::ceil(marketMoney * static_cast<double>(gGameRules->vendorMarketSellPercent));
     const int paid = static_cast<int>(std::max(0.0, std::min<double>(share, marketMoney)));
-    covenant->earnMoney(paid, nullptr);
+    covenantView(covenant)->earnMoney(paid, nullptr);
     marketMoney -= paid;
 }
 

@@ -18,6 +18,7 @@
 #include "core/QuadTree.h"
 #include "core/String.h"
 #include "core/Time.h"
+#include "server/entities/EntityLimits.h"
 #include "server/entities/EntitySearchFlags.h"
 
 class DatabaseEntry;
@@ -27,8 +28,6 @@ class Event;
 class Game;
 class MonsterType;
 class SafeClass;
-
-const int MaxGameEntities = 4000;
 
 // One slot of the entity table.
 struct GameEntityData {

@@ -1,0 +1,10 @@
+#include "server/creatures/PlayerQuests.h"
+
+#include "server/Systems.h"
+
+const PlayerQuests* gPlayerQuests = nullptr;
+
+void setPlayerQuests(const PlayerQuests* quests)
+{
+    gPlayerQuests = quests;
+}
