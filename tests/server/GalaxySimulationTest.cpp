@@ -153,7 +153,7 @@ TEST_F(GalaxySimulationTest, TheWorldTellsItsWatcherOfEachDiplomaticChange)
     ASSERT_TRUE(a && b && !a->destroyed && !b->destroyed);
 
     std::vector<std::string> heard;
-    game.diplomacyWatcher = [&heard](Game::DiplomacyNotice notice, int first, int second,
+    game.getHooks().diplomacyWatcher = [&heard](Game::DiplomacyNotice notice, int first, int second,
                                      const Array<TradeItem>* items) {
         static const char* const names[] = {"treaty",       "route",      "trade",
                                             "raid started", "raid ended", "destroyed"};
@@ -194,7 +194,7 @@ TEST_F(GalaxySimulationTest, TheWorldTellsItsWatcherOfEachDiplomaticChange)
         step.act();
         EXPECT_EQ(heard, step.expected);
     }
-    game.diplomacyWatcher = nullptr;
+    game.getHooks().diplomacyWatcher = nullptr;
 }
 
 // A world without its first player stands still unless told to go on alone.
@@ -204,12 +204,12 @@ TEST_F(GalaxySimulationTest, AWorldWithoutPlayersAdvancesOnlyWhenAskedTo)
     ASSERT_EQ(game.getPlayer(0), nullptr);
     for (bool alone : {false, true}) {
         SCOPED_TRACE(alone ? "advancing alone" : "standing still");
-        game.advanceWithoutPlayers = alone;
+        game.getWorldState().advanceWithoutPlayers = alone;
         const double before = game.getGameTime().totalSeconds();
         game.update(1.0f);
         EXPECT_EQ(game.getGameTime().totalSeconds() - before, alone ? 1.0 : 0.0);
     }
-    game.advanceWithoutPlayers = false;
+    game.getWorldState().advanceWithoutPlayers = false;
 }
 
 } // namespace

@@ -123,13 +123,13 @@ TEST_F(EarthquakeTest, ACrackBesideWeakGroundIsSkipped)
     ASSERT_GE(surface, 0);
     Entity* weak = game().spawnObjectByName("ObjectBeacon", Position(surface, Vector2(100.0f, 100.0f)), false);
     ASSERT_NE(weak, nullptr);
-    game().groundWeaknessOf = [weak](const Entity& entity) { return &entity == weak ? 1 : 0; };
+    game().getHooks().groundWeaknessOf = [weak](const Entity& entity) { return &entity == weak ? 1 : 0; };
     const int before = countEntities();
     game().weakenGround(nullptr, weak->getPosition(), weak->getPosition(), 50.0f);
     EXPECT_EQ(countEntities(), before);
     game().weakenGround(weak, weak->getPosition(), weak->getPosition(), 50.0f);
     EXPECT_EQ(countEntities(), before + 1);
-    game().groundWeaknessOf = nullptr;
+    game().getHooks().groundWeaknessOf = nullptr;
 }
 
 // Without a hook, weak ground is what the rules' crack lists made, at the
@@ -170,10 +170,10 @@ TEST_F(EarthquakeTest, ACreatureMadeAsWeakGroundNeverRespawns)
     gGameRules->earthquakeWeaknessHazardName = {"ObjectGroundCrack1", "ObjectGroundCrack2"};
     gGameRules->earthquakeWeaknessHazardLevel = {1, 2};
     gGameRules->earthquakeWeaknessHazardChance = {1.0f, 1.0f};
-    game().objectKindOf = [](DatabaseEntry*) -> Entity* { return new Actor; };
+    game().getHooks().objectKindOf = [](DatabaseEntry*) -> Entity* { return new Actor; };
     game().weakenGround(nullptr, Position(surface, Vector2(100.0f, 100.0f)),
                         Position(surface, Vector2(100.0f, 100.0f)), 50.0f);
-    game().objectKindOf = nullptr;
+    game().getHooks().objectKindOf = nullptr;
     Actor* made = nullptr;
     for (int slot = 0; slot < MaxGameEntities; ++slot)
         if (auto* actor = dynamic_cast<Actor*>(game().getEntity(slot)))

@@ -18,6 +18,7 @@
 #include "core/QuadTree.h"
 #include "core/String.h"
 #include "core/Time.h"
+#include "core/Timer.h"
 #include "server/entities/EntitySearchFlags.h"
 
 class DatabaseEntry;
@@ -57,6 +58,9 @@ class EntityTable : public EntitySearchFlags {
     explicit EntityTable(Game& owner);
     EntityTable(const EntityTable&) = delete;
     EntityTable& operator=(const EntityTable&) = delete;
+
+    // Paces the purge of far levels while the table is full.
+    Timer& getPurgeTimer() { return purgeTimer; }
 
     // ---- Slots (GameEntityTable.cpp) ----
     // Null outside 0..MaxGameEntities-1 or for a free slot.
@@ -183,6 +187,7 @@ class EntityTable : public EntitySearchFlags {
     static bool mayActivateWorld(const Entity& entity);
 
     Game& game;
+    Timer purgeTimer;
     Array<GameEntityData> slots;
     int occupiedSlots = 0;
     Array<LevelEntityTree> levels;

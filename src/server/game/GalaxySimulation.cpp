@@ -88,11 +88,11 @@ class HistoryWriter {
     void onNotice(Game::DiplomacyNotice notice, int a, int b, const Array<TradeItem>* items)
     {
         switch (notice) {
-        case Game::NoticeTreaty:
-        case Game::NoticeTradeRoute:
+        case NoticeTreaty:
+        case NoticeTradeRoute:
             noteChanges();
             break;
-        case Game::NoticeTrade: {
+        case NoticeTrade: {
             String text = formatString("trade %d %d", a, b);
             if (items)
                 for (const TradeItem& item : *items)
@@ -101,13 +101,13 @@ class HistoryWriter {
             stamped(text);
             break;
         }
-        case Game::NoticeRaidStarted:
+        case NoticeRaidStarted:
             stamped(formatString("raid started %d %d", a, b));
             break;
-        case Game::NoticeRaidEnded:
+        case NoticeRaidEnded:
             stamped(formatString("raid ended %d %d", a, b));
             break;
-        case Game::NoticeCovenantDestroyed:
+        case NoticeCovenantDestroyed:
             if (a >= 0 && a < static_cast<int>(destroyed.size()))
                 destroyed[a] = true;
             stamped(b >= 0 ? formatString("destroyed %d by %d", a, b)
@@ -201,11 +201,11 @@ class HistoryWriter {
 // The Game's switches for the run, put back as they were afterwards.
 class RunSwitches {
   public:
-    explicit RunSwitches(Game& game) : game(game), advanced(game.advanceWithoutPlayers) {}
+    explicit RunSwitches(Game& game) : game(game), advanced(game.getWorldState().advanceWithoutPlayers) {}
     ~RunSwitches()
     {
-        game.advanceWithoutPlayers = advanced;
-        game.diplomacyWatcher = nullptr;
+        game.getWorldState().advanceWithoutPlayers = advanced;
+        game.getHooks().diplomacyWatcher = nullptr;
     }
     RunSwitches(const RunSwitches&) = delete;
     RunSwitches& operator=(const RunSwitches&) = delete;
@@ -262,18 +262,18 @@ bool GalaxySimulation::run()
                               settings.worldEntryName.c_str()));
         return false;
     }
-    if (!game->worldReady || game->getNumCovenants() == 0) {
+    if (!game->getWorldState().worldReady || game->getNumCovenants() == 0) {
         logError(formatString("The galaxy simulation could not generate the world \"%s\"\n",
                               settings.worldEntryName.c_str()));
         return false;
     }
 
     RunSwitches switches(*game);
-    game->advanceWithoutPlayers = true;
+    game->getWorldState().advanceWithoutPlayers = true;
     game->covenantActivity = true;
     HistoryWriter writer(*game, history);
     writer.writeStart(settings);
-    game->diplomacyWatcher = [&writer](Game::DiplomacyNotice notice, int a, int b,
+    game->getHooks().diplomacyWatcher = [&writer](Game::DiplomacyNotice notice, int a, int b,
                                        const Array<TradeItem>* items) {
         writer.onNotice(notice, a, b, items);
     };

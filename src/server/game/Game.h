@@ -50,6 +50,7 @@
 #include "server/game/EntityReferences.h"
 #include "server/game/EntityTable.h"
 #include "server/game/GameClock.h"
+#include "server/game/GameHooks.h"
 #include "server/game/GameSettings.h"
 #include "server/game/ItemEffectTable.h"
 #include "server/game/LevelState.h"
@@ -60,6 +61,7 @@
 #include "server/game/WorldModifiers.h"
 #include "server/game/WorldNews.h"
 #include "server/game/WorldSave.h"
+#include "server/game/WorldState.h"
 #include "shared/covenants/TradeOffer.h"
 #include "shared/game/GameBase.h"
 #include "shared/game/GameEndKind.h"
@@ -84,17 +86,6 @@ class Quest;
 class Sentient;
 class ServerConnection;
 class Weather;
-
-// One queued search for an item: vendor items below the minimum level do
-// not satisfy it. Only the first search of the queue is worked on.
-struct ItemSearch {
-    SafePtr<Entity> searcher; // the search is dropped when it is gone
-    DatabaseEntry* itemEntry = nullptr; // compared by identity
-    int minItemLevel = 0;
-    int nextSlot = 0; // entity slot where the scan continues
-    bool found = false; // some vendor offered a matching item
-    Position targetPosition; // invalid when no place entity was given
-};
 
 // A behaviour stack made for a covenant definition.
 struct CovenantBehaviorStack {
@@ -425,43 +416,15 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // The entity's dead-body chest where it stands, then its removal through
     // its delete event; nothing for null.
     void leaveDeadBody(Entity* entity);
-    // Gate type of an entity, -1 when it is no gate; the first gate made
-    // installs it (onGateCreated), so a world without gates has no main gate.
-    std::function<int(const Entity&)> gateTypeOf;
     // Set when the world starts players at a covenant's home: the home
     // planet of a covenant drawn evenly among the surviving computer-run
     // ones; without one, the gate or the rules decide.
     bool covenantStart = false;
     // The computer-run covenants plan (past the base turn) only once set.
     bool covenantActivity = false;
-    // The world advances with player slot 0 empty too (a headless galaxy
-    // run by itself); off, a world without its first player stands still.
-    bool advanceWithoutPlayers = false;
-    // Parts of the step that may be held still, all running in a shipped
-    // game: a caller watching one creature keeps the world around it from
-    // moving.
-    struct UpdateSwitches {
-        bool spawning = true;      // creatures and ambient objects around the players
-        bool respawns = true;      // killed creatures coming back
-        bool purge = true;         // far levels emptied when the table fills
-        bool covenantTurns = true; // the covenants' turns and their upkeep
-        bool questEvents = true;   // new quests and events, and the quests' own updates
-        bool weather = true;       // the fronts moving over the world
-        bool gameEnd = true;       // the win and loss tests
-    };
-    UpdateSwitches updateSwitches;
-    // What the galaxy's diplomacy did, told as it happens to a watcher that
-    // records it (the headless galaxy simulation); unset, nobody hears. a and
-    // b are covenant indices; items only for a trade carried out.
-    enum DiplomacyNotice {
-        NoticeTreaty,            // the treaty between a and b changed
-        NoticeTradeRoute,        // the trade route between a and b changed
-        NoticeTrade,             // a deal proposed by a and closed with b was carried out
-        NoticeRaidStarted,       // a raids b
-        NoticeRaidEnded,         // a stopped raiding b
-        NoticeCovenantDestroyed, // a destroyed by b (-1: by monsters)
-    };
-    std::function<void(DiplomacyNotice notice, int a, int b, const Array<TradeItem>* items)> diplomacyWatcher;
+    using UpdateSwitches = WorldState::UpdateSwitches;
+    // What the galaxy's diplomacy did (GameHooks::diplomacyWatcher).
+    using DiplomacyNotice = ::DiplomacyNotice;
 
     // ---- Entity references (EntityReferences.cpp) ----
     // The entity's number, or -1 for a null pointer, as 32 bits.
@@ -480,7 +443,7 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // carries it (a loaded world), else the lowest slot with it; null for
     // -1 or a number outside the table.
     Entity* getEntityBySavedNumber(int number);
-    EntityReferences entityReferences;
+    EntityReferences& getEntityReferences() { return entityReferences; }
 
     // ---- After a world load (GameTownObjects.cpp; the file: WorldSave.h) ----
     // After a load the gates (but the secret pairs, which are saved) and
@@ -537,36 +500,14 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // it; without one (or while objectKindOf makes it) the kind follows the
     // entry's type and its "ObjectType" or trigger keys.
     Entity* spawnObjectByName(const String& entryName, const Position& position, bool findOpenSpot);
-    // Makes the entity for an entry, or null to leave it to the above.
-    std::function<Entity*(DatabaseEntry*)> objectKindOf;
     // An earthquake (GameLocalEvents.cpp): screens near position shake and,
     // on a dungeon level, the ground around it weakens.
     void shakeScreen(const Position& position, float strength);
-    // The town objects make the gate pair to a secret level a chest found.
-    std::function<void(const Position& from, const Position& to, int gateType)> placeConnectionGates =
-        [this](const Position& from, const Position& to, int gateType) {
-            placeConnectionGatePair(from, to, gateType);
-        };
-    // A test's own travel check in place of the quests' (unset: the quests
-    // decide through isGatePassageAllowed, with the refusal text of the
-    // quest that forbids the journey), and which world of the series is
-    // played.
-    std::function<bool(const Position& from, const Position& to, String& refusal)> canTravel;
-    int currentWorldNumber = 0;
 
     // ---- Projectiles, traps and triggers (Trigger.cpp) ----
     // Every entity of the table hears the trigger name (ground traps of that
     // name go off), then the quests are told.
     void fireTrigger(Entity* activator, Entity* source, const String& name);
-    // Seams until their subsystems: each does nothing while unset. The
-    // spawn system drops items where a destroyed projectile was (with the
-    // chance) and places a random ground trap of the level (null when none);
-    // the quests hear of a fired trigger; the connection sends an entity
-    // along with one that needs it (a beam's ends).
-    std::function<void(Entity& projectile, float chance)> dropProjectileItems;
-    std::function<Entity*(int level, const Position& position)> placeRandomGroundTrap;
-    std::function<void(Entity* activator, Entity* source, const String& name)> tellQuestsOfTrigger;
-    std::function<void(Entity& entity)> addEntityToSend;
 
     // ---- Town objects and local events (GameTownObjects.cpp) ----
     // Every gate of the world; a loaded world skips the secret pairs, which
@@ -595,13 +536,8 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // hazard of the next weakness; entity, when given, is the weak ground
     // there already and fades out for it.
     void weakenGround(Entity* entity, const Position& point, const Position& centre, float strength);
-    // The ground weakness an entity carries (the highest level among its
-    // hazards). Unset: the level the rules' earthquake lists give the
-    // entity's entry, 0 for any other entity.
-    std::function<int(const Entity&)> groundWeaknessOf;
+    // The ground weakness an entity carries (GameHooks::groundWeaknessOf).
     int getGroundWeakness(const Entity& entity) const;
-    // Quests hear that a level became active; does nothing while unset.
-    std::function<void(int level)> tellQuestsOfLevelActivated;
 
     // ---- Kill upgrades and town chat (GameNpcChat.cpp) ----
     // A monster that killed may be replaced by a rarer one of its type; a
@@ -862,9 +798,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     void announceGameStart();
     void raiseStatue(Entity* hero);
     String getRandomStarterArmor();
-    // A statue chest of the hero near position; installed with the chests
-    // (until then no statue is raised).
-    std::function<Entity*(Entity& hero, const Position& position)> createChestStatue;
 
     // ---- Town life (GameTownLife.cpp) ----
     void npcLeavesTown(Actor* npc, bool afterVote);
@@ -969,9 +902,9 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     bool readEntityRefFor(SafeClass* owner, PackedData& data, SafePtr<Entity>& pointer) override;
     int getEntityCapacity() const override;
     void giveDiscoveryChest(Entity& receiver, DatabaseEntry& chest, const Position& near, int monsterLevel) override;
-    bool didLastMonsterHide() const override { return lastMonsterHidden; }
+    bool didLastMonsterHide() const override { return worldState.lastMonsterHidden; }
     int getWinKind() const override { return victory.winKind; }
-    const Array<String>& getUnlocks() const override { return unlocks; }
+    const Array<String>& getUnlocks() const override { return worldState.unlocks; }
     void solveQuestIfDone(Entity* solver, int index) override;
     int getNumTownNpcSlots() const override { return town.getNumTownNpcSlots(); }
     Actor* getTownNpc(int slot) const override { return town.getTownNpc(slot); }
@@ -983,19 +916,19 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     Actor* getRandomLivingTownNpc() const override { return town.getRandomLivingTownNpc(); }
     bool settleRandomTimedQuestByNpc(float minTimeLeft, Entity* npc, float success, float failure,
                                      float nothing) override;
-    void setLastMonsterHidden(bool hidden) override { lastMonsterHidden = hidden; }
+    void setLastMonsterHidden(bool hidden) override { worldState.lastMonsterHidden = hidden; }
     void refreshWorldActivator(Entity& entity) override { entityTable.refreshWorldActivator(entity); }
     bool hasWorldActivatorNear(Entity* source, float radius) const override
     {
         return entityTable.hasWorldActivatorNear(source, radius);
     }
     void placeGatesBetween(const Position& from, const Position& to, int gateType) override;
-    bool placesGroundTraps() const override { return static_cast<bool>(placeRandomGroundTrap); }
+    bool placesGroundTraps() const override { return static_cast<bool>(hooks.placeRandomGroundTrap); }
     Entity* placeGroundTrapAt(int level, const Position& position) override;
     void sendEntityNow(Entity& entity) override;
     void dropItemsOfProjectile(Entity& projectile, float chance) override;
     bool isWorldFreezing() const override { return isFreezing(); }
-    int getCurrentWorldNumber() const override { return currentWorldNumber; }
+    int getCurrentWorldNumber() const override { return worldState.currentWorldNumber; }
     Time getWorldTime() const override { return clock.getGameTime(); }
     float getLastTimeStep() const override { return clock.getLastTimeStep(); }
     GameBase* getGameBase() override { return this; }
@@ -1045,17 +978,9 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // A greeting of the player's target NPC, other than the last one shown
     // when it has another (GameNpcChat.cpp).
     void getNpcChat(Player* player);
-    // What the planet status reply reads of a planet for a population: its
-    // productions with its covenant's bonuses and its growth rate (the
-    // planet's own operations unless a test installs another).
-    struct PlanetOutput {
-        float food = 0.0f;
-        float minerals = 0.0f;
-        float technology = 0.0f;
-        float money = 0.0f;
-        float growth = 0.0f;
-    };
-    std::function<PlanetOutput(const Actor& planet, float population)> planetOutputOf = &Game::getPlanetOutput;
+    // What the planet status reply reads of a planet for a population
+    // (GameHooks::planetOutputOf unless a test installs another).
+    using PlanetOutput = ::PlanetOutput;
     static PlanetOutput getPlanetOutput(const Actor& planet, float population);
     // The world state (network object type 3) for player, or for nobody
     // (the weather then of level 0); the caller put the stream in delta mode.
@@ -1131,10 +1056,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     int playSoundToAllPlayers(const String& sound, float range, int value);
     void playNonAggressionSound(Covenant* a, Covenant* b);
     bool hasDeathEffect(const Entity* entity) const;
-    // A traded item the receiver has no room for is dropped near it and
-    // reserved for it (false: not dropped, the giver keeps it); the tests
-    // may watch it.
-    std::function<bool(ItemBase* item, Entity* receiver)> dropItemForReceiver;
     // A technology item of the entry on the ground at a position (level 1);
     // false when none was made or dropped.
     bool dropTechnology(DatabaseEntry* technology, const Position& position);
@@ -1189,20 +1110,7 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // The covenant count setupCovenants draws or keeps (before the
     // candidates cut it).
     static int chooseCovenantCount(int asked, int least, int most);
-    bool oneSystemWorld = false;
-    // The new world's town: its starting NPCs, then the roommate pairs.
-    // Replaceable so that a test can stand in for the town.
-    std::function<void()> placeStartingTownNpcs;
-    // Seam until the covenants' ships exist: a free ship a covenant gets at
-    // one of its planets; nothing while unset.
-    std::function<void(Covenant& covenant, Entity& planet, int shipKind)> buildFreeShip;
-    // What a planet is worth to a covenant when the galaxy is set up: the
-    // covenant's own valuation from its home planet, at the population the
-    // planet could reach. Replaceable so that a test can choose the values.
-    std::function<float(const Covenant& covenant, const Entity& planet, const Entity* home)> planetValueOf =
-        [](const Covenant& covenant, const Entity& planet, const Entity* home) {
-            return covenantPlanetValue(covenant, planet, home);
-        };
+    // A planet's worth to a covenant (GameHooks::planetValueOf as shipped).
     static float covenantPlanetValue(const Covenant& covenant, const Entity& planet, const Entity* home);
 
     // ---- Planets, colonies and races (GamePlanets.cpp) ----
@@ -1226,17 +1134,9 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // A dormant covenant (destroyed, computer-run) for a new race: one the
     // players' covenant never met, else the first; null when none.
     Covenant* findDormantCovenant(bool preferUnmet) const;
-    // Renaming a planet whose name repeats one of its level tries this many
-    // new seeds, then keeps the last name with a log line.
-    static constexpr int maxPlanetRenames = 32;
     // The planet takes its starting people (home or not) and joins the
     // covenant's planets; a home planet becomes the covenant's home.
     void onPlanetColonized(Actor& planet, Covenant* covenant, bool home);
-    // A discovery's find: the loot of the chest entry, made for receiver
-    // near a place at a monster level by the spawn system; the tests may
-    // watch it.
-    std::function<void(Entity& receiver, DatabaseEntry& chest, const Position& near, int monsterLevel)>
-        giveChestNear;
     // Helpers of the race operations. A failed quest is reported to the
     // players and dropped when nobody accepted it.
     void failQuest(Quest* quest, int reason);
@@ -1307,41 +1207,16 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // Every covenant fights every other: relations reset to war and the
     // computer-run covenants make no statements.
     bool allWar = false;
-    UserVarRef activeActorPrint; // "ai_numActive"
-    bool worldReady = false;
     LinkedList<Event*> events;
-    Array<Vector2> remainingStartPositions;
-    int remainingStartCount = 0;
-    bool begun = false;
-    bool newAdventureFlag = false;
-    Array<BehaviorStack*> behaviorStacks; // owned
-    // Whether the last actor set up hid (the next may hide with it).
-    bool lastMonsterHidden = false;
     Array<CovenantBehaviorStack> covenantBehaviorStacks;
     TradeOffer tradeOffer;
     SafePtr<Entity> tutorialGuide;
     // The last try to make the tutor failed: it waits for a free slot.
     bool tutorRefused = false;
     Array<DynamicNpcChat> dynamicChats;
-    bool constructorFlags[3] = {};
-    Timer purgeTimer;
-    Array<String> savedStrings;
-    // One baseline stream per replicated object type; built with the
-    // snapshot baselines, empty until then.
-    PackedData baselines[NetworkObjectTypeCount];
     Gate* mainGate = nullptr;
-    WorldModifiers worldModifiers;
-    // The spawn system's enhancement lists until it exists.
-    EnhancementChanceRecorder enhancementChances;
-    PriceFactors priceFactors;
-    Array<String> unlocks;
     Array<SafePtr<Actor>> banishCandidates; // no duplicates; decided by the update
     Array<SafePtr<Actor>> npcFighters;      // an empty entry is reused
-    Array<ItemSearch> itemSearches;
-    // The world's supply multipliers that quests divide and multiply.
-    float foodSupplyMult = 1.0f;
-    float otherSupplyMult = 1.0f;
-    bool fakeGame = false;
     Position townFocusPosition;
 
     // ---- Parts ----
@@ -1366,6 +1241,15 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     WorldSave& getWorldSave() { return save; }
     const Town& getTown() const { return town; }
     const VictoryState& getVictory() const { return victory; }
+    GameHooks& getHooks() { return hooks; }
+    WorldState& getWorldState() { return worldState; }
+    const WorldState& getWorldState() const { return worldState; }
+    WorldModifiers& getWorldModifiers() { return worldModifiers; }
+    PriceFactors& getPriceFactors() { return priceFactors; }
+    // The baseline stream of a replicated object type (empty until built).
+    const PackedData& getBaselineData(int networkObjectType) const { return baselines[networkObjectType]; }
+    // The behaviour stacks made for the monster types (owned).
+    const Array<BehaviorStack*>& getBehaviorStacks() const { return behaviorStacks; }
 
   private:
     // Tests change a setting through this.
@@ -1384,6 +1268,18 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     Town town;
     WorldSave save{*this};
     std::unique_ptr<Weather> weather;
+    GameHooks hooks;
+    WorldState worldState;
+    EntityReferences entityReferences;
+    WorldModifiers worldModifiers;
+    // The spawn system's enhancement lists until it exists.
+    EnhancementChanceRecorder enhancementChances;
+    PriceFactors priceFactors;
+    Array<BehaviorStack*> behaviorStacks; // owned
+    UserVarRef activeActorPrint; // "ai_numActive"
+    // One baseline stream per replicated object type; built with the
+    // snapshot baselines, empty until then.
+    PackedData baselines[NetworkObjectTypeCount];
     ServerConnection* connection = nullptr;
     PersistentGalaxy* persistentGalaxy = nullptr;
 };

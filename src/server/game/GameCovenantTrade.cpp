@@ -257,8 +257,8 @@ void Game::setTradeRoute(Covenant* a, Covenant* b, int route, bool silent)
     const int oldB = b->getTradeRoute(a->covenantIndex);
     a->setTradeRoute(b->covenantIndex, route, clock.getGameTime());
     b->setTradeRoute(a->covenantIndex, route, clock.getGameTime());
-    if (diplomacyWatcher && (route != oldA || route != oldB))
-        diplomacyWatcher(NoticeTradeRoute, a->covenantIndex, b->covenantIndex, nullptr);
+    if (hooks.diplomacyWatcher && (route != oldA || route != oldB))
+        hooks.diplomacyWatcher(NoticeTradeRoute, a->covenantIndex, b->covenantIndex, nullptr);
     const bool cancelled = route == TradeRouteNone && (oldA != TradeRouteNone || oldB != TradeRouteNone);
     if (cancelled)
         notifyTradeRouteChange(a, b, oldA);
@@ -315,8 +315,8 @@ int Game::executeCovenantTrade(Array<TradeItem>& items, Covenant* a, Covenant* b
     const Deal parts{*this, taken, a, b, closer};
     for (size_t i = 0; i < taken.size(); ++i)
         carryOut(parts, i);
-    if (diplomacyWatcher)
-        diplomacyWatcher(NoticeTrade, a->covenantIndex, b->covenantIndex, &taken);
+    if (hooks.diplomacyWatcher)
+        hooks.diplomacyWatcher(NoticeTrade, a->covenantIndex, b->covenantIndex, &taken);
     if (closer)
         closer->playSound("Sounds/gamblingSuccess.ogg", 0.0f, 0);
     return count;

@@ -17,31 +17,31 @@ int Game::getEntityCapacity() const { return MaxGameEntities; }
 
 void Game::giveDiscoveryChest(Entity& receiver, DatabaseEntry& chest, const Position& near, int monsterLevel)
 {
-    if (giveChestNear)
-        giveChestNear(receiver, chest, near, monsterLevel);
+    if (hooks.giveChestNear)
+        hooks.giveChestNear(receiver, chest, near, monsterLevel);
 }
 
 void Game::placeGatesBetween(const Position& from, const Position& to, int gateType)
 {
-    if (placeConnectionGates)
-        placeConnectionGates(from, to, gateType);
+    if (hooks.placeConnectionGates)
+        hooks.placeConnectionGates(from, to, gateType);
 }
 
 Entity* Game::placeGroundTrapAt(int level, const Position& position)
 {
-    return placeRandomGroundTrap ? placeRandomGroundTrap(level, position) : nullptr;
+    return hooks.placeRandomGroundTrap ? hooks.placeRandomGroundTrap(level, position) : nullptr;
 }
 
 void Game::sendEntityNow(Entity& entity)
 {
-    if (addEntityToSend)
-        addEntityToSend(entity);
+    if (hooks.addEntityToSend)
+        hooks.addEntityToSend(entity);
 }
 
 void Game::dropItemsOfProjectile(Entity& projectile, float chance)
 {
-    if (dropProjectileItems)
-        dropProjectileItems(projectile, chance);
+    if (hooks.dropProjectileItems)
+        hooks.dropProjectileItems(projectile, chance);
     else if (gSpawnSystem)
         gSpawnSystem->dropProjectileItems(projectile, chance);
 }
@@ -98,8 +98,8 @@ void Game::sendLineToPlayer(Player* player, const String& line) { news.sendToPla
 
 bool Game::mayTravel(const Position& from, const Position& to, String& refusal)
 {
-    if (canTravel)
-        return canTravel(from, to, refusal);
+    if (hooks.canTravel)
+        return hooks.canTravel(from, to, refusal);
     return isGatePassageAllowed(from.level, to, &refusal);
 }
 
@@ -117,8 +117,8 @@ Gate* Game::getMainGate() { return mainGate; }
 
 void Game::onGateCreated()
 {
-    if (!gateTypeOf)
-        gateTypeOf = &Gate::gateTypeOf;
+    if (!hooks.gateTypeOf)
+        hooks.gateTypeOf = &Gate::gateTypeOf;
 }
 
 void Game::fireTrigger(Entity* activator, Entity* source, const String& name)
@@ -128,6 +128,6 @@ void Game::fireTrigger(Entity* activator, Entity* source, const String& name)
     for (int slot = 0; slot < MaxGameEntities && slot < static_cast<int>(slots.size()); ++slot)
         if (Entity* entity = slots[slot].entity)
             entity->trigger(activator, name);
-    if (tellQuestsOfTrigger)
-        tellQuestsOfTrigger(activator, source, name);
+    if (hooks.tellQuestsOfTrigger)
+        hooks.tellQuestsOfTrigger(activator, source, name);
 }

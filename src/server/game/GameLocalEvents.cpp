@@ -18,8 +18,8 @@ const float weakGroundFadeSeconds = 0.5f;
 
 int Game::getGroundWeakness(const Entity& entity) const
 {
-    if (groundWeaknessOf)
-        return groundWeaknessOf(entity);
+    if (hooks.groundWeaknessOf)
+        return hooks.groundWeaknessOf(entity);
     // Weak ground is what an earthquake left: the level the rules give the
     // entry it was made from.
     const DatabaseEntry* entry = entity.getDatabaseEntry();

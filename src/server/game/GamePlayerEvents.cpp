@@ -387,9 +387,9 @@ void Game::announceGameStart()
 
 void Game::raiseStatue(Entity* hero)
 {
-    if (!hero || !gWorld || !createChestStatue)
+    if (!hero || !gWorld || !hooks.createChestStatue)
         return;
-    if (createChestStatue(*hero, gWorld->townCenterPosition))
+    if (hooks.createChestStatue(*hero, gWorld->townCenterPosition))
         news.broadcastMessage(LocalizationSystem::makeKey("StatueInXHonor", "%s", hero->getEntityName().c_str()),
                          WorldNews::MessageForeignNews, true, 0, -1, -1);
 }

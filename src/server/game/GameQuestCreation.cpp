@@ -78,7 +78,7 @@ void QuestCandidateList::clear()
 Quest* Game::createRandomQuest(DatabaseEntry* definition, Quest* parent, int requestedLevel, bool atLeastWorldMinimum,
                                bool itemQuest)
 {
-    if (fakeGame || !gGameRules)
+    if (worldState.fakeGame || !gGameRules)
         return nullptr;
     for (int attempt = 0; attempt < settings.createQuestTries; ++attempt) {
         const int level = pickQuestLevel(requestedLevel, atLeastWorldMinimum);
@@ -120,7 +120,7 @@ Quest* Game::createQuest(DatabaseEntry* definition, Entity* giverEntity, Entity*
 {
     if (refused)
         *refused = false;
-    if (fakeGame)
+    if (worldState.fakeGame)
         return nullptr;
     const int level = pickQuestLevel(-1, false);
     DatabaseEntry* chosen = applyVariantRule(definition, level);
@@ -154,7 +154,7 @@ Quest* Game::createQuestOfType(QuestType type, Entity* giverEntity, Entity* targ
 Quest* Game::createQuestWithTries(DatabaseEntry* definition, Entity* giverEntity, Entity* targetEntity,
                                   DatabaseEntry* extraEntry, bool itemQuest, bool* refused, bool hidden)
 {
-    if (fakeGame)
+    if (worldState.fakeGame)
         return nullptr;
     for (int attempt = 0; attempt < settings.createQuestTries; ++attempt) {
         bool wasRefused = false;

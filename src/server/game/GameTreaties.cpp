@@ -162,8 +162,8 @@ void Game::setTreaty(int a, int b, int treaty, bool silent, Entity* breaker)
         notifyPactBroken(first, second, oldBA, breaker);
     first->setTreaty(second->covenantIndex, treaty, clock.getGameTime(), false);
     second->setTreaty(first->covenantIndex, treaty, clock.getGameTime(), false);
-    if (diplomacyWatcher)
-        diplomacyWatcher(NoticeTreaty, first->covenantIndex, second->covenantIndex, nullptr);
+    if (hooks.diplomacyWatcher)
+        hooks.diplomacyWatcher(NoticeTreaty, first->covenantIndex, second->covenantIndex, nullptr);
     if (!silent) {
         const String text = treatyAnnouncement(*this, *first, *second, treaty, oldAB, oldBA);
         if (!text.empty())
@@ -341,8 +341,8 @@ void Game::startRaid(int raiderIndex, int targetIndex)
                                                     getCovenantName(targetIndex).c_str()),
                         1, target, 0);
     target->onRaidStarted(raiderIndex);
-    if (diplomacyWatcher)
-        diplomacyWatcher(NoticeRaidStarted, raiderIndex, targetIndex, nullptr);
+    if (hooks.diplomacyWatcher)
+        hooks.diplomacyWatcher(NoticeRaidStarted, raiderIndex, targetIndex, nullptr);
     setTreaty(raiderIndex, targetIndex, CovenantTreatyRaid, false, nullptr);
     playSoundToAllPlayers("Sounds/startedRaid.ogg", 0.0f, 0);
 }

@@ -242,8 +242,8 @@ void Game::onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const P
 {
     if (!destroyed || !gGameRules)
         return;
-    if (diplomacyWatcher)
-        diplomacyWatcher(NoticeCovenantDestroyed, destroyed->covenantIndex,
+    if (hooks.diplomacyWatcher)
+        hooks.diplomacyWatcher(NoticeCovenantDestroyed, destroyed->covenantIndex,
                          destroyer ? destroyer->covenantIndex : -1, nullptr);
     const GameRules& rules = *gGameRules;
     const String destroyedName = getCovenantName(destroyed->covenantIndex);
@@ -430,8 +430,8 @@ void Game::endRaid(int raiderIndex, int raidedIndex)
     Covenant* raided = getCovenant(raidedIndex);
     if (!raider || !raided || raider == raided)
         return;
-    if (diplomacyWatcher && raider->raidTargetIndex == raidedIndex)
-        diplomacyWatcher(NoticeRaidEnded, raiderIndex, raidedIndex, nullptr);
+    if (hooks.diplomacyWatcher && raider->raidTargetIndex == raidedIndex)
+        hooks.diplomacyWatcher(NoticeRaidEnded, raiderIndex, raidedIndex, nullptr);
     raider->raidTargetIndex = -1;
     if (raider->destroyed || raided->destroyed || raider->getTreaty(raided) != CovenantTreatyRaid)
         return;
