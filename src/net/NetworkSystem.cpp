@@ -468,7 +468,8 @@ void NetworkSystem::countRate(int length, int port)
 
 bool NetworkSystem::sendFragmented(NetSocket& socket, const NetAddress& destination, PackedData& message)
 {
-    const int number = senders.fragmentNumberToReuse != -1 ? senders.fragmentNumberToReuse : senders.fragmentNumber;
+    const int number =
+        senders.fragmentNumberToReuse != -1 ? senders.fragmentNumberToReuse : senders.fragmentNumber;
     int remaining = message.getSize();
     int offset = 0;
     bool allSent = true;

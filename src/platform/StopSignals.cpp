@@ -41,6 +41,12 @@ void installStopSignals()
     sigaction(SIGTERM, &action, nullptr);
 }
 
-bool stopRequested() { return stops.pending.load(); }
+bool stopRequested()
+{
+    return stops.pending.load();
+}
 
-bool takeStopRequest() { return stops.pending.exchange(false); }
+bool takeStopRequest()
+{
+    return stops.pending.exchange(false);
+}

@@ -73,7 +73,8 @@ TEST_F(ActorSetupTest, OnlyAPositiveHideChanceHidesAndTheNextMayFollow)
         Actor actor;
         actor.setMonsterType(type(c.type), 3, c.fromRecord);
         EXPECT_EQ(actor.isHiddenFlagSet(), c.hidden) << c.name;
-        EXPECT_EQ(game().getWorldState().lastMonsterHidden, c.hidden) << c.name << ": the flag tells the next set-up";
+        EXPECT_EQ(game().getWorldState().lastMonsterHidden, c.hidden)
+            << c.name << ": the flag tells the next set-up";
     }
 }
 

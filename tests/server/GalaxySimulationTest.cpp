@@ -154,7 +154,7 @@ TEST_F(GalaxySimulationTest, TheWorldTellsItsWatcherOfEachDiplomaticChange)
 
     std::vector<std::string> heard;
     game.getHooks().diplomacyWatcher = [&heard](Game::DiplomacyNotice notice, int first, int second,
-                                     const Array<TradeItem>* items) {
+                                                const Array<TradeItem>* items) {
         static const char* const names[] = {"treaty",       "route",      "trade",
                                             "raid started", "raid ended", "destroyed"};
         std::string text =

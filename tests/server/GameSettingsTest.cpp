@@ -51,7 +51,8 @@ TEST_F(GameSettingsTest, ShippedSettingsLoadWithoutErrorsAndFillTheTownSlots)
     game().loadSettings();
     EXPECT_EQ(world.log().count(LogErrorLevel), 0) << "the shipped pack reads cleanly";
     EXPECT_FALSE(settingsOf(game()).covenantStartPositions.empty());
-    EXPECT_EQ(game().getWorldState().remainingStartCount, static_cast<int>(settingsOf(game()).covenantStartPositions.size()));
+    EXPECT_EQ(game().getWorldState().remainingStartCount,
+              static_cast<int>(settingsOf(game()).covenantStartPositions.size()));
     EXPECT_GT(settingsOf(game()).createQuestTries, 0);
     EXPECT_GT(game().getQuestBoard().newQuestTimer.getMaxTime(),
               game().getQuestBoard().newQuestTimer.getMinTime());

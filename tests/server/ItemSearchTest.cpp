@@ -280,7 +280,8 @@ TEST_F(ItemSearchTest, TheBudgetBoundsWhatOneFrameLooksAt)
     gGameRules->maxNumThingsLookedAtInSearches = 100;
     game().addItemSearch(player, gizmo, questLevel, nullptr);
     EXPECT_EQ(runSearches(39), 39);
-    EXPECT_EQ(game().getWorldState().itemSearches.size(), 1u) << "4000 slots at 100 a frame take at least 40 frames";
+    EXPECT_EQ(game().getWorldState().itemSearches.size(), 1u)
+        << "4000 slots at 100 a frame take at least 40 frames";
     EXPECT_EQ(game().getWorldState().itemSearches[0].nextSlot, 3900);
     runSearches(1);
     EXPECT_TRUE(game().getWorldState().itemSearches.empty());

@@ -31,7 +31,8 @@ class PlanetDiscoveryTest : public PlanetFixture {
         player = world.addPlayer(planet->getPosition());
         ASSERT_NE(player, nullptr);
         shippedFind = game().getHooks().giveChestNear;
-        game().getHooks().giveChestNear = [this](Entity& receiver, DatabaseEntry& chest, const Position&, int) {
+        game().getHooks().giveChestNear = [this](Entity& receiver, DatabaseEntry& chest, const Position&,
+                                                 int) {
             EXPECT_EQ(&receiver, player);
             given.push_back(chest.getName());
         };

@@ -201,8 +201,10 @@ TEST_F(QuestMechanicsTest, SupplyMultiplierIsCappedAndRestoredExactly)
         game().getWorldState().otherSupplyMult = 1.3f;
         Quest* quest = place("MechSupply");
         quest->subjectIndex = c.textIndex;
-        float& moved = c.food ? game().getWorldState().foodSupplyMult : game().getWorldState().otherSupplyMult;
-        const float& kept = c.food ? game().getWorldState().otherSupplyMult : game().getWorldState().foodSupplyMult;
+        float& moved =
+            c.food ? game().getWorldState().foodSupplyMult : game().getWorldState().otherSupplyMult;
+        const float& kept =
+            c.food ? game().getWorldState().otherSupplyMult : game().getWorldState().foodSupplyMult;
         const float start = moved;
         const float untouched = kept;
 

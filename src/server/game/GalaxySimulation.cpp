@@ -274,7 +274,7 @@ bool GalaxySimulation::run()
     HistoryWriter writer(*game, history);
     writer.writeStart(settings);
     game->getHooks().diplomacyWatcher = [&writer](Game::DiplomacyNotice notice, int a, int b,
-                                       const Array<TradeItem>* items) {
+                                                  const Array<TradeItem>* items) {
         writer.onNotice(notice, a, b, items);
     };
 

@@ -13,10 +13,10 @@
 #include "server/creatures/BehaviorStack.h"
 #include "server/creatures/Player.h"
 #include "server/entities/FactionSystem.h"
+#include "server/entities/GameEventRegistry.h"
 #include "server/entities/Projectile.h"
 #include "server/entities/Trap.h"
 #include "server/entities/TrapGround.h"
-#include "server/entities/GameEventRegistry.h"
 #include "server/game/ServerConnection.h"
 #include "server/game/SpawnSystem.h"
 #include "server/game/StatSystem.h"
@@ -99,9 +99,9 @@ Game::Game()
     if (gUserVarSystem)
         activeActorPrint.setup("ai_numActive", "0");
     worldState.remainingStartCount = 0;
-    for (Timer* timer :
-         {&covenants.getUpkeepTimer(), &questBoard.newQuestTimer, &questBoard.newLeadershipQuestTimer,
-          &questBoard.newEventTimer, &questBoard.oldQuestTimer, &entityTable.getPurgeTimer(), &victory.winConfirmTimer})
+    for (Timer* timer : {&covenants.getUpkeepTimer(), &questBoard.newQuestTimer,
+                         &questBoard.newLeadershipQuestTimer, &questBoard.newEventTimer,
+                         &questBoard.oldQuestTimer, &entityTable.getPurgeTimer(), &victory.winConfirmTimer})
         timer->setManaged();
     loadSettings();
     getModifiedNumberTypeNames();

@@ -1276,7 +1276,7 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     EnhancementChanceRecorder enhancementChances;
     PriceFactors priceFactors;
     Array<BehaviorStack*> behaviorStacks; // owned
-    UserVarRef activeActorPrint; // "ai_numActive"
+    UserVarRef activeActorPrint;          // "ai_numActive"
     // One baseline stream per replicated object type; built with the
     // snapshot baselines, empty until then.
     PackedData baselines[NetworkObjectTypeCount];

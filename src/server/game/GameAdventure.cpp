@@ -132,7 +132,8 @@ bool Game::startAdventure(const AdventureSettings& settings)
     if (settings.restartTimers)
         for (Timer* timer :
              {&covenants.getUpkeepTimer(), &questBoard.newQuestTimer, &questBoard.newLeadershipQuestTimer,
-              &questBoard.newEventTimer, &questBoard.oldQuestTimer, &entityTable.getPurgeTimer(), &victory.winConfirmTimer})
+              &questBoard.newEventTimer, &questBoard.oldQuestTimer, &entityTable.getPurgeTimer(),
+              &victory.winConfirmTimer})
             timer->stop();
     if (settings.seed)
         seedEveryStream(*settings.seed);

@@ -26,7 +26,8 @@ Position Game::chooseHomePosition(bool notFirst, Covenant* covenant)
         return Position();
     const int i = randomInt(worldState.remainingStartCount, 0);
     const Vector2 drawn = worldState.remainingStartPositions[i];
-    std::swap(worldState.remainingStartPositions[i], worldState.remainingStartPositions[worldState.remainingStartCount - 1]);
+    std::swap(worldState.remainingStartPositions[i],
+              worldState.remainingStartPositions[worldState.remainingStartCount - 1]);
     --worldState.remainingStartCount;
     if (galaxy) {
         Entity* planet = findBestHomePlanet(drawn, covenant);

@@ -131,5 +131,6 @@ void Game::addDebugWorldModifiers()
 
 String Game::getUnlock(int index) const
 {
-    return index < 0 || index >= static_cast<int>(worldState.unlocks.size()) ? String() : worldState.unlocks[index];
+    return index < 0 || index >= static_cast<int>(worldState.unlocks.size()) ? String()
+                                                                             : worldState.unlocks[index];
 }

@@ -132,9 +132,9 @@ void Game::update(float dt)
     clock.setLastTimeStep(dt);
     if (!getPlayer(0) && !worldState.advanceWithoutPlayers)
         return;
-    for (Timer* timer :
-         {&covenants.getUpkeepTimer(), &questBoard.newQuestTimer, &questBoard.newLeadershipQuestTimer,
-          &questBoard.newEventTimer, &questBoard.oldQuestTimer, &entityTable.getPurgeTimer(), &victory.winConfirmTimer})
+    for (Timer* timer : {&covenants.getUpkeepTimer(), &questBoard.newQuestTimer,
+                         &questBoard.newLeadershipQuestTimer, &questBoard.newEventTimer,
+                         &questBoard.oldQuestTimer, &entityTable.getPurgeTimer(), &victory.winConfirmTimer})
         timer->update(dt);
     updateEvents(dt);
 

@@ -244,7 +244,7 @@ void Game::onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const P
         return;
     if (hooks.diplomacyWatcher)
         hooks.diplomacyWatcher(NoticeCovenantDestroyed, destroyed->covenantIndex,
-                         destroyer ? destroyer->covenantIndex : -1, nullptr);
+                               destroyer ? destroyer->covenantIndex : -1, nullptr);
     const GameRules& rules = *gGameRules;
     const String destroyedName = getCovenantName(destroyed->covenantIndex);
 

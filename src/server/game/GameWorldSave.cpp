@@ -285,9 +285,10 @@ class WorldReader {
             game.getWorldSave().loadSlot = number;
             // The spawn system's factory restores it; a world run without
             // one makes it by name.
-            Entity* entity = gSpawnSystem && gSpawnSystem->isLoaded() && !game.getHooks().objectKindOf
-                                 ? gSpawnSystem->restoreObject(header.entryName, header.position, header.direction)
-                                 : game.spawnObjectByName(header.entryName, header.position, false);
+            Entity* entity =
+                gSpawnSystem && gSpawnSystem->isLoaded() && !game.getHooks().objectKindOf
+                    ? gSpawnSystem->restoreObject(header.entryName, header.position, header.direction)
+                    : game.spawnObjectByName(header.entryName, header.position, false);
             game.getWorldSave().loadSlot = -1;
             if (!entity)
                 return refuse(formatString("no entity can be made of \"%s\"", header.entryName.c_str()));
@@ -494,7 +495,9 @@ void writeWorldHead(Game& game, PackedData& data)
     game.getGameTime().writePacked(data);
     data.writeDouble(game.getClock().getHourOfDay());
     data.writeInt(game.dayOfYear, intBits);
-    for (bool flag : {game.getWorldState().begun, game.getVictory().gameOver, game.getVictory().winRewardsGiven, game.getVictory().gameWon, game.getVictory().lossReached})
+    for (bool flag :
+         {game.getWorldState().begun, game.getVictory().gameOver, game.getVictory().winRewardsGiven,
+          game.getVictory().gameWon, game.getVictory().lossReached})
         data.writeBool(flag);
     data.writeFloat(game.getVictory().loseCountdown);
 }

@@ -17,11 +17,11 @@ class Entity;
 // One queued search for an item: vendor items below the minimum level do
 // not satisfy it. Only the first search of the queue is worked on.
 struct ItemSearch {
-    SafePtr<Entity> searcher; // the search is dropped when it is gone
+    SafePtr<Entity> searcher;           // the search is dropped when it is gone
     DatabaseEntry* itemEntry = nullptr; // compared by identity
     int minItemLevel = 0;
-    int nextSlot = 0; // entity slot where the scan continues
-    bool found = false; // some vendor offered a matching item
+    int nextSlot = 0;        // entity slot where the scan continues
+    bool found = false;      // some vendor offered a matching item
     Position targetPosition; // invalid when no place entity was given
 };
 
