@@ -236,7 +236,7 @@ void installGameHooks()
 {
     if (gGame) {
         installWorldHandOns(*gGame);
-        setEntityWorld(gGame);
+        setEntityWorld(&gGame->getWorldServices());
     }
     installServerSkills();
 }
@@ -245,7 +245,7 @@ void installGameHooks()
 // items' skills): it is emptied before they go.
 void removeGameHooks()
 {
-    if (gGame && gEntityWorld == gGame) {
+    if (gGame && gEntityWorld == &gGame->getWorldServices()) {
         gGame->reset();
         setEntityWorld(nullptr);
     }

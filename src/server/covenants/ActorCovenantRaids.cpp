@@ -132,7 +132,8 @@ void ActorCovenant::startRaid(int targetIndex)
         if (lifestone)
             creature->addEnemy(lifestone);
         Position open;
-        if (raidGate && gGame->findOpenPosition(raidGate->getPosition(), raidGateRings, open, creature, false, 0))
+        if (raidGate && gGame->findOpenPosition(raidGate->getPosition(), raidGateRings, open, creature, false,
+                                                false, false, 0))
             creature->warp(open, false);
         creature->recalculateStats(false);
     }

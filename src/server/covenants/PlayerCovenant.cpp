@@ -43,7 +43,8 @@ template <class T> T* placeTownObject(T* object, DatabaseEntry* entry, Position 
 Position freeSpotNear(const Entity& anchor, Entity* entity)
 {
     Position found;
-    if (gGame && gGame->findOpenPosition(anchor.getPosition(), nearObjectRings, found, entity, false, 0))
+    if (gGame &&
+        gGame->findOpenPosition(anchor.getPosition(), nearObjectRings, found, entity, false, false, false, 0))
         return found;
     return anchor.getPosition();
 }

@@ -13,7 +13,9 @@ Array<int> PlayerCovenant::mapCrewToPlaces(const Array<int>& crewEntityNumbers) 
 {
     Array<int> places;
     for (int number : crewEntityNumbers) {
-        Entity* creature = gGame && number >= 0 && number < MaxGameEntities ? gGame->getEntity(number) : nullptr;
+        Entity* creature = gGame && number >= 0 && number < MaxGameEntities
+                               ? gGame->getEntityTable().getEntity(number)
+                               : nullptr;
         const int place = creature ? findRecruitPlace(creature) : -1;
         if (place != -1)
             places.push_backUnique(place);

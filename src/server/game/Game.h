@@ -3,8 +3,8 @@
 // runs (gGame); every server subsystem reaches the world through it. It owns
 // the entity table, the players' slots, the covenants, the quests, the timed
 // events, the per-level records (the LevelState part), the world modifiers
-// and the scores, and it is the world the server entities live in
-// (EntityWorld). Its settings are the GameSettings part, read-only outside
+// and the scores; the server entities reach it through its GameWorldServices
+// part (EntityWorld). Its settings are the GameSettings part, read-only outside
 // the settings reader.
 //
 // A world ends, starts anew or is loaded by the reset (GameReset.cpp), which
@@ -24,9 +24,9 @@
 // through EntityWorld; the faction system is server/entities/FactionSystem.h.
 // GamePlayers.cpp:
 // what a joining player shares, picks, planet guards, win confirmation (the
-// slots and the nearest-player questions are the PlayerRoster part). GameTown.cpp: town NPC slots, deaths, dynamic chats.
-// GameEvents.cpp: the timed events. GameWorldHelpers.cpp: ambient objects,
-// unlocks, item searches, quest monster types, behaviour stacks.
+// slots and the nearest-player questions are the PlayerRoster part). GameTown.cpp: town NPC slots, deaths,
+// dynamic chats. GameEvents.cpp: the timed events. GameWorldHelpers.cpp: ambient objects, unlocks, item
+// searches, quest monster types, behaviour stacks.
 #include <functional>
 #include <memory>
 
@@ -52,6 +52,7 @@
 #include "server/game/GameClock.h"
 #include "server/game/GameHooks.h"
 #include "server/game/GameSettings.h"
+#include "server/game/GameWorldServices.h"
 #include "server/game/ItemEffectTable.h"
 #include "server/game/LevelState.h"
 #include "server/game/PlayerRoster.h"
@@ -93,7 +94,7 @@ struct CovenantBehaviorStack {
     BehaviorStack* stack = nullptr; // owned by the Game
 };
 
-class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
+class Game : public GameBase, public EntitySearchFlags {
   public:
     Game();
     ~Game() override;
@@ -140,12 +141,11 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     std::unique_ptr<Weather> replaceWeather(std::unique_ptr<Weather> replacement);
 
     // ---- Entity table (the part: EntityTable.h) ----
-    int addEntity(Entity* entity, bool addedFlag = false, bool allowPurge = true) override
+    int addEntity(Entity* entity, bool addedFlag = false, bool allowPurge = true)
     {
         return entityTable.addEntity(entity, addedFlag, allowPurge);
     }
     void unlinkEntity(Entity& entity) { entityTable.unlinkEntity(entity); }
-    void detachEntity(Entity& entity) override { entityTable.unlinkEntity(entity); }
     void removeEntity(Entity* entity, bool immediate) { entityTable.removeEntity(entity, immediate); }
     // Frees slots from one level nobody is near, the least recently touched.
     // Unforced it waits for the purge timer and the fill threshold; forced
@@ -267,7 +267,7 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     bool hasPlayerQuestOnLevel(int level) const;
 
     // ---- Covenants ----
-    Covenant* getCovenant(int index) override;
+    Covenant* getCovenant(int index);
     int getNumCovenants() const { return covenants.size(); }
     // The hull worth of the entity's level plus its equipped items' value;
     // 0 for null.
@@ -504,10 +504,9 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // on a dungeon level, the ground around it weakens.
     void shakeScreen(const Position& position, float strength);
 
-    // ---- Projectiles, traps and triggers (Trigger.cpp) ----
-    // Every entity of the table hears the trigger name (ground traps of that
-    // name go off), then the quests are told.
-    void fireTrigger(Entity* activator, Entity* source, const String& name);
+    // ---- Projectiles, traps and triggers ----
+    // A fired trigger reaches every entity, then the quests (through the
+    // world's entity services); the hand-ons are GameHooks'.
 
     // ---- Town objects and local events (GameTownObjects.cpp) ----
     // Every gate of the world; a loaded world skips the secret pairs, which
@@ -866,94 +865,11 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     void releaseAllEvents();
     void releaseCancelledEvents();
 
-    // ---- EntityWorld ----
-    void updateEntityPosition(Entity& entity, const Position& oldPosition,
-                              const Position& newPosition) override;
-    void queueEvent(Event* event, Listener* listener, float delay) override;
-    Event* findQueuedEvent(Listener* listener, Event* type) override;
-    bool cancelMatchingEvents(Listener* listener, Event* type) override;
-    void sendToPlayersNear(const String& line, const Position& position, float distance,
-                           Entity* alwaysTo) override
-    {
-        news.sendToPlayersNear(line, position, distance, alwaysTo);
-    }
-    void playSoundAt(const String& name, int entityNumber, const Position& position, float range,
-                     int value) override;
-    bool findOpenPosition(const Position& position, int rings, Position& out, Entity* entity, bool fallBack,
-                          int mask) override
-    {
-        return entityTable.findOpenPosition(position, rings, out, entity, false, false, fallBack, mask);
-    }
-    bool isLineBlocked(const Position& from, const Position& to, int mask, Entity* self, Entity* ignored,
-                       Entity** blocker) override
-    {
-        return entityTable.isLineBlocked(from, to, mask, self, ignored, blocker);
-    }
-    void spawnDeathEffect(Entity& entity, bool fancy) override { entityTable.spawnDeathEffect(entity, fancy); }
-    void stopUsersOf(Entity& entity) override { entityTable.stopUsersOf(entity); }
-    int getNumLevels() const override;
-    int getMonsterLevel(int levelIndex) const override;
-    bool hasStarLanes() const override;
-    bool isEntityVisible(Entity& entity, Entity& player) override;
-    void publishModel(const String& name, ResourceHandle& out) override;
-    Entity* getEntity(int number) override { return entityTable.getEntity(number); }
-    // The rest of what entities ask (GameEntityWorld.cpp); the searches,
-    // spawns, events and gate operations above keep their own names.
-    bool readEntityRefFor(SafeClass* owner, PackedData& data, SafePtr<Entity>& pointer) override;
-    int getEntityCapacity() const override;
-    void giveDiscoveryChest(Entity& receiver, DatabaseEntry& chest, const Position& near, int monsterLevel) override;
-    bool didLastMonsterHide() const override { return worldState.lastMonsterHidden; }
-    int getWinKind() const override { return victory.winKind; }
-    const Array<String>& getUnlocks() const override { return worldState.unlocks; }
-    void solveQuestIfDone(Entity* solver, int index) override;
-    int getNumTownNpcSlots() const override { return town.getNumTownNpcSlots(); }
-    Actor* getTownNpc(int slot) const override { return town.getTownNpc(slot); }
-    int getTownNpcSlot(const Entity* entity) const override { return town.getTownNpcSlot(entity); }
-    int findTownNpcSlotAt(const Entity* entity) const override { return town.findTownNpcSlotAt(entity); }
-    int findReplaceableTownNpc(NpcType type) const override { return town.findReplaceableTownNpc(type); }
-    void setTownNpc(Actor* npc, int slot) override { town.setTownNpc(npc, slot); }
-    void clearTownNpc(const Entity* entity) override { town.clearTownNpc(entity); }
-    Actor* getRandomLivingTownNpc() const override { return town.getRandomLivingTownNpc(); }
-    bool settleRandomTimedQuestByNpc(float minTimeLeft, Entity* npc, float success, float failure,
-                                     float nothing) override;
-    void setLastMonsterHidden(bool hidden) override { worldState.lastMonsterHidden = hidden; }
-    void refreshWorldActivator(Entity& entity) override { entityTable.refreshWorldActivator(entity); }
-    bool hasWorldActivatorNear(Entity* source, float radius) const override
-    {
-        return entityTable.hasWorldActivatorNear(source, radius);
-    }
-    void placeGatesBetween(const Position& from, const Position& to, int gateType) override;
-    bool placesGroundTraps() const override { return static_cast<bool>(hooks.placeRandomGroundTrap); }
-    Entity* placeGroundTrapAt(int level, const Position& position) override;
-    void sendEntityNow(Entity& entity) override;
-    void dropItemsOfProjectile(Entity& projectile, float chance) override;
-    bool isWorldFreezing() const override { return isFreezing(); }
-    int getCurrentWorldNumber() const override { return worldState.currentWorldNumber; }
-    Time getWorldTime() const override { return clock.getGameTime(); }
-    float getLastTimeStep() const override { return clock.getLastTimeStep(); }
-    GameBase* getGameBase() override { return this; }
-    bool hasQuestSolvedBit(int worldNumber) const override;
-    Array<SafePtr<Actor>>* getTownNpcs() override;
-    int getCovenantStatBonus(const Covenant* covenant, const Entity* entity, int stat) override;
-    int getCovenantStance(const Covenant* covenant, const Entity* other) override;
-    bool broadcastMessage(const String& text, int type, bool quiet, int category, int covenantA,
-                          int covenantB) override;
-    bool sendMessageToPlayer(Player* player, const String& text, int type, bool quiet, int category,
-                             int covenantA, int covenantB) override;
-    void sendLineToPlayer(Player* player, const String& line) override;
-    void broadcastRelationMessage(Covenant* covenant1, Covenant* covenant2, Covenant* covenant3, const String& text,
-                                  int treatyFilter, int category) override
-    {
-        news.broadcastRelationMessage(covenant1, covenant2, covenant3, text, treatyFilter, category);
-    }
-    bool mayTravel(const Position& from, const Position& to, String& refusal) override;
-    void onGateCreated() override;
-    Gate* getMainGate() override;
-    void raiseTownNpcsToLevel(const Player* player) override;
-    int getMaxRaidGroupSize() const override;
-    int getMaxAdventureGroupSize() const override;
-    float getXpDebtPerDeath() const override;
-    float getSoulStoneXpReduction() const override;
+    // ---- Timed events the entities queue (GameEvents.cpp) ----
+    // The world's entity services (GameWorldServices.h) hand these on.
+    void queueEvent(Event* event, Listener* listener, float delay);
+    Event* findQueuedEvent(Listener* listener, Event* type);
+    bool cancelMatchingEvents(Listener* listener, Event* type);
 
     // ---- Client commands, world snapshot and baselines (GameCommands*.cpp,
     // GameSnapshot.cpp, GameBaselines.cpp) ----
@@ -1250,6 +1166,8 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     const PackedData& getBaselineData(int networkObjectType) const { return baselines[networkObjectType]; }
     // The behaviour stacks made for the monster types (owned).
     const Array<BehaviorStack*>& getBehaviorStacks() const { return behaviorStacks; }
+    // What the entities ask of this world (installed as gEntityWorld).
+    EntityWorld& getWorldServices() { return worldServices; }
 
   private:
     // Tests change a setting through this.
@@ -1282,6 +1200,7 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     PackedData baselines[NetworkObjectTypeCount];
     ServerConnection* connection = nullptr;
     PersistentGalaxy* persistentGalaxy = nullptr;
+    GameWorldServices worldServices{*this};
 };
 
 // The world modifiers' say on an ambient object's chance, in the form of the

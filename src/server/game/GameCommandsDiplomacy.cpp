@@ -359,7 +359,7 @@ TradeOfferBounds Game::getTradeOfferBounds() const
 {
     TradeOfferBounds bounds;
     bounds.covenants = getNumCovenants();
-    bounds.levels = getNumLevels();
+    bounds.levels = worldServices.getNumLevels();
     bounds.quests = static_cast<int>(questBoard.quests.size());
     bounds.inventoryGroups = InventoryGroupIndexCount;
     return bounds;

@@ -541,9 +541,9 @@ bool Game::canUseGate(const Player* player, int gateLevel) const
 
 int Game::getJumpGatePrice(const Covenant* payer, int level, const Covenant* singleOwner)
 {
-    if (!payer || !gGameRules || level < 0 || level >= getNumLevels())
+    if (!payer || !gGameRules || level < 0 || level >= worldServices.getNumLevels())
         return 0;
-    const int monsterLevel = getMonsterLevel(level);
+    const int monsterLevel = worldServices.getMonsterLevel(level);
     float price = 0.0f;
     if (singleOwner) {
         price = gGameRules->getJumpGatePriceShare(singleOwner->getRelation(payer->covenantIndex),

@@ -124,7 +124,7 @@ void giveBonusChests(Game& game, const char* key, const Covenant& levelOf, Datab
         Position point = player->getPosition();
         point += randomUnitVector2(0) * distance;
         Position spot = point;
-        game.findOpenPosition(point, bonusChestSearchRings(), spot, player, true, 0);
+        game.findOpenPosition(point, bonusChestSearchRings(), spot, player, false, false, true, 0);
         Entity* chest = game.spawnObjectByName(chestName, spot, false);
         if (!chest)
             continue;
