@@ -1,33 +1,20 @@
 #pragma once
 // GameHooks: the places where the world hands a step to another part or to
-// a test: the spawn system, the quests, the town, the covenants' ships, the
-// connection, a watcher of the galaxy's diplomacy. The Game owns one set; the
-// composition root installs the shipped ones with the world (src/app) and a
-// test may put its own in their place. Each caller does nothing (or its own
-// default) while a hook is unset.
+// a test: the spawn system, the quests, the town, the covenants' ships and
+// the connection. The Game owns one set; the composition root installs the
+// shipped ones with the world (src/app) and a test may put its own in their
+// place. Each caller does nothing (or its own default) while a hook is unset.
 #include <functional>
 
 #include "core/Containers.h"
 #include "core/Position.h"
 #include "core/String.h"
-#include "shared/covenants/TradeOffer.h"
 
 class Actor;
 class Covenant;
 class DatabaseEntry;
 class Entity;
 class ItemBase;
-
-// What the galaxy's diplomacy did. a and b are covenant indices; items only
-// for a trade carried out.
-enum DiplomacyNotice {
-    NoticeTreaty,            // the treaty between a and b changed
-    NoticeTradeRoute,        // the trade route between a and b changed
-    NoticeTrade,             // a deal proposed by a and closed with b was carried out
-    NoticeRaidStarted,       // a raids b
-    NoticeRaidEnded,         // a stopped raiding b
-    NoticeCovenantDestroyed, // a destroyed by b (-1: by monsters)
-};
 
 // What the planet status reply reads of a planet for a population: its
 // productions with its covenant's bonuses and its growth rate.
@@ -43,9 +30,6 @@ struct GameHooks {
     // Gate type of an entity, -1 when it is no gate; the first gate made
     // installs it (onGateCreated), so a world without gates has no main gate.
     std::function<int(const Entity&)> gateTypeOf;
-    // Told as it happens to a watcher that records it (the headless galaxy
-    // simulation); unset, nobody hears.
-    std::function<void(DiplomacyNotice notice, int a, int b, const Array<TradeItem>* items)> diplomacyWatcher;
     // Makes the entity for an entry, or null to leave it to the spawn by name.
     std::function<Entity*(DatabaseEntry*)> objectKindOf;
     // The town objects make the gate pair to a secret level a chest found.
