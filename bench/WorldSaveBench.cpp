@@ -41,7 +41,7 @@ bool makeWorld(ServerTestWorld& world, int count, benchmark::State& state)
         return false;
     }
     Game& game = world.game();
-    game.objectKindOf = [](DatabaseEntry*) -> Entity* { return new LinkedObject; };
+    game.getHooks().objectKindOf = [](DatabaseEntry*) -> Entity* { return new LinkedObject; };
     RandomGenerator random;
     random.setSeed(0, 99);
     const int levels = gWorld->getNumLevels();
@@ -99,7 +99,7 @@ void BM_WorldSave(benchmark::State& state)
     }
     state.counters["bytes"] = static_cast<double>(bytes);
     state.counters["entities"] = count;
-    world.game().objectKindOf = nullptr;
+    world.game().getHooks().objectKindOf = nullptr;
 }
 BENCHMARK(BM_WorldSave)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
@@ -125,7 +125,7 @@ void BM_WorldLoad(benchmark::State& state)
     }
     state.counters["bytes"] = static_cast<double>(bytes);
     state.counters["entities"] = count;
-    world.game().objectKindOf = nullptr;
+    world.game().getHooks().objectKindOf = nullptr;
 }
 BENCHMARK(BM_WorldLoad)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!files)
         return 0;
     files->world.reset();
-    gGame->worldReady = false;
+    gGame->getWorldState().worldReady = false;
     PackedData file = fuzzBytes(data, size);
     gGame->getWorldSave().readWorldData(file, "chars/fuzz.wld");
     files->settle();

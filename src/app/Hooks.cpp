@@ -7,9 +7,13 @@
 #include "client/game/GameClient.h"
 #include "core/CoreHooks.h"
 #include "rules/RulesHooks.h"
+#include "server/entities/Chest.h"
 #include "server/entities/EntityWorld.h"
+#include "server/entities/ItemGround.h"
 #include "server/game/Game.h"
 #include "server/quests/QuestPlayerServices.h"
+#include "server/game/SpawnSystem.h"
+#include "server/quests/Quest.h"
 #include "server/skills/SkillProvider.h"
 #include "shared/SharedHooks.h"
 #include "shared/World.h"
@@ -78,22 +82,27 @@ ResourceHandle worldTileShader(int level, int x, int y, bool fallBack)
     return gWorld ? gWorld->getTileShader(level, x, y, fallBack) : ResourceHandle();
 }
 
-WorldLevelLayout worldLevelLayout;
-WorldRulesView worldRulesView;
-WorldDifficulty worldDifficulty;
+// What the world lends the core and the rules: its level layout, its
+// rules view and its difficulty.
+struct WorldProviders {
+    WorldLevelLayout worldLevelLayout;
+    WorldRulesView worldRulesView;
+    WorldDifficulty worldDifficulty;
+};
+WorldProviders worldProviders;
 
 CoreHooks worldCoreHooks()
 {
     CoreHooks hooks;
-    hooks.levelLayout = &worldLevelLayout;
+    hooks.levelLayout = &worldProviders.worldLevelLayout;
     return hooks;
 }
 
 RulesHooks worldRulesHooks()
 {
     RulesHooks hooks;
-    hooks.worldView = &worldRulesView;
-    hooks.difficultySource = &worldDifficulty;
+    hooks.worldView = &worldProviders.worldRulesView;
+    hooks.difficultySource = &worldProviders.worldDifficulty;
     return hooks;
 }
 
@@ -175,11 +184,63 @@ void removeWorldHooks()
     removeCoreHooks(worldCoreHooks());
 }
 
+namespace {
+
+// What the server world hands on: its town, the quests, the chests, the
+// spawn system's loot and the planets' own figures.
+void installWorldHandOns(Game& game)
+{
+    GameHooks& hooks = game.getHooks();
+    hooks.placeStartingTownNpcs = [&game] {
+        game.spawnStartingTownNpcs();
+        game.pairRoommateSpouses();
+    };
+    // The quests hear of levels coming alive and fired triggers; a quest may
+    // end while hearing, so each is looked up anew.
+    hooks.tellQuestsOfLevelActivated = [&game](int level) {
+        for (int i = 0; i < static_cast<int>(game.getQuestBoard().quests.size()); ++i)
+            if (Quest* quest = game.getQuest(i))
+                quest->onLevelLoaded(level);
+    };
+    hooks.tellQuestsOfTrigger = [&game](Entity* activator, Entity* source, const String&) {
+        for (int i = 0; i < static_cast<int>(game.getQuestBoard().quests.size()); ++i)
+            if (Quest* quest = game.getQuest(i))
+                quest->onTriggerEvent(activator, source);
+    };
+    // A traded item the receiver has no room for lies at its feet, kept for it.
+    hooks.dropItemForReceiver = [](ItemBase* item, Entity* receiver) {
+        if (!item || !receiver)
+            return false;
+        ItemGround* ground = ItemGround::dropItem(receiver->getPosition(), item, false, false, false, false);
+        if (!ground)
+            return false;
+        ground->setSpecificPlayer(receiver);
+        return true;
+    };
+    // A discovery's find: the chest's loot, made for the finder, by the place.
+    hooks.giveChestNear = [](Entity& receiver, DatabaseEntry& chest, const Position& near, int monsterLevel) {
+        if (gSpawnSystem)
+            gSpawnSystem->dropChestLoot(&receiver, near, &chest, monsterLevel);
+    };
+    hooks.placeConnectionGates = [&game](const Position& from, const Position& to, int gateType) {
+        game.placeConnectionGatePair(from, to, gateType);
+    };
+    hooks.planetOutputOf = &Game::getPlanetOutput;
+    hooks.planetValueOf = &Game::covenantPlanetValue;
+    game.getPlayerEvents().createChestStatue = [](Entity& hero, const Position& at) -> Entity* {
+        return Chest::createStatue(&hero, at, true);
+    };
+}
+
+} // namespace
+
 // The entities live in the server world from now on, in place of any stand-in.
 void installGameHooks()
 {
-    if (gGame)
+    if (gGame) {
+        installWorldHandOns(*gGame);
         setEntityWorld(&gGame->getWorldServices());
+    }
     installServerSkills();
 }
 
@@ -191,6 +252,8 @@ void removeGameHooks()
         gGame->reset();
         setEntityWorld(nullptr);
     }
+    if (gGame)
+        gGame->getHooks() = GameHooks();
     removeServerSkills();
 }
 

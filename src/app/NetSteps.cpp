@@ -64,15 +64,19 @@ class ServerShell : public ShellServer {
     }
 };
 
-ServerShell serverShell;
-
-AppClientHooks appClientHooks;
-AppMasterServerHooks appMasterServerHooks;
-ClientShell clientShell;
-// The client game object and the connection's way to it, made with the
-// client and gone after it.
-std::unique_ptr<GameClient> gameClient;
-std::unique_ptr<GameClientLink> gameClientLink;
+// What the network steps lend the server, the client and the master
+// server list, made once for the program.
+struct NetProviders {
+    ServerShell serverShell;
+    AppClientHooks appClientHooks;
+    AppMasterServerHooks appMasterServerHooks;
+    ClientShell clientShell;
+    // The client game object and the connection's way to it, made with the
+    // client and gone after it.
+    std::unique_ptr<GameClient> gameClient;
+    std::unique_ptr<GameClientLink> gameClientLink;
+};
+NetProviders netProviders;
 
 // The open console takes every key first.
 bool consoleKeyHandler(int key, bool down, bool repeat)
@@ -102,15 +106,15 @@ void installConsoleKeys(bool on)
 void installServerShell(bool on)
 {
     ShellServices services = getShellServices();
-    services.server = on ? &serverShell : nullptr;
+    services.server = on ? &netProviders.serverShell : nullptr;
     setShellServices(services);
 }
 
 void installClientShell(bool on)
 {
-    clientShell.setClient(on ? gClient : nullptr);
+    netProviders.clientShell.setClient(on ? gClient : nullptr);
     ShellServices services = getShellServices();
-    services.client = on ? &clientShell : nullptr;
+    services.client = on ? &netProviders.clientShell : nullptr;
     setShellServices(services);
 }
 
@@ -118,15 +122,15 @@ void installClientShell(bool on)
 
 void shutdownGameClient()
 {
-    if (!gameClient)
+    if (!netProviders.gameClient)
         return;
     // The connection lets go of the game first: it releases its player
     // later, in its own step, without a client game.
     if (gClient)
         gClient->setGameLink(nullptr);
-    gameClientLink.reset();
-    removeGameClientHooks(*gameClient);
-    GameClient::shutdown(gameClient);
+    netProviders.gameClientLink.reset();
+    removeGameClientHooks(*netProviders.gameClient);
+    GameClient::shutdown(netProviders.gameClient);
 }
 
 void bindNetSteps()
@@ -140,12 +144,12 @@ void bindNetSteps()
         createClient();
         // Lines for the server reach the client.
         gCommandSystem->setServerCommandSink(gClient);
-        appClientHooks.setClient(gClient);
-        gClient->setHooks(&appClientHooks);
-        gameClient = std::make_unique<GameClient>();
-        installGameClientHooks(*gameClient);
-        gameClientLink = std::make_unique<GameClientLink>(*gameClient);
-        gClient->setGameLink(gameClientLink.get());
+        netProviders.appClientHooks.setClient(gClient);
+        gClient->setHooks(&netProviders.appClientHooks);
+        netProviders.gameClient = std::make_unique<GameClient>();
+        installGameClientHooks(*netProviders.gameClient);
+        netProviders.gameClientLink = std::make_unique<GameClientLink>(*netProviders.gameClient);
+        gClient->setGameLink(netProviders.gameClientLink.get());
         installClientShell(true);
     });
     bindEngineStep(P::SafeInit, "client", [] {
@@ -161,11 +165,11 @@ void bindNetSteps()
         if (gCommandSystem && gCommandSystem->getServerCommandSink() == gClient)
             gCommandSystem->setServerCommandSink(nullptr);
         destroyClient();
-        appClientHooks.setClient(nullptr);
-        gameClientLink.reset();
-        if (gameClient)
-            removeGameClientHooks(*gameClient);
-        gameClient.reset();
+        netProviders.appClientHooks.setClient(nullptr);
+        netProviders.gameClientLink.reset();
+        if (netProviders.gameClient)
+            removeGameClientHooks(*netProviders.gameClient);
+        netProviders.gameClient.reset();
     });
 
     bindEngineStep(P::Create, "server", [] {
@@ -180,13 +184,13 @@ void bindNetSteps()
 
     bindEngineStep(P::Create, "masterServerClient", [] {
         createMasterServerClient();
-        appMasterServerHooks.setClientHooks(&appClientHooks);
-        gMasterServerClient->setHooks(&appMasterServerHooks);
+        netProviders.appMasterServerHooks.setClientHooks(&netProviders.appClientHooks);
+        gMasterServerClient->setHooks(&netProviders.appMasterServerHooks);
     });
     bindEngineStep(P::SafeInit, "masterServerClient", [] { gMasterServerClient->registerCommands(); });
     bindEngineStep(P::Shutdown, "masterServerClient", [] {
         destroyMasterServerClient();
-        appMasterServerHooks.setClientHooks(nullptr);
+        netProviders.appMasterServerHooks.setClientHooks(nullptr);
     });
 
     FrameHooks& hooks = frameHooks();

@@ -79,20 +79,24 @@ class ClientHooksShellInterface : public ShellInterface {
     }
 };
 
-GameShellData gameShellData;
-ClientHooksShellInterface clientHooksShellInterface;
+// What the shell steps lend the shell: the game's data and the menus.
+struct ShellProviders {
+    GameShellData gameShellData;
+    ClientHooksShellInterface clientHooksShellInterface;
+};
+ShellProviders shellProviders;
 
 void installShellData(bool on)
 {
     ShellServices services = getShellServices();
-    services.data = on ? &gameShellData : nullptr;
+    services.data = on ? &shellProviders.gameShellData : nullptr;
     setShellServices(services);
 }
 
 void installShellInterface(bool on)
 {
     ShellServices services = getShellServices();
-    services.ui = on ? &clientHooksShellInterface : nullptr;
+    services.ui = on ? &shellProviders.clientHooksShellInterface : nullptr;
     setShellServices(services);
 }
 

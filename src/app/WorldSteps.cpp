@@ -31,7 +31,7 @@ void bindWorldSteps()
     // world that is not the opening screen's background holds it.
     bindEngineStep(EnginePhase::DataInit, "persistentWorlds", [] {
         PersistentGalaxy::create();
-        if (gGame && !gGame->fakeGame)
+        if (gGame && !gGame->getWorldState().fakeGame)
             gGame->setPersistentGalaxy(gPersistentGalaxy);
     });
     bindEngineStep(EnginePhase::Shutdown, "persistentWorlds", [] {

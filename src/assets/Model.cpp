@@ -16,8 +16,13 @@
 
 namespace {
 
-float tileSize = 4.0f;
-float gridSize = 1.0f;
+// The model grid set by the world's rules: a tile's size and one grid
+// step's, in world units.
+struct ModelGrid {
+    float tileSize = 4.0f;
+    float gridSize = 1.0f;
+};
+ModelGrid modelGrid;
 
 // A 2D animation asks for directions times frames textures; a bigger
 // request than this is a damaged file, not a sprite sheet.
@@ -101,20 +106,20 @@ int modelTypeFromName(const String& name)
 
 void setModelTileGeometry(float newTileSize, float newGridSize)
 {
-    tileSize = newTileSize;
-    gridSize = newGridSize;
+    modelGrid.tileSize = newTileSize;
+    modelGrid.gridSize = newGridSize;
 }
 
 float getModelTileSize()
 {
-    return tileSize;
+    return modelGrid.tileSize;
 }
 
 int getCollisionCellsPerTile()
 {
-    if (gridSize <= 0.0f)
+    if (modelGrid.gridSize <= 0.0f)
         return 1;
-    return static_cast<int>(std::lround(tileSize / gridSize));
+    return static_cast<int>(std::lround(modelGrid.tileSize / modelGrid.gridSize));
 }
 
 // ---- ModelResource ----
@@ -195,7 +200,7 @@ void ModelResource::parse(const unsigned char* bytes, int length, const String& 
         } else if (equalsNoCase(key, "offset")) {
             // The file measures from the tile's corner; keep it from the centre.
             Vector2 corner = tokenizer.readVector2();
-            offset = Vector2(corner.x - tileSize * 0.5f, corner.y - tileSize * 0.5f);
+            offset = Vector2(corner.x - modelGrid.tileSize * 0.5f, corner.y - modelGrid.tileSize * 0.5f);
             hasOffset = true;
         } else if (equalsNoCase(key, "randomRotation")) {
             randomRotation = tokenizer.readBool(false);

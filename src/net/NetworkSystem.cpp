@@ -33,11 +33,15 @@ void shutdownNetworkSystem()
 
 namespace {
 
-// Shared by every sender in the process, so that pieces of two messages in
-// flight never carry the same number.
-int gFragmentNumber = 0;
-int gFragmentNumberToReuse = -1;
-bool gLoopbackOnly = false;
+// What every sender of the process shares: the fragment numbers, so that
+// pieces of two messages in flight never carry the same number, and whether
+// only the loopback network is used.
+struct SharedSenderState {
+    int fragmentNumber = 0;
+    int fragmentNumberToReuse = -1;
+    bool loopbackOnly = false;
+};
+SharedSenderState senders;
 
 constexpr uint32_t loopbackHost = 0x7F000001u; // 127.0.0.1, host order
 
@@ -238,12 +242,12 @@ bool NetworkSystem::readAddress(PackedData& stream, NetAddress& out) const
 
 void NetworkSystem::setLoopbackOnly(bool on)
 {
-    gLoopbackOnly = on;
+    senders.loopbackOnly = on;
 }
 
 bool NetworkSystem::isLoopbackOnly()
 {
-    return gLoopbackOnly;
+    return senders.loopbackOnly;
 }
 
 uint32_t NetworkSystem::ownHostAddress() const
@@ -258,7 +262,7 @@ uint32_t NetworkSystem::ownHostAddress() const
 
 bool NetworkSystem::pinDestination(NetAddress& address) const
 {
-    if (!gLoopbackOnly)
+    if (!senders.loopbackOnly)
         return true;
     uint32_t host = hostOrder(address);
     if ((host >> 24) == 127u)
@@ -289,7 +293,7 @@ bool NetworkSystem::openSocket(NetSocket& socket, bool broadcast, int sendBytes,
         return false;
     if (handle + 1 > maxSocketPlusOne)
         maxSocketPlusOne = handle + 1;
-    if (gLoopbackOnly)
+    if (senders.loopbackOnly)
         socket.address.address = htonl(loopbackHost);
     return bindSocket(handle, socket.address);
 }
@@ -464,7 +468,8 @@ void NetworkSystem::countRate(int length, int port)
 
 bool NetworkSystem::sendFragmented(NetSocket& socket, const NetAddress& destination, PackedData& message)
 {
-    const int number = gFragmentNumberToReuse != -1 ? gFragmentNumberToReuse : gFragmentNumber;
+    const int number =
+        senders.fragmentNumberToReuse != -1 ? senders.fragmentNumberToReuse : senders.fragmentNumber;
     int remaining = message.getSize();
     int offset = 0;
     bool allSent = true;
@@ -489,26 +494,26 @@ bool NetworkSystem::sendFragmented(NetSocket& socket, const NetAddress& destinat
         offset += length;
         remaining -= length;
     }
-    if (gFragmentNumberToReuse == -1)
-        ++gFragmentNumber;
+    if (senders.fragmentNumberToReuse == -1)
+        ++senders.fragmentNumber;
     else
-        gFragmentNumberToReuse = -1;
+        senders.fragmentNumberToReuse = -1;
     return allSent;
 }
 
 void NetworkSystem::setFragmentNumberToReuse(int number)
 {
-    gFragmentNumberToReuse = number;
+    senders.fragmentNumberToReuse = number;
 }
 
 int NetworkSystem::getFragmentNumber()
 {
-    return gFragmentNumber;
+    return senders.fragmentNumber;
 }
 
 void NetworkSystem::setFragmentNumber(int number)
 {
-    gFragmentNumber = number;
+    senders.fragmentNumber = number;
 }
 
 bool NetworkSystem::needsFragmenting(const NetAddress& destination, const PackedData& message) const

@@ -28,13 +28,18 @@ const float maxBaseGridSteps = 4096.0f;
 // The blended tile shader is built from its layers, not from a script.
 const int blendedShaderUsage = ShaderUsageBlendedTile;
 
-TileShaderBlendQuery blendQuery = nullptr;
-LevelTileShaderSource tileShaderSource = nullptr;
+// What the renderer installs: which tile shaders blend and the text of a
+// blended tile's shader; unset, no tile blends.
+struct PresentationSources {
+    TileShaderBlendQuery blendQuery = nullptr;
+    LevelTileShaderSource tileShaderSource = nullptr;
+};
+PresentationSources installedSources;
 
 TileShaderBlendFlags blendFlagsOf(const ResourceHandle& shader)
 {
     TileShaderBlendFlags flags;
-    if (!blendQuery || shader.isEmpty() || !blendQuery(shader, flags))
+    if (!installedSources.blendQuery || shader.isEmpty() || !installedSources.blendQuery(shader, flags))
         return TileShaderBlendFlags();
     return flags;
 }
@@ -122,12 +127,12 @@ class BackgroundPicker {
 
 void setTileShaderBlendQuery(TileShaderBlendQuery query)
 {
-    blendQuery = query;
+    installedSources.blendQuery = query;
 }
 
 void setLevelTileShaderSource(LevelTileShaderSource source)
 {
-    tileShaderSource = source;
+    installedSources.tileShaderSource = source;
 }
 
 String makeBlendedTileShaderName(const Array<int>& shaderIds)
@@ -183,8 +188,8 @@ ResourceHandle Level::getBlendSourceShader(int tileColumn, int tileRow)
                              tileRow < file.getBlockHeight();
         return inBlock ? file.getTileShader(loadedData->editorBlock, tileColumn, tileRow) : ResourceHandle();
     }
-    if (tileShaderSource)
-        return tileShaderSource(index, tileColumn, tileRow, true);
+    if (installedSources.tileShaderSource)
+        return installedSources.tileShaderSource(index, tileColumn, tileRow, true);
     return inside ? getTileShader(tileColumn, tileRow) : getDefaultShader();
 }
 

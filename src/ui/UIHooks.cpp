@@ -14,8 +14,12 @@
 
 namespace {
 
-UIHooks baseHooks;
-UIHooks* installed = nullptr;
+// The hooks in use: the installed ones, else the neutral base set.
+struct UIHookSlot {
+    UIHooks baseHooks;
+    UIHooks* installed = nullptr;
+};
+UIHookSlot hookSlot;
 
 } // namespace
 
@@ -105,12 +109,12 @@ void UIHooks::stopAllSounds() { getClientSoundHooks().stopAllSounds(); }
 
 void setUIHooks(UIHooks* hooks)
 {
-    installed = hooks;
+    hookSlot.installed = hooks;
 }
 
 UIHooks& getUIHooks()
 {
-    return installed ? *installed : baseHooks;
+    return hookSlot.installed ? *hookSlot.installed : hookSlot.baseHooks;
 }
 
 void UIHooks::menusReloaded()

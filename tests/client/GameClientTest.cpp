@@ -658,7 +658,7 @@ TEST_F(GameClientTest, TheJoinAnswerGivesOneBaselinePerTypeAsTheServerKeepsThem)
         ASSERT_EQ(own == nullptr, kept == nullptr);
         // Where the server's record holds values, the client replayed
         // exactly the fields the server recorded.
-        if (own && server().baselines[type].getBitCount() > 1) {
+        if (own && server().getBaselineData(type).getBitCount() > 1) {
             EXPECT_EQ(own->size(), kept->size());
         }
     }

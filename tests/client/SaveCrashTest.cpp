@@ -77,12 +77,12 @@ class SaveCrashTest : public ::testing::Test {
     int loadWorldMark()
     {
         world.reset();
-        game().worldReady = false;
+        game().getWorldState().worldReady = false;
         const bool loaded = game().getWorldSave().loadWorld(hero);
         const int mark = loaded ? game().getVictory().questsSolved : notLoaded;
         if (!loaded) {
             game().resizeLevelData();
-            game().worldReady = true;
+            game().getWorldState().worldReady = true;
         }
         EXPECT_NE(world.addPlayer(Position(1, Vector2(500.0f, 500.0f))), nullptr);
         return mark;

@@ -599,7 +599,7 @@ TEST_F(ActorCovenantSaveTest, TheWorldSavesAndLoadsTheRecord)
     ASSERT_TRUE(game().getWorldSave().saveWorld(character));
 
     world.reset();
-    game().worldReady = false;
+    game().getWorldState().worldReady = false;
     ASSERT_TRUE(game().getWorldSave().loadWorld(character));
     ASSERT_EQ(game().getNumCovenants(), 1);
     auto* loaded = dynamic_cast<ActorCovenant*>(game().getCovenant(0));
@@ -620,9 +620,9 @@ TEST_F(ActorCovenantSaveTest, ADamagedRecordRefusesTheWorldLoadAndTheProgramGoes
     ASSERT_TRUE(gFileSystem->readFileToBuffer(WorldSave::getWorldFilePath(character), DirWritableUser, before));
 
     world.reset();
-    game().worldReady = false;
+    game().getWorldState().worldReady = false;
     EXPECT_FALSE(game().getWorldSave().loadWorld(character));
-    EXPECT_FALSE(game().worldReady);
+    EXPECT_FALSE(game().getWorldState().worldReady);
     PackedData after;
     ASSERT_TRUE(gFileSystem->readFileToBuffer(WorldSave::getWorldFilePath(character), DirWritableUser, after));
     EXPECT_TRUE(std::vector<char>(before.begin(), before.end()) == std::vector<char>(after.begin(), after.end()))

@@ -166,7 +166,7 @@ class ActorNamesTest : public testing::Test {
         ASSERT_FALSE(pack.empty());
         ASSERT_TRUE(world.make(pack));
         // No player here: the world moves on without one.
-        game().advanceWithoutPlayers = true;
+        game().getWorldState().advanceWithoutPlayers = true;
     }
     Game& game() { return world.game(); }
     Actor* add(const char* typeName, float x = 100.0f)

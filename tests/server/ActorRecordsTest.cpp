@@ -100,7 +100,7 @@ TEST_F(ActorRecordsTest, TheMonsterRecordRoundTripsWithoutNewRolls)
     PackedData data;
     original->writeMonsterRecord(data);
 
-    game().lastMonsterHidden = false;
+    game().getWorldState().lastMonsterHidden = false;
     auto* copy = new Actor;
     data.resetPosition();
     ASSERT_TRUE(copy->readMonsterRecord(data, currentVersion));

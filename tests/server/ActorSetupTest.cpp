@@ -69,11 +69,12 @@ TEST_F(ActorSetupTest, OnlyAPositiveHideChanceHidesAndTheNextMayFollow)
         {"restored from a record", "TestMonsterHider", true, true, false},
     };
     for (const Case& c : cases) {
-        game().lastMonsterHidden = c.previousHid;
+        game().getWorldState().lastMonsterHidden = c.previousHid;
         Actor actor;
         actor.setMonsterType(type(c.type), 3, c.fromRecord);
         EXPECT_EQ(actor.isHiddenFlagSet(), c.hidden) << c.name;
-        EXPECT_EQ(game().lastMonsterHidden, c.hidden) << c.name << ": the flag tells the next set-up";
+        EXPECT_EQ(game().getWorldState().lastMonsterHidden, c.hidden)
+            << c.name << ": the flag tells the next set-up";
     }
 }
 

@@ -104,7 +104,7 @@ class AdventureTest : public ::testing::Test {
     }
     bool hasModifier(const String& name)
     {
-        for (const WorldModifier* modifier : game().worldModifiers.getList())
+        for (const WorldModifier* modifier : game().getWorldModifiers().getList())
             if (modifier->getDatabaseEntry() && modifier->getDatabaseEntry()->getName() == name)
                 return true;
         return false;
@@ -254,7 +254,7 @@ TEST_F(FixedCovenantsTest, FixedCovenantsIgnoreTheCountSkipUnknownNamesAndTakeTh
 {
     int ships = 0;
     std::vector<Covenant*> shipOwners;
-    game().buildFreeShip = [&](Covenant& covenant, Entity& planet, int kind) {
+    game().getHooks().buildFreeShip = [&](Covenant& covenant, Entity& planet, int kind) {
         EXPECT_EQ(kind, 3);
         EXPECT_EQ(planet.getCovenantIndex(), covenant.covenantIndex);
         ++ships;
@@ -270,7 +270,7 @@ TEST_F(FixedCovenantsTest, FixedCovenantsIgnoreTheCountSkipUnknownNamesAndTakeTh
     EXPECT_EQ(ships, 4);
     for (Covenant* owner : shipOwners)
         EXPECT_EQ(owner, covenants[0]);
-    game().buildFreeShip = nullptr;
+    game().getHooks().buildFreeShip = nullptr;
 }
 
 TEST_F(FixedCovenantsTest, WinBonusTargetsAreChosenOnlyWhileLeadershipQuestsAreOff)
@@ -306,17 +306,17 @@ TEST_F(AdventureTest, AOneSystemWorldHasNoGatesStashesModifiersOrBonusTargets)
             if (entity->getDatabaseEntry() && entity->getDatabaseEntry()->getName().find("Stash") != String::npos)
                 ++stashes;
     EXPECT_EQ(stashes, 0);
-    EXPECT_EQ(game().worldModifiers.count(), 0);
+    EXPECT_EQ(game().getWorldModifiers().count(), 0);
     EXPECT_EQ(game().getVictory().winBonusKeepCovenantAlive, nullptr);
     EXPECT_EQ(game().getVictory().winBonusDestroyCovenant, nullptr);
     EXPECT_EQ(game().getVictory().winBonusBuildAlliance, nullptr);
     EXPECT_EQ(game().getVictory().winBonusStartWar, nullptr);
-    EXPECT_TRUE(game().worldReady);
+    EXPECT_TRUE(game().getWorldState().worldReady);
 
     // The same settings on a galaxy do get gates.
     ASSERT_TRUE(start("World", 3, false));
     EXPECT_GT(countEntitiesOfKind(7), 0);
-    EXPECT_GT(game().worldModifiers.count(), 0);
+    EXPECT_GT(game().getWorldModifiers().count(), 0);
     gGameRules->winBonusKeepCovenantAliveChance = 0.5f;
 }
 
@@ -387,13 +387,13 @@ TEST_F(AdventureTest, AStartFromADamagedSaveLeavesTheWorldNotReady)
     world.connection.clear();
 
     EXPECT_FALSE(game().startAdventure(savedWorld(name)));
-    EXPECT_FALSE(game().worldReady);
+    EXPECT_FALSE(game().getWorldState().worldReady);
     EXPECT_EQ(game().countEntities(), 0);
     EXPECT_TRUE(world.connection.toAllClients.empty());
 
     // A missing save is refused the same way.
     EXPECT_FALSE(game().startAdventure(savedWorld("NobodyEverSavedThis")));
-    EXPECT_FALSE(game().worldReady);
+    EXPECT_FALSE(game().getWorldState().worldReady);
 }
 
 TEST_F(AdventureTest, ANewWorldThatIsNotGeneratedDoesNotStart)
@@ -404,7 +404,7 @@ TEST_F(AdventureTest, ANewWorldThatIsNotGeneratedDoesNotStart)
     const int entities = game().countEntities();
     world.connection.clear();
     EXPECT_FALSE(game().startAdventure(settingsFor("NoSuchWorld")));
-    EXPECT_TRUE(game().worldReady);
+    EXPECT_TRUE(game().getWorldState().worldReady);
     EXPECT_EQ(gWorld->getSeed(), seed);
     EXPECT_EQ(game().countEntities(), entities);
     EXPECT_TRUE(world.connection.toAllClients.empty()) << "no start is announced";
@@ -412,7 +412,7 @@ TEST_F(AdventureTest, ANewWorldThatIsNotGeneratedDoesNotStart)
     // An entry that names no world lays out nothing to play in.
     world.reset();
     EXPECT_FALSE(game().startAdventure(settingsFor("GameSystem")));
-    EXPECT_FALSE(game().worldReady);
+    EXPECT_FALSE(game().getWorldState().worldReady);
     EXPECT_EQ(game().countEntities(), 0);
     EXPECT_TRUE(world.connection.toAllClients.empty());
 }
@@ -437,7 +437,7 @@ TEST_F(AdventureTest, ARestartKeepsThePlayersAndTheirCovenant)
     guest->setCovenantIndex(ours->covenantIndex);
 
     game().restartKeepingPlayers(settingsFor("World", 3));
-    EXPECT_TRUE(game().worldReady);
+    EXPECT_TRUE(game().getWorldState().worldReady);
     ASSERT_EQ(game().getNumPlayers(), 2);
     EXPECT_EQ(game().getEntityTable().getEntity(host->getEntityNumber()), host);
     EXPECT_EQ(game().getEntityTable().getEntity(guest->getEntityNumber()), guest);
@@ -472,7 +472,7 @@ TEST_F(AdventureTest, AWorldSavedAfterARestartLoadsNoCopyOfThePlayersCovenant)
     ASSERT_TRUE(game().getWorldSave().saveWorld(name));
 
     world.reset();
-    game().worldReady = false;
+    game().getWorldState().worldReady = false;
     ASSERT_TRUE(game().getWorldSave().loadWorld(name));
     EXPECT_EQ(game().getCovenants().getWorldCovenantCount(), computerRun);
 }
@@ -539,7 +539,7 @@ TEST_F(AdventureTest, ANewWorldNamingNoWorldIsRefusedAndTheRunningWorldGoesOn)
 
     EXPECT_FALSE(game().restartKeepingPlayers(settingsFor("GameSystem", 3)));
     EXPECT_EQ(world.log().countContaining("names no world"), 1);
-    EXPECT_TRUE(game().worldReady);
+    EXPECT_TRUE(game().getWorldState().worldReady);
     EXPECT_EQ(gWorld->getSeed(), seed);
     EXPECT_EQ(gWorld->getNumLevels(), levels);
     EXPECT_EQ(game().countEntities(), entities);
@@ -548,7 +548,7 @@ TEST_F(AdventureTest, ANewWorldNamingNoWorldIsRefusedAndTheRunningWorldGoesOn)
 
     // An unknown name plays the default world, as a fresh start does.
     EXPECT_TRUE(game().restartKeepingPlayers(settingsFor("NoSuchWorld", 3)));
-    EXPECT_TRUE(game().worldReady);
+    EXPECT_TRUE(game().getWorldState().worldReady);
     EXPECT_EQ(game().getEntityTable().getEntity(host->getEntityNumber()), host);
 }
 
@@ -559,7 +559,7 @@ TEST_F(AdventureTest, AKeptPlayerTheTableRefusesIsLeftOutAndTheServerRuns)
     TestPlayer* host = world.addPlayer(Position(0, Vector2(200.0f, 200.0f)));
     ASSERT_NE(host, nullptr);
     // The new world's own start fills every slot with what may not go.
-    game().placeStartingTownNpcs = [this] {
+    game().getHooks().placeStartingTownNpcs = [this] {
         for (int slot = 0; slot < MaxGameEntities; ++slot) {
             if (game().getEntityTable().getEntity(slot))
                 continue;
@@ -573,8 +573,8 @@ TEST_F(AdventureTest, AKeptPlayerTheTableRefusesIsLeftOutAndTheServerRuns)
     game().restartKeepingPlayers(settingsFor("World", 3));
     EXPECT_EQ(world.log().countContaining("Failed to readd players!"), 1);
     EXPECT_EQ(game().getNumPlayers(), 0);
-    EXPECT_TRUE(game().worldReady);
-    game().placeStartingTownNpcs = nullptr;
+    EXPECT_TRUE(game().getWorldState().worldReady);
+    game().getHooks().placeStartingTownNpcs = nullptr;
 }
 
 // ---- The same galaxy from the same seed ----
@@ -597,7 +597,7 @@ std::string galaxyDigest(Game& game)
                       covenant->getDefinitionEntry() ? covenant->getDefinitionEntry()->getName().c_str() : "",
                       covenant->destroyed)
                       .c_str();
-    for (const WorldModifier* modifier : game.worldModifiers.getList())
+    for (const WorldModifier* modifier : game.getWorldModifiers().getList())
         digest += std::string("|m") + modifier->getDatabaseEntry()->getName().c_str();
     digest += formatString("|%.6f %d", game.getClock().getHourOfDay(), game.dayOfYear).c_str();
     return digest;

@@ -77,7 +77,7 @@ class BehaviorFrameworkTest : public CreatureTest {
     const BehaviorStack* stackOf(const char* archetypeName)
     {
         const MonsterArchetype* archetype = gGameRules->findMonsterArchetype(archetypeName);
-        for (const BehaviorStack* stack : game().behaviorStacks)
+        for (const BehaviorStack* stack : game().getBehaviorStacks())
             if (stack->getArchetype() == archetype)
                 return stack;
         return nullptr;

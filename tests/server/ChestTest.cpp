@@ -392,7 +392,7 @@ TEST_F(ChestTest, ContentsAndSecretLevelsReplaceTheSpawnedLoot)
     Chest* secret = chest("TestChestSecret");
     ASSERT_TRUE(secret->isSecretLevelChest());
     int gatesAsked = 0;
-    game().placeConnectionGates = [&](const Position& from, const Position&, int type) {
+    game().getHooks().placeConnectionGates = [&](const Position& from, const Position&, int type) {
         EXPECT_EQ(from.level, place.level);
         EXPECT_EQ(type, GateTypeSecret);
         ++gatesAsked;
@@ -698,10 +698,10 @@ TEST_F(ChestTest, ATriggerWithAnUnlockGrantsItOnlyToThePlayerWhoSetsItOff)
     };
     TestNpc* npc = world.addTownNpc(-1, NpcTypeNone, place + Vector2(6.0f, 0.0f));
     makeTrigger()->fire(npc);
-    EXPECT_TRUE(game().unlocks.empty()) << "a creature keeps no unlocks";
+    EXPECT_TRUE(game().getWorldState().unlocks.empty()) << "a creature keeps no unlocks";
     makeTrigger()->fire(player);
-    ASSERT_EQ(game().unlocks.size(), 1u);
-    EXPECT_EQ(game().unlocks[0], "UnlockTestHull");
+    ASSERT_EQ(game().getWorldState().unlocks.size(), 1u);
+    EXPECT_EQ(game().getWorldState().unlocks[0], "UnlockTestHull");
 }
 
 TEST_F(ChestTest, ARaisedStatueStandsInTown)

@@ -93,7 +93,7 @@ class ContainerTest : public ScriptedEntityTest {
     void TearDown() override
     {
         setSpawnSystem(nullptr);
-        game().placeConnectionGates = nullptr;
+        game().getHooks().placeConnectionGates = nullptr;
     }
 
     // The msg line a player gets for text of that type.

@@ -78,7 +78,7 @@ TEST_F(EntityReferenceTest, AReferenceFindsTheEntityItNamedWhateverItsNewSlot)
         auto* entity = new LinkedEntity;
         entity->setSavedNumber(save.readInt(32));
         entity->target = occupant;
-        EntityRefOwnerScope owner(game().entityReferences, entity);
+        EntityRefOwnerScope owner(game().getEntityReferences(), entity);
         ASSERT_TRUE(entity->readState(save, 0));
         add(entity);
         loaded.push_back(entity);
@@ -141,7 +141,7 @@ TEST_F(EntityReferenceTest, NumbersOutsideTheTableReadAsNoneInBothModes)
     PackedData truncated;
     SafePtr<Entity> pointer = negative;
     EXPECT_FALSE(game().readEntityRef(truncated, pointer));
-    EXPECT_TRUE(game().entityReferences.pending.empty());
+    EXPECT_TRUE(game().getEntityReferences().pending.empty());
     game().resolveEntityRefs();
     EXPECT_EQ(pointer.get(), negative);
 }
@@ -156,7 +156,7 @@ TEST_F(EntityReferenceTest, APointerOfAnEntityDestroyedDuringTheLoadIsNeverWritt
     auto* kept = new LinkedEntity;
     {
         PackedData data = streamOf(3);
-        EntityRefOwnerScope owner(game().entityReferences, kept);
+        EntityRefOwnerScope owner(game().getEntityReferences(), kept);
         ASSERT_TRUE(kept->readState(data, 0));
     }
     add(kept);
@@ -167,7 +167,7 @@ TEST_F(EntityReferenceTest, APointerOfAnEntityDestroyedDuringTheLoadIsNeverWritt
     auto* refused = new (storage) LinkedEntity;
     {
         PackedData data = streamOf(3);
-        EntityRefOwnerScope owner(game().entityReferences, refused);
+        EntityRefOwnerScope owner(game().getEntityReferences(), refused);
         ASSERT_TRUE(refused->readState(data, 0));
     }
     for (int slot = 0; slot < MaxGameEntities; ++slot)

@@ -147,7 +147,7 @@ TEST_F(EntityTableTest, TimedPurgeRunsOnlyFromTheThresholdUp)
         Entity* first = addOn(2);
         for (int i = 1; i < c.occupied; ++i)
             addOn(2);
-        game().purgeTimer.start(0.0f);
+        game().getEntityTable().getPurgeTimer().start(0.0f);
         game().purgeEntities(false, -1);
         EXPECT_EQ(first->isBeingRemoved(), c.purged) << c.occupied;
         // Queued removal: the slots stay taken until the events run.
@@ -173,7 +173,7 @@ TEST_F(EntityTableTest, TheShippedThresholdLetsTheWorldPurgeOnItsTimer)
     while (game().countEntities() < wanted)
         addOn(level);
 
-    const float period = game().purgeTimer.getMaxTime();
+    const float period = game().getEntityTable().getPurgeTimer().getMaxTime();
     ASSERT_GT(period, 0.0f);
     for (float t = 0.0f; t <= period + 2.0f; t += 1.0f)
         game().update(1.0f);
@@ -259,7 +259,7 @@ TEST_F(EntityTableTest, TheTakenSlotCountFollowsEveryWayASlotIsTakenOrFreed)
              while (taken() < MaxGameEntities)
                  addOn(purgeable);
              makePurgeable(purgeable);
-             game().purgeTimer.start(0.0f);
+             game().getEntityTable().getPurgeTimer().start(0.0f);
              game().purgeEntities(false, -1);
          }},
         {"the queued removals done",

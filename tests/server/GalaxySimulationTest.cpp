@@ -204,12 +204,12 @@ TEST_F(GalaxySimulationTest, AWorldWithoutPlayersAdvancesOnlyWhenAskedTo)
     ASSERT_EQ(game.getPlayer(0), nullptr);
     for (bool alone : {false, true}) {
         SCOPED_TRACE(alone ? "advancing alone" : "standing still");
-        game.advanceWithoutPlayers = alone;
+        game.getWorldState().advanceWithoutPlayers = alone;
         const double before = game.getGameTime().totalSeconds();
         game.update(1.0f);
         EXPECT_EQ(game.getGameTime().totalSeconds() - before, alone ? 1.0 : 0.0);
     }
-    game.advanceWithoutPlayers = false;
+    game.getWorldState().advanceWithoutPlayers = false;
 }
 
 } // namespace

@@ -641,7 +641,7 @@ TEST_F(GameCommandsTest, QueriesAnswerOnlyTheAskingPlayer)
     planet->setStat(StatFood, 7);
     planet->setStat(StatMinerals, 3);
     gGameRules->foodEatenPerPopulation = 0.5f;
-    game().planetOutputOf = [](const Actor&, float population) {
+    game().getHooks().planetOutputOf = [](const Actor&, float population) {
         Game::PlanetOutput output;
         output.food = population;
         output.growth = 0.25f;
@@ -665,7 +665,7 @@ TEST_F(GameCommandsTest, QueriesAnswerOnlyTheAskingPlayer)
                                        worth + " -1.000000",
                                    "PlanetStatus 7 3 10.000000 5.000000 0.000000 0.000000 0.000000 0.250000 " +
                                        worth + " 0.000000"}));
-    game().planetOutputOf = nullptr;
+    game().getHooks().planetOutputOf = nullptr;
 }
 
 TEST_F(GameCommandsTest, ChatIsEscapedAndWorksWithoutAPlayer)

@@ -516,7 +516,7 @@ TEST_F(GameCovenantsTest, ADestroyedCovenantsTreatiesAndRoutesResetBothWays)
 
 TEST_F(GameCovenantsTest, ProjectilesBetweenTwoCovenantsAreRemovedEitherWay)
 {
-    game().advanceWithoutPlayers = true; // no player: the world moves on alone
+    game().getWorldState().advanceWithoutPlayers = true; // no player: the world moves on alone
     Covenant* a = addCovenant(1.0f);
     Covenant* b = addCovenant(1.0f);
     Covenant* c = addCovenant(1.0f);

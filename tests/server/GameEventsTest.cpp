@@ -75,7 +75,7 @@ class GameEventsTest : public testing::Test {
     {
         ASSERT_TRUE(world.make());
         // No player here: the world moves on without one.
-        game().advanceWithoutPlayers = true;
+        game().getWorldState().advanceWithoutPlayers = true;
         ASSERT_NE(Ticker::registerTicker(), nullptr);
         allDeliveries.clear();
     }

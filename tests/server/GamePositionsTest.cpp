@@ -27,7 +27,7 @@ class GamePositionsTest : public ::testing::Test {
     {
         gGameRules->useCollision = savedCollision;
         gGameRules->canAlwaysSeeInSameLevel = savedSeeInLevel;
-        game().gateTypeOf = nullptr;
+        game().getHooks().gateTypeOf = nullptr;
         world.reset();
     }
     Game& game() { return world.game(); }
@@ -239,7 +239,7 @@ TEST_F(GamePositionsTest, MainGateAndStartPositionFollowTheGateType)
         {GateTypeJumpGate, true, true, true},
     };
     for (const Case& c : cases) {
-        game().gateTypeOf = [&](const Entity& e) { return &e == gate ? c.gateType : -1; };
+        game().getHooks().gateTypeOf = [&](const Entity& e) { return &e == gate ? c.gateType : -1; };
         const Position mainGate = game().getMainGatePosition(0);
         EXPECT_EQ(mainGate.level, c.mainGateValid ? 0 : -1) << c.gateType;
 

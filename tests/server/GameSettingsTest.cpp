@@ -51,7 +51,8 @@ TEST_F(GameSettingsTest, ShippedSettingsLoadWithoutErrorsAndFillTheTownSlots)
     game().loadSettings();
     EXPECT_EQ(world.log().count(LogErrorLevel), 0) << "the shipped pack reads cleanly";
     EXPECT_FALSE(settingsOf(game()).covenantStartPositions.empty());
-    EXPECT_EQ(game().remainingStartCount, static_cast<int>(settingsOf(game()).covenantStartPositions.size()));
+    EXPECT_EQ(game().getWorldState().remainingStartCount,
+              static_cast<int>(settingsOf(game()).covenantStartPositions.size()));
     EXPECT_GT(settingsOf(game()).createQuestTries, 0);
     EXPECT_GT(game().getQuestBoard().newQuestTimer.getMaxTime(),
               game().getQuestBoard().newQuestTimer.getMinTime());
@@ -106,7 +107,7 @@ TEST_F(GameSettingsTest, HomePointsScaleByTheGalaxyOrElseByTheLevel)
     ASSERT_EQ(settingsOf(game()).covenantStartPositions.size(), 1u) << "a second read replaces the list";
     EXPECT_FLOAT_EQ(settingsOf(game()).covenantStartPositions[0].x, 0.5f * levelWidth);
     EXPECT_FLOAT_EQ(settingsOf(game()).covenantStartPositions[0].y, 0.25f * levelHeight);
-    EXPECT_EQ(game().remainingStartCount, 1);
+    EXPECT_EQ(game().getWorldState().remainingStartCount, 1);
 }
 
 TEST_F(GameSettingsTest, InitialQuestCountsFollowTheLevelTable)
@@ -172,11 +173,11 @@ TEST_F(GameSettingsTest, ResetRestoresHomePointsAndKeepsSettings)
     overrideSettings("CovenantPosition \"0.1 0.1\"\nCovenantPosition \"0.2 0.2\"\nCreateQuestTries 17");
     game().chooseHomePosition(false, nullptr);
     game().chooseHomePosition(true, nullptr);
-    EXPECT_EQ(game().remainingStartCount, 0);
+    EXPECT_EQ(game().getWorldState().remainingStartCount, 0);
     world.reset();
     EXPECT_EQ(settingsOf(game()).createQuestTries, 17);
-    EXPECT_EQ(game().remainingStartCount, 2);
-    EXPECT_EQ(game().remainingStartPositions.size(), 2u);
+    EXPECT_EQ(game().getWorldState().remainingStartCount, 2);
+    EXPECT_EQ(game().getWorldState().remainingStartPositions.size(), 2u);
 }
 
 TEST_F(GameSettingsTest, OversizedLoopCountsAreClamped)

@@ -371,7 +371,7 @@ TEST_F(GameSnapshotTest, EveryKindOfRecordHasItsDefaultObjectsBaseline)
 
 TEST_F(GameSnapshotTest, TheClientInputBaselineIsEmptySoEveryFieldIsSent)
 {
-    EXPECT_EQ(game().baselines[15].getBitCount(), 0u);
+    EXPECT_EQ(game().getBaselineData(15).getBitCount(), 0u);
     PackedDataObject* empty = game().getBaseline(15);
     ASSERT_NE(empty, nullptr);
     EXPECT_TRUE(empty->empty());

@@ -366,7 +366,7 @@ TEST_F(GameTest, TownDefenseRewardInUseAndEntitiesByEntry)
 
 TEST_F(GameTest, UnlockNamesByIndex)
 {
-    game().unlocks = {"Alpha", "Beta"};
+    game().getWorldState().unlocks = {"Alpha", "Beta"};
     struct Case {
         int index;
         const char* name;
@@ -379,7 +379,7 @@ TEST_F(GameTest, ModifiersByNameAndFromUserVariables)
 {
     auto names = [this] {
         std::vector<String> out;
-        for (WorldModifier* modifier : game().worldModifiers.getList())
+        for (WorldModifier* modifier : game().getWorldModifiers().getList())
             out.push_back(modifier->getName());
         return out;
     };
@@ -391,10 +391,10 @@ TEST_F(GameTest, ModifiersByNameAndFromUserVariables)
     game().removeWorldModifier("WorldModifierSolarStorms");
     EXPECT_EQ(names(), (std::vector<String>{"WorldModifierCalmSpace", "WorldModifierSolarStorms"}));
     game().removeWorldModifier("NoSuchModifier");
-    EXPECT_EQ(game().worldModifiers.count(), 2);
+    EXPECT_EQ(game().getWorldModifiers().count(), 2);
 
     game().reset();
-    EXPECT_EQ(game().worldModifiers.count(), 0);
+    EXPECT_EQ(game().getWorldModifiers().count(), 0);
     gUserVarSystem->setVar("WorldModifier_WorldModifierFamine", "1");
     gUserVarSystem->setVar("WorldModifier_NoSuchModifier", "1");
     gUserVarSystem->setVar("WorldModifier_WorldModifierMinefield", "0"); // not set
@@ -407,7 +407,7 @@ TEST_F(GameTest, HomePositionsAreDrawnWithoutRepeatUntilAllAreUsed)
     gWorld->galaxyWidth = 0.0f;
     // Nothing to draw from: an invalid position, not a draw from an empty list.
     settingsOf(game()).covenantStartPositions.clear();
-    game().remainingStartCount = 0;
+    game().getWorldState().remainingStartCount = 0;
     EXPECT_EQ(game().chooseHomePosition(false, nullptr).level, -1);
 
     const std::vector<Vector2> starts = {Vector2(1, 1), Vector2(2, 2), Vector2(3, 3), Vector2(4, 4)};
@@ -423,7 +423,7 @@ TEST_F(GameTest, HomePositionsAreDrawnWithoutRepeatUntilAllAreUsed)
     Position fifth = game().chooseHomePosition(true, nullptr);
     EXPECT_EQ(fifth.level, 0);
     EXPECT_TRUE(drawn.count(fifth.x)) << fifth.x;
-    EXPECT_EQ(game().remainingStartCount, 3);
+    EXPECT_EQ(game().getWorldState().remainingStartCount, 3);
 
     // In a galaxy a home needs a planet; there is none.
     gWorld->galaxyWidth = 100.0f;
@@ -526,13 +526,13 @@ TEST_F(GameTest, ResetDropsTheWorldAndKeepsTheSettings)
     addCovenant(5);
     auto* quest = new Quest;
     game().getQuestBoard().quests.push_back(quest);
-    game().unlocks.push_back("Something");
+    game().getWorldState().unlocks.push_back("Something");
     game().dayOfYear = 120;
     game().getClock().setHourOfDay(13.0);
     game().getLevelState().homeLevel = 0;
     game().worldScale1 = 2.0f;
     game().getVictory().legendPoints = 4.0f;
-    game().fakeGame = true;
+    game().getWorldState().fakeGame = true;
     game().getGameTime().setSeconds(100.0f);
     game().getLevelState().jumpGateOwners.assign(3, 1);
     Entity* holder = world.addPlayer(Position(0, Vector2(2, 2)));
@@ -545,7 +545,7 @@ TEST_F(GameTest, ResetDropsTheWorldAndKeepsTheSettings)
     EXPECT_EQ(game().getNumCovenants(), 0);
     EXPECT_EQ(game().getCovenants().getWorldCovenantCount(), 0);
     EXPECT_TRUE(game().getQuestBoard().quests.empty());
-    EXPECT_TRUE(game().unlocks.empty());
+    EXPECT_TRUE(game().getWorldState().unlocks.empty());
     EXPECT_TRUE(game().getTimedEvents().queued().empty());
     EXPECT_TRUE(game().getLevelState().levelData.empty());
     EXPECT_TRUE(game().getLevelState().jumpGateOwners.empty());
@@ -554,12 +554,12 @@ TEST_F(GameTest, ResetDropsTheWorldAndKeepsTheSettings)
     EXPECT_EQ(game().getLevelState().homeLevel, -1);
     EXPECT_FLOAT_EQ(game().worldScale1, 1.0f);
     EXPECT_FLOAT_EQ(game().getVictory().legendPoints, 0.0f);
-    EXPECT_FALSE(game().fakeGame);
-    EXPECT_FALSE(game().worldReady);
+    EXPECT_FALSE(game().getWorldState().fakeGame);
+    EXPECT_FALSE(game().getWorldState().worldReady);
     EXPECT_EQ(game().getGameTime().seconds, 0.0f);
     // The settings' list stays and the working copy is whole again.
     EXPECT_EQ(settingsOf(game()).covenantStartPositions.size(), 2u);
-    EXPECT_EQ(game().remainingStartCount, 2);
+    EXPECT_EQ(game().getWorldState().remainingStartCount, 2);
     EXPECT_GT(gGameRules->loseTime, 0.0f);
     EXPECT_FLOAT_EQ(game().getVictory().loseCountdown, gGameRules->loseTime);
     EXPECT_EQ(gEntityWorld, &gGame->getWorldServices());
@@ -589,10 +589,10 @@ TEST_F(GameTest, TheTestWorldIsMadeResetAndMadeAgain)
     ASSERT_GT(levels, 0);
     world.addPlayer(Position(0, Vector2(1, 1)));
     world.reset();
-    EXPECT_FALSE(game().worldReady);
+    EXPECT_FALSE(game().getWorldState().worldReady);
     ASSERT_TRUE(world.make());
     EXPECT_EQ(gGame, first);
-    EXPECT_TRUE(game().worldReady);
+    EXPECT_TRUE(game().getWorldState().worldReady);
     EXPECT_EQ(static_cast<int>(game().getLevelState().levelData.size()), gWorld->getNumLevels());
     Player* player = world.addPlayer(Position(0, Vector2(1, 1)));
     game().getNews().sendToPlayer(player, "msg again");

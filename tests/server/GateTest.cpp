@@ -70,7 +70,7 @@ class GateTest : public ScriptedEntityTest {
         player = world.addPlayer(Position(2, Vector2(100.0f, 100.0f)), 10);
         ASSERT_NE(player, nullptr);
     }
-    void TearDown() override { game().canTravel = nullptr; }
+    void TearDown() override { game().getHooks().canTravel = nullptr; }
 
     Gate* spawnGate(const char* entry, const Position& at)
     {
@@ -231,7 +231,7 @@ TEST_F(GateTest, ASavedPlayerGateKeepsItsTarget)
     ASSERT_TRUE(game().getWorldSave().writeWorld(worldFile));
 
     world.reset();
-    game().worldReady = false;
+    game().getWorldState().worldReady = false;
     ASSERT_TRUE(game().getWorldSave().readWorld(worldFile));
     auto* loaded = dynamic_cast<Gate*>(game().getEntityTable().getEntity(mineNumber));
     ASSERT_NE(loaded, nullptr);
@@ -271,7 +271,7 @@ TEST_F(GateTest, ARefusedWayHomeLandsAtTheLowestAllowedLevelGate)
             spawnGate("ObjectGateMain", level, 400.0f);
         Gate* gate = spawnGate("ObjectGateMain", 5);
         player->activateGate(5, true);
-        game().canTravel = [&](const Position&, const Position& to, String& refusal) {
+        game().getHooks().canTravel = [&](const Position&, const Position& to, String& refusal) {
             if (to.level >= c.lowestAllowed)
                 return true;
             refusal = "$$NotNow$$";

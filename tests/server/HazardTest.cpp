@@ -118,11 +118,11 @@ class HazardTest : public ScriptedEntityTest {
     {
         ScriptedEntityTest::SetUp();
         addEntries(hazardEntries);
-        game().objectKindOf = [](DatabaseEntry* entry) -> Entity* {
+        game().getHooks().objectKindOf = [](DatabaseEntry* entry) -> Entity* {
             return entry->getName() == "TestTrap" ? new TestTrap : nullptr;
         };
     }
-    void TearDown() override { game().objectKindOf = nullptr; }
+    void TearDown() override { game().getHooks().objectKindOf = nullptr; }
 
     Entity* spawn(const char* entry, const Position& where = Position(1, Vector2(20.0f, 20.0f)))
     {

@@ -119,7 +119,7 @@ class ItemSearchTest : public testing::Test {
     int runSearches(int limit)
     {
         int frames = 0;
-        while (!game().itemSearches.empty() && frames < limit) {
+        while (!game().getWorldState().itemSearches.empty() && frames < limit) {
             game().updateItemSearches();
             ++frames;
         }
@@ -158,7 +158,7 @@ TEST_F(ItemSearchTest, TheExactPriceSearchesAndOneCopperLessIsRefused)
         {"enemy, one short", false, enemyPrice - 1, false, "$$CantAffordEnemySearch$$"},
     };
     for (const Case& c : cases) {
-        game().itemSearches.clear();
+        game().getWorldState().itemSearches.clear();
         world.connection.clear();
         enemyQuest->searches = 0;
         player->setStat(StatMoney, c.money);
@@ -168,7 +168,7 @@ TEST_F(ItemSearchTest, TheExactPriceSearchesAndOneCopperLessIsRefused)
             game().searchForEnemy(player, enemyQuest->index);
         EXPECT_EQ(money(), c.paid ? 0 : c.money) << c.name;
         if (c.item)
-            EXPECT_EQ(game().itemSearches.size(), c.paid ? 1u : 0u) << c.name;
+            EXPECT_EQ(game().getWorldState().itemSearches.size(), c.paid ? 1u : 0u) << c.name;
         else
             EXPECT_EQ(enemyQuest->searches, c.paid ? 1 : 0) << c.name;
         if (c.refusal) {
@@ -183,11 +183,11 @@ TEST_F(ItemSearchTest, TheExactPriceSearchesAndOneCopperLessIsRefused)
     // the giver's place.
     Vendor* giver = addVendor("Giver", nullptr);
     quest->giver = giver;
-    game().itemSearches.clear();
+    game().getWorldState().itemSearches.clear();
     player->setStat(StatMoney, itemPrice);
     game().searchForItem(player, quest->index);
-    ASSERT_EQ(game().itemSearches.size(), 1u);
-    const ItemSearch& search = game().itemSearches[0];
+    ASSERT_EQ(game().getWorldState().itemSearches.size(), 1u);
+    const ItemSearch& search = game().getWorldState().itemSearches[0];
     EXPECT_EQ(search.searcher.get(), player);
     EXPECT_EQ(search.itemEntry, gizmo);
     EXPECT_EQ(search.minItemLevel, questLevel);
@@ -224,22 +224,22 @@ TEST_F(ItemSearchTest, NothingIsChargedWithoutASearchForAQuestThePlayerHolds)
     };
     player->setStat(StatMoney, 10 * price);
     game().searchForItem(player, held->index);
-    ASSERT_EQ(game().itemSearches.size(), 1u);
+    ASSERT_EQ(game().getWorldState().itemSearches.size(), 1u);
     const int before = money();
     for (const Case& c : cases) {
         world.connection.clear();
         c.act();
         EXPECT_EQ(money(), before) << c.name;
-        EXPECT_EQ(game().itemSearches.size(), 1u) << c.name;
+        EXPECT_EQ(game().getWorldState().itemSearches.size(), 1u) << c.name;
         EXPECT_TRUE(lines().empty()) << c.name;
     }
 
     // A dead player searches for nothing.
     player->setMaxHealth(10);
     player->setHealth(0);
-    game().itemSearches.clear();
+    game().getWorldState().itemSearches.clear();
     game().searchForItem(player, held->index);
-    EXPECT_TRUE(game().itemSearches.empty());
+    EXPECT_TRUE(game().getWorldState().itemSearches.empty());
     EXPECT_EQ(money(), before);
 }
 
@@ -280,10 +280,11 @@ TEST_F(ItemSearchTest, TheBudgetBoundsWhatOneFrameLooksAt)
     gGameRules->maxNumThingsLookedAtInSearches = 100;
     game().addItemSearch(player, gizmo, questLevel, nullptr);
     EXPECT_EQ(runSearches(39), 39);
-    EXPECT_EQ(game().itemSearches.size(), 1u) << "4000 slots at 100 a frame take at least 40 frames";
-    EXPECT_EQ(game().itemSearches[0].nextSlot, 3900);
+    EXPECT_EQ(game().getWorldState().itemSearches.size(), 1u)
+        << "4000 slots at 100 a frame take at least 40 frames";
+    EXPECT_EQ(game().getWorldState().itemSearches[0].nextSlot, 3900);
     runSearches(1);
-    EXPECT_TRUE(game().itemSearches.empty());
+    EXPECT_TRUE(game().getWorldState().itemSearches.empty());
     EXPECT_EQ(countLines("ItemSearchDataFailed"), 1) << "no vendor and no covenant planet";
 
     // Stock slots count too: a budget of 30 covers the player's slot, the
@@ -293,11 +294,11 @@ TEST_F(ItemSearchTest, TheBudgetBoundsWhatOneFrameLooksAt)
     addVendor("Ann", nullptr, {{gizmo, 5}});
     game().addItemSearch(player, gizmo, questLevel, nullptr);
     game().updateItemSearches();
-    EXPECT_EQ(game().itemSearches[0].nextSlot, 5);
+    EXPECT_EQ(game().getWorldState().itemSearches[0].nextSlot, 5);
 
     gGameRules->maxNumThingsLookedAtInSearches = 0;
     runSearches(50);
-    EXPECT_EQ(game().itemSearches[0].nextSlot, 5) << "no budget, no progress";
+    EXPECT_EQ(game().getWorldState().itemSearches[0].nextSlot, 5) << "no budget, no progress";
 }
 
 TEST_F(ItemSearchTest, WhenNoVendorHasItACovenantPlanetStocksItAndTheNextPassStartsThere)
@@ -313,8 +314,8 @@ TEST_F(ItemSearchTest, WhenNoVendorHasItACovenantPlanetStocksItAndTheNextPassSta
     game().searchForItem(player, quest->index);
 
     runSearches(1);
-    ASSERT_EQ(game().itemSearches.size(), 1u);
-    EXPECT_EQ(game().itemSearches[0].nextSlot, planet->getEntityNumber());
+    ASSERT_EQ(game().getWorldState().itemSearches.size(), 1u);
+    EXPECT_EQ(game().getWorldState().itemSearches[0].nextSlot, planet->getEntityNumber());
     EXPECT_TRUE(planet->hasItemInStock(gizmo, 0));
     const Item* stocked = nullptr;
     for (int slot = 0; slot < planet->getNumStockSlots() && !stocked; ++slot)
@@ -328,7 +329,7 @@ TEST_F(ItemSearchTest, WhenNoVendorHasItACovenantPlanetStocksItAndTheNextPassSta
     // item meanwhile is not looked at again.
     earlier->stockItem(gizmo, 9, true);
     runSearches(1);
-    EXPECT_TRUE(game().itemSearches.empty());
+    EXPECT_TRUE(game().getWorldState().itemSearches.empty());
     EXPECT_EQ(countLines("ItemSearchDataUnknownRace"), 1) << "the players have not met the owner";
     EXPECT_EQ(countLines("ItemSearchData"), 0);
     EXPECT_EQ(countLines("ItemSearchDataFailed"), 0);

@@ -257,9 +257,9 @@ TEST_F(ItemServerTest, PricesFollowTheWorldsFactorByItemType)
     Item* potion = shipped("PotionHealth1");
     const int plain = potion->getValue(false);
     ASSERT_GT(plain, 0);
-    ScopedValue<float> general(gGame->priceFactors.item, 3.0f);
+    ScopedValue<float> general(gGame->getPriceFactors().item, 3.0f);
     EXPECT_EQ(potion->getValue(false), 3 * plain);
-    ScopedValue<float> food(gGame->priceFactors.food, 5.0f);
+    ScopedValue<float> food(gGame->getPriceFactors().food, 5.0f);
     potion->itemType = ItemTypeFood;
     EXPECT_EQ(potion->getValue(false), 5 * plain);
 }

@@ -170,10 +170,10 @@ TEST_F(EarthquakeTest, ACreatureMadeAsWeakGroundNeverRespawns)
     gGameRules->earthquakeWeaknessHazardName = {"ObjectGroundCrack1", "ObjectGroundCrack2"};
     gGameRules->earthquakeWeaknessHazardLevel = {1, 2};
     gGameRules->earthquakeWeaknessHazardChance = {1.0f, 1.0f};
-    game().objectKindOf = [](DatabaseEntry*) -> Entity* { return new Actor; };
+    game().getHooks().objectKindOf = [](DatabaseEntry*) -> Entity* { return new Actor; };
     game().getLocalEvents().weakenGround(nullptr, Position(surface, Vector2(100.0f, 100.0f)),
                         Position(surface, Vector2(100.0f, 100.0f)), 50.0f);
-    game().objectKindOf = nullptr;
+    game().getHooks().objectKindOf = nullptr;
     Actor* made = nullptr;
     for (int slot = 0; slot < MaxGameEntities; ++slot)
         if (auto* actor = dynamic_cast<Actor*>(game().getEntityTable().getEntity(slot)))

@@ -222,7 +222,7 @@ TEST_F(LootTest, CrewWhereNoneMayComeIsReplacedOnceThenCancelled)
 
 TEST_F(LootTest, TheOpeningScreenWorldMakesNoLoot)
 {
-    ScopedValue<bool> fake(game().fakeGame, true);
+    ScopedValue<bool> fake(game().getWorldState().fakeGame, true);
     Array<ItemGround*> made;
     spawns.dropItems(1.0f, 3, 3, 5, 0, 100, 0, 1.0f, place, nullptr, nullptr, &made);
     EXPECT_TRUE(made.empty());

@@ -116,7 +116,7 @@ TEST_F(ModifiedValuesTest, ModifiedValuesPassEveryModifierForItsLevel)
     auto modifier = std::make_unique<WorldModifier>();
     modifier->numberFactors[ModifiedNumberMoney] = 1.0f;
     modifier->levelIndex = 3;
-    game().worldModifiers.append(std::move(modifier));
+    game().getWorldModifiers().append(std::move(modifier));
     EXPECT_FLOAT_EQ(game().getModifiedValue(ModifiedNumberMoney, 2, 10.0f), 10.0f) << "another level";
     EXPECT_FLOAT_EQ(game().getModifiedValue(ModifiedNumberMoney, 3, 10.0f), 20.0f);
     EXPECT_TRUE(game().allowsHighStressQuests());

@@ -43,7 +43,7 @@ TEST_F(NewWorldQuestsTest, AGeneratedWorldMakesItsStartingQuestsOnceACaptainIsIn
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         world.reset();
-        world.game().fakeGame = c.background;
+        world.game().getWorldState().fakeGame = c.background;
         AdventureSettings settings;
         settings.readMenuChoices();
         settings.worldName = "World";
@@ -61,7 +61,7 @@ TEST_F(NewWorldQuestsTest, AGeneratedWorldMakesItsStartingQuestsOnceACaptainIsIn
             EXPECT_GT(countQuests(), 0);
         else
             EXPECT_EQ(countQuests(), 0);
-        world.game().fakeGame = false;
+        world.game().getWorldState().fakeGame = false;
     }
 }
 

@@ -226,7 +226,7 @@ TEST_F(PersistentGalaxyTest, TheRequestedTextPicksTheName)
 TEST_F(PersistentGalaxyTest, TheFakeGameHasNoGalaxy)
 {
     galaxy->choose("Andromeda");
-    game().fakeGame = true;
+    game().getWorldState().fakeGame = true;
     galaxy->choose("Cassiopeia");
     EXPECT_EQ(galaxy->getName(), "");
     EXPECT_EQ(gUserVarSystem->getStringVar("LastPersistentWorldName"), "Andromeda");

@@ -30,8 +30,9 @@ class PlanetDiscoveryTest : public PlanetFixture {
         planet->setFlag(undiscovered, true);
         player = world.addPlayer(planet->getPosition());
         ASSERT_NE(player, nullptr);
-        shippedFind = game().giveChestNear;
-        game().giveChestNear = [this](Entity& receiver, DatabaseEntry& chest, const Position&, int) {
+        shippedFind = game().getHooks().giveChestNear;
+        game().getHooks().giveChestNear = [this](Entity& receiver, DatabaseEntry& chest, const Position&,
+                                                 int) {
             EXPECT_EQ(&receiver, player);
             given.push_back(chest.getName());
         };
@@ -157,7 +158,7 @@ TEST_F(PlanetDiscoveryTest, AFindLeavesItsChestsLootBesideThePlanet)
     } uninstall{world};
     spawns.loadSettings();
     ASSERT_TRUE(spawns.isLoaded());
-    game().giveChestNear = shippedFind;
+    game().getHooks().giveChestNear = shippedFind;
     // Two to three items, every one rolled.
     setFinds({{"ChestPlanetRelic", "", "FindA", 1.0f}});
     spawnworld::prepareLevel(*gWorld->getLevel(planet->getPosition().level));

@@ -158,7 +158,7 @@ TEST_F(PlanetTest, ThirtyTwoActiveCovenantsLetNoRaceOperationCreateAnything)
         for (int active : {32, 31}) {
             SCOPED_TRACE(formatString("operation %d, %d active", operation, active));
             world.reset();
-            game().worldReady = true;
+            game().getWorldState().worldReady = true;
             Covenant* parent = makeCovenant("RaceMeravin");
             Actor* first = makePlanet(1, 200.0f, 200.0f);
             Actor* second = makePlanet(2, 700.0f, 700.0f);

@@ -256,7 +256,7 @@ class ProjectileTest : public ScriptedEntityTest {
         watcher = world.addPlayer(centre + Vector2(0.0f, 300.0f));
         ASSERT_NE(watcher, nullptr);
     }
-    void TearDown() override { game().dropProjectileItems = nullptr; }
+    void TearDown() override { game().getHooks().dropProjectileItems = nullptr; }
 
     template <class T = Dummy> T* place(T* entity, const Vector2& offset)
     {
@@ -596,7 +596,7 @@ TEST_F(ProjectileTest, StraightShotGoesOnPastAKillOnlyWhenItSaysSo)
     const Case cases[] = {
         {"TestPiercing", true, false}, {"TestStopping", false, false}, {"TestShattering", true, true}};
     int destructions = 0;
-    game().dropProjectileItems = [&](Entity&, float) { ++destructions; };
+    game().getHooks().dropProjectileItems = [&](Entity&, float) { ++destructions; };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         destructions = 0;

@@ -101,7 +101,7 @@ class QuestCreationTest : public testing::Test {
         ASSERT_FALSE(pack.empty());
         ASSERT_TRUE(world.make(pack));
         // Nothing spawns around the players to join in.
-        game().updateSwitches.spawning = false;
+        game().getWorldState().updateSwitches.spawning = false;
         settingsOf(game()).createQuestTries = 20;
         // Once a player is in, new quests take its level or the one above.
         settingsOf(game()).easyQuestLevelDiff = 0;
@@ -347,11 +347,11 @@ TEST_F(QuestCreationTest, TheBackgroundWorldCreatesNoQuest)
          [&] { return game().getQuestBoard().createQuestWithTries(entry("QuestTestPlain"), nullptr, nullptr, nullptr, false, nullptr); }},
     };
     for (const Case& c : cases) {
-        game().fakeGame = true;
+        game().getWorldState().fakeGame = true;
         const int before = countQuests();
         EXPECT_EQ(c.create(), nullptr) << c.name;
         EXPECT_EQ(countQuests(), before) << c.name;
-        game().fakeGame = false;
+        game().getWorldState().fakeGame = false;
         EXPECT_NE(c.create(), nullptr) << c.name << " in a real world";
     }
 }

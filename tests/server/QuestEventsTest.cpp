@@ -168,7 +168,7 @@ class QuestEventsTest : public testing::Test {
     {
         world.reset();
         game().resizeLevelData();
-        game().worldReady = true;
+        game().getWorldState().worldReady = true;
     }
     Game& game() { return world.game(); }
 
@@ -195,7 +195,7 @@ TEST_F(QuestEventsTest, NothingHappensWithoutAPlayerOrInAOneSystemWorld)
     addPlayer();
     {
         // The opening screen's one-system world tells no story either.
-        ScopedValue<bool> oneSystem(game().oneSystemWorld, true);
+        ScopedValue<bool> oneSystem(game().getWorldState().oneSystemWorld, true);
         game().updateQuestEvents(1.0f);
         EXPECT_TRUE(game().getQuestBoard().startingQuestsPending);
         EXPECT_EQ(quest->updates, 0);

@@ -197,12 +197,14 @@ TEST_F(QuestMechanicsTest, SupplyMultiplierIsCappedAndRestoredExactly)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        game().foodSupplyMult = 0.7f;
-        game().otherSupplyMult = 1.3f;
+        game().getWorldState().foodSupplyMult = 0.7f;
+        game().getWorldState().otherSupplyMult = 1.3f;
         Quest* quest = place("MechSupply");
         quest->subjectIndex = c.textIndex;
-        float& moved = c.food ? game().foodSupplyMult : game().otherSupplyMult;
-        const float& kept = c.food ? game().otherSupplyMult : game().foodSupplyMult;
+        float& moved =
+            c.food ? game().getWorldState().foodSupplyMult : game().getWorldState().otherSupplyMult;
+        const float& kept =
+            c.food ? game().getWorldState().otherSupplyMult : game().getWorldState().foodSupplyMult;
         const float start = moved;
         const float untouched = kept;
 

@@ -742,7 +742,7 @@ TEST_F(QuestObjectTest, AnAvatarOrApothecaryIsNeverTheGiver)
 
 TEST_F(QuestObjectTest, RemovingNpcsNeverRemovesAPlanet)
 {
-    game().advanceWithoutPlayers = true; // no player: the world moves on alone
+    game().getWorldState().advanceWithoutPlayers = true; // no player: the world moves on alone
     for (bool force : {false, true}) {
         world.reset();
         Quest* quest = addQuest("QuestObjRemoveNpcs");

@@ -420,7 +420,7 @@ TEST_F(QuestStartTest, UseSkillWithoutAPlayerNeitherStartsNorRefuses)
 
 TEST_F(QuestStartTest, ARenegadeTakesTheLooksOfATownNpcButNeverOfAPlanet)
 {
-    game().advanceWithoutPlayers = true; // no player: the world moves on alone
+    game().getWorldState().advanceWithoutPlayers = true; // no player: the world moves on alone
     world.setTownSlots({"Normal"});
     struct Case {
         bool planet;

@@ -26,7 +26,7 @@ class ScriptedEntityTest : public testing::Test {
         ASSERT_TRUE(world.make());
         ASSERT_TRUE(gGameRules->useCollision);
         // No player here: the world moves on without one.
-        game().advanceWithoutPlayers = true;
+        game().getWorldState().advanceWithoutPlayers = true;
     }
     Game& game() { return world.game(); }
 

@@ -63,12 +63,12 @@ class SecretTest : public ScriptedEntityTest {
         gWorld->setSecretSeed(gWorld->getSecretSeed() + 1);
         game().resizeLevelData();
         place = Position(1, Vector2(300.0f, 300.0f));
-        game().currentWorldNumber = 0;
+        game().getWorldState().currentWorldNumber = 0;
         game().getClock().setHourOfDay(0.0);
         ASSERT_TRUE(game().isNight());
         treasure = gWorld->getLevel(gWorld->getTreasureLevel());
         ASSERT_NE(treasure, nullptr) << "the shipped world has a treasure level";
-        game().placeConnectionGates = [this](const Position& from, const Position& to, int type) {
+        game().getHooks().placeConnectionGates = [this](const Position& from, const Position& to, int type) {
             gatePairs.push_back({from, to, type});
         };
         player = world.addPlayer(place + Vector2(2.0f, 0.0f));
@@ -76,8 +76,8 @@ class SecretTest : public ScriptedEntityTest {
     }
     void TearDown() override
     {
-        game().placeConnectionGates = nullptr;
-        game().currentWorldNumber = 0;
+        game().getHooks().placeConnectionGates = nullptr;
+        game().getWorldState().currentWorldNumber = 0;
     }
 
     Secret* spawnSecret(const char* entry = "ObjectSecret")
@@ -166,7 +166,7 @@ TEST_F(SecretTest, EachPlayerOpensItOncePerWorld)
     EXPECT_EQ(gatePairs.size(), 2u);
 
     // Another world of the series: the first player may find it again.
-    game().currentWorldNumber = 1;
+    game().getWorldState().currentWorldNumber = 1;
     Secret* nextWorld = spawnSecret();
     nextWorld->activate(player);
     EXPECT_EQ(gatePairs.size(), 3u);
@@ -187,7 +187,7 @@ TEST_F(SecretTest, TheWorldNumberSetsTheTreasureLevel)
         SCOPED_TRACE(c.world);
         for (int& cap : gGameRules->difficultyMonsterLevelEnd)
             cap = c.cap;
-        game().currentWorldNumber = c.world;
+        game().getWorldState().currentWorldNumber = c.world;
         TestPlayer* finder = world.addPlayer(place + Vector2(1.0f, 1.0f));
         ASSERT_NE(finder, nullptr);
         spawnSecret()->activate(finder);
@@ -203,7 +203,7 @@ TEST_F(SecretTest, AWorldNumberWithoutAMarkBitNeverOpens)
     spawnTorch("TorchBeacon", 10.0f);
     for (int number : {32, 40, -1}) {
         SCOPED_TRACE(number);
-        game().currentWorldNumber = number;
+        game().getWorldState().currentWorldNumber = number;
         Secret* secret = spawnSecret();
         world.log().clear();
         secret->activate(player);

@@ -162,7 +162,7 @@ class SkillModifierTest : public SkillOwnerTest {
     {
         SkillOwnerTest::SetUp();
         // Nothing spawns around the players to join in.
-        game().updateSwitches.spawning = false;
+        game().getWorldState().updateSwitches.spawning = false;
         owner = addActor();
         owner->getInventory()->setInventorySize(InventoryGroupIndexEquipment, 35);
     }

@@ -304,15 +304,15 @@ TEST_F(TownObjectsTest, FirstActivationOfALevelPlacesItsBonusChestOnce)
     const int level = 1;
     ASSERT_FALSE(gWorld->isSecretLevel(level));
     std::vector<int> told;
-    game().tellQuestsOfLevelActivated = [&told](int activated) { told.push_back(activated); };
+    game().getHooks().tellQuestsOfLevelActivated = [&told](int activated) { told.push_back(activated); };
 
-    ScopedValue<bool> notReady(game().worldReady, false);
+    ScopedValue<bool> notReady(game().getWorldState().worldReady, false);
     game().onLevelActivated(level);
     EXPECT_FALSE(game().getLevelState().isLevelActivated(level));
     EXPECT_TRUE(all<Chest>().empty());
     EXPECT_TRUE(told.empty());
 
-    game().worldReady = true;
+    game().getWorldState().worldReady = true;
     game().onLevelActivated(level);
     EXPECT_TRUE(game().getLevelState().isLevelActivated(level));
     ASSERT_EQ(all<Chest>().size(), 1u);
@@ -343,7 +343,7 @@ TEST_F(TownObjectsTest, ActivationMovesAPlayerOffABlockedSpot)
 
     // Laying the floor out activated it already; this is its next activation.
     game().onLevelUnloaded(level);
-    ScopedValue<bool> ready(game().worldReady, true);
+    ScopedValue<bool> ready(game().getWorldState().worldReady, true);
     game().onLevelActivated(level);
     EXPECT_TRUE(game().isPositionClear(player->getPosition(), player, CollisionMaskTeleport, false));
     EXPECT_EQ(player->getPosition().level, level);

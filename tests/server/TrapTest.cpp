@@ -149,8 +149,8 @@ class TrapTest : public ScriptedEntityTest {
     }
     void TearDown() override
     {
-        game().placeRandomGroundTrap = nullptr;
-        game().tellQuestsOfTrigger = nullptr;
+        game().getHooks().placeRandomGroundTrap = nullptr;
+        game().getHooks().tellQuestsOfTrigger = nullptr;
     }
 
     TrapGround* groundTrap(const char* entry, const Position& where, int level = 1)
@@ -371,7 +371,7 @@ TEST_F(TrapTest, TriggerSetsOffEveryGroundTrapOfItsNameWhereverItLies)
         named.push_back(groundTrap("TestNamedTrap", Position(level, Vector2(30.0f, 40.0f))));
     TrapGround* other = groundTrap("TestOtherTrap", place);
     std::vector<String> told;
-    game().tellQuestsOfTrigger = [&](Entity* activator, Entity*, const String& name) {
+    game().getHooks().tellQuestsOfTrigger = [&](Entity* activator, Entity*, const String& name) {
         EXPECT_EQ(activator, victim);
         told.push_back(name);
     };
@@ -393,7 +393,7 @@ TEST_F(TrapTest, TriggerSetsOffEveryGroundTrapOfItsNameWhereverItLies)
 TEST_F(TrapTest, UnnamedTriggerLinksANearbyTrapOrPlacesOneWithinHalfItsDistance)
 {
     std::vector<Position> placed;
-    game().placeRandomGroundTrap = [&](int, const Position& where) -> Entity* {
+    game().getHooks().placeRandomGroundTrap = [&](int, const Position& where) -> Entity* {
         placed.push_back(where);
         return groundTrap("TestSpringTrap", where);
     };

@@ -377,7 +377,7 @@ TEST_F(TreatyTest, TheWarBonusIsGivenOnce)
         gDatabase->parseText(reinterpret_cast<const unsigned char*>(text.data()),
                              static_cast<int>(text.size()));
     }
-    game().objectKindOf = [](DatabaseEntry*) -> Entity* { return new TestChest; };
+    game().getHooks().objectKindOf = [](DatabaseEntry*) -> Entity* { return new TestChest; };
     a->setDefinition("RaceMeravin");
     b->setDefinition("RaceHraskeld");
     ASSERT_NE(a->getDefinitionEntry(), nullptr);

@@ -33,7 +33,7 @@ class WeatherTest : public ::testing::Test {
     {
         ASSERT_TRUE(world.make());
         // Puddles are plain objects here: the test sees which entry is asked for.
-        world.game().objectKindOf = [](DatabaseEntry*) -> Entity* { return new Entity; };
+        world.game().getHooks().objectKindOf = [](DatabaseEntry*) -> Entity* { return new Entity; };
         set("MaxFronts", "6");
         set("MaxFrontIntensity", "1");
         set("MaxTotalIntensity", "-1");
@@ -43,7 +43,7 @@ class WeatherTest : public ::testing::Test {
         set("TornadoTryTime", "1000");
     }
 
-    void TearDown() override { world.game().objectKindOf = nullptr; }
+    void TearDown() override { world.game().getHooks().objectKindOf = nullptr; }
 
     // An entry answers its first value of a key, so each weather gets a
     // fresh entry holding the latest values.

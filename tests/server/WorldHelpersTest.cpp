@@ -270,19 +270,19 @@ TEST_F(WorldHelpersTest, TheSameItemSearchIsKeptOnce)
 
     game().addItemSearch(searcher, item, 3, place);
     game().addItemSearch(searcher, item, 3, nullptr);
-    ASSERT_EQ(game().itemSearches.size(), 1u);
-    EXPECT_FLOAT_EQ(game().itemSearches[0].targetPosition.x, 70.0f);
-    EXPECT_FLOAT_EQ(game().itemSearches[0].targetPosition.y, 80.0f);
+    ASSERT_EQ(game().getWorldState().itemSearches.size(), 1u);
+    EXPECT_FLOAT_EQ(game().getWorldState().itemSearches[0].targetPosition.x, 70.0f);
+    EXPECT_FLOAT_EQ(game().getWorldState().itemSearches[0].targetPosition.y, 80.0f);
 
     game().addItemSearch(searcher, item, 4, nullptr);
     game().addItemSearch(searcher, otherItem, 3, nullptr);
     game().addItemSearch(place, item, 3, nullptr);
-    ASSERT_EQ(game().itemSearches.size(), 4u);
-    EXPECT_EQ(game().itemSearches[1].targetPosition.level, -1) << "no place entity: no place";
+    ASSERT_EQ(game().getWorldState().itemSearches.size(), 4u);
+    EXPECT_EQ(game().getWorldState().itemSearches[1].targetPosition.level, -1) << "no place entity: no place";
 
     game().addItemSearch(nullptr, item, 3, nullptr);
     game().addItemSearch(searcher, nullptr, 3, nullptr);
-    EXPECT_EQ(game().itemSearches.size(), 4u);
+    EXPECT_EQ(game().getWorldState().itemSearches.size(), 4u);
 }
 
 TEST_F(WorldHelpersTest, QuestMonsterTypesFollowTheKindAndSkipTakenTargets)

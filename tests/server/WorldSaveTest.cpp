@@ -171,11 +171,11 @@ class WorldSaveTest : public ::testing::Test {
     void SetUp() override
     {
         ASSERT_TRUE(world.make());
-        game().objectKindOf = [](DatabaseEntry*) -> Entity* { return new LinkedObject; };
+        game().getHooks().objectKindOf = [](DatabaseEntry*) -> Entity* { return new LinkedObject; };
     }
     void TearDown() override
     {
-        game().objectKindOf = nullptr;
+        game().getHooks().objectKindOf = nullptr;
         game().setPersistentGalaxy(nullptr);
     }
 
@@ -210,7 +210,7 @@ class WorldSaveTest : public ::testing::Test {
     void resetWorld()
     {
         world.reset();
-        game().worldReady = false;
+        game().getWorldState().worldReady = false;
     }
 
     // Several crates in slots with gaps, each pointing at the next; two
@@ -268,14 +268,14 @@ class WorldSaveTest : public ::testing::Test {
         EXPECT_TRUE(game().getWeather()->readFronts(fronts));
 
         game().addWorldModifier("WorldModifierCalmSpace");
-        game().savedStrings = {"first", "second"};
+        game().getWorldSave().savedStrings = {"first", "second"};
         auto* unique = new UniquePlayer;
         unique->playerId = 42;
         unique->boundGateLevel = 2;
         game().getPlayerRoster().uniquePlayers.push_back(unique);
         game().getGameTime().hours = 9;
         game().getClock().setHourOfDay(14.25);
-        game().begun = true;
+        game().getWorldState().begun = true;
         game().getVictory().questsSolved = 3;
         game().getVictory().bestQuestTitle = "Best";
         game().getVictory().legendPoints = 12.5f;
@@ -319,7 +319,7 @@ TEST_F(WorldSaveTest, AFullWorldSavesLoadsAndSavesToTheSameBytes)
 
     resetWorld();
     ASSERT_TRUE(game().getWorldSave().loadWorld(character));
-    EXPECT_TRUE(game().worldReady);
+    EXPECT_TRUE(game().getWorldState().worldReady);
     // The town's gates and stashes are placed anew beside what was saved.
     int kept = 0;
     for (int slot = 0; slot < MaxGameEntities; ++slot)
@@ -435,7 +435,7 @@ TEST_F(WorldSaveTest, OlderFilesFollowTheirVersionGates)
         EXPECT_EQ(gWorld->getInstanceNumber(), version > 147 ? 4242u : 0u);
         EXPECT_EQ(g.getGameTime().hours, 5);
         EXPECT_EQ(g.dayOfYear, 100);
-        EXPECT_TRUE(g.begun);
+        EXPECT_TRUE(g.getWorldState().begun);
         EXPECT_FLOAT_EQ(g.getVictory().loseCountdown, version > 112 ? 33.0f : gGameRules->loseTime);
         ASSERT_EQ(g.getPlayerRoster().uniquePlayers.size(), 1u);
         EXPECT_EQ(g.getPlayerRoster().uniquePlayers[0]->playerId, 99u);
@@ -451,10 +451,10 @@ TEST_F(WorldSaveTest, OlderFilesFollowTheirVersionGates)
         EXPECT_EQ(g.getVictory().winBonusFlagB, version > 143);
         EXPECT_EQ(g.getWorldSave().persistentGalaxyName, version > 136 ? "Andromeda" : "Remembered");
         // The implied leadership modifier joins files up to 145.
-        ASSERT_EQ(g.worldModifiers.count(), version <= 145 ? 2 : 1);
-        EXPECT_EQ(g.worldModifiers.get(0)->getName(), "WorldModifierCalmSpace");
+        ASSERT_EQ(g.getWorldModifiers().count(), version <= 145 ? 2 : 1);
+        EXPECT_EQ(g.getWorldModifiers().get(0)->getName(), "WorldModifierCalmSpace");
         if (version <= 145) {
-            EXPECT_EQ(g.worldModifiers.get(1)->getName(), leadership);
+            EXPECT_EQ(g.getWorldModifiers().get(1)->getName(), leadership);
         }
     }
 }
@@ -562,7 +562,7 @@ TEST_F(WorldSaveTest, DamagedFilesAreRefusedWhole)
         world.log().clear();
 
         EXPECT_FALSE(game().getWorldSave().loadWorld(character));
-        EXPECT_FALSE(game().worldReady);
+        EXPECT_FALSE(game().getWorldState().worldReady);
         EXPECT_EQ(game().countEntities(), 0);
         EXPECT_EQ(game().getNumCovenants(), 0);
         EXPECT_TRUE(game().getQuestBoard().quests.empty());
@@ -592,7 +592,7 @@ TEST_F(WorldSaveTest, AMissingFileLoadsNothingAndChangesNothing)
     world.addPlayer(Position(1, Vector2(500.0f, 500.0f)));
     world.log().clear();
     EXPECT_FALSE(game().getWorldSave().loadWorld("Nobody"));
-    EXPECT_TRUE(game().worldReady);
+    EXPECT_TRUE(game().getWorldState().worldReady);
     EXPECT_EQ(game().countEntities(), 1);
     EXPECT_TRUE(world.log().empty());
 }
@@ -603,14 +603,14 @@ TEST_F(WorldSaveTest, WritingReportsWhetherTheFileWasWritten)
     EXPECT_FALSE(game().getWorldSave().writeWorld(character));
     EXPECT_TRUE(fileBytes().empty());
     world.addPlayer(Position(1, Vector2(500.0f, 500.0f)));
-    game().worldReady = false;
+    game().getWorldState().worldReady = false;
     EXPECT_FALSE(game().getWorldSave().writeWorld(character));
     EXPECT_TRUE(fileBytes().empty());
-    game().worldReady = true;
-    game().fakeGame = true;
+    game().getWorldState().worldReady = true;
+    game().getWorldState().fakeGame = true;
     EXPECT_FALSE(game().getWorldSave().saveWorld(character));
     EXPECT_TRUE(fileBytes().empty());
-    game().fakeGame = false;
+    game().getWorldState().fakeGame = false;
 
     ASSERT_TRUE(game().getWorldSave().writeWorld(character));
     const std::vector<char> first = fileBytes();
@@ -641,7 +641,7 @@ TEST_F(WorldSaveTest, TheFileNameLosesWhatAFileNameMayNotHold)
 // by its type's entry, a ground trap keeping its trigger name, a trigger.
 TEST_F(WorldSaveTest, ShippedKindsComeBackAsTheirKinds)
 {
-    game().objectKindOf = nullptr;
+    game().getHooks().objectKindOf = nullptr;
     world.addPlayer(Position(1, Vector2(500.0f, 500.0f)));
     struct Case {
         const char* entry;

@@ -215,9 +215,9 @@ TEST_F(WorldUpdateTest, AHeldPartOfTheStepStandsStillWhileTheRestGoesOn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        game().updateSwitches = Switches();
+        game().getWorldState().updateSwitches = Switches();
         if (c.held)
-            game().updateSwitches.*c.held = false;
+            game().getWorldState().updateSwitches.*c.held = false;
         auto* thinker = new CountingEntity;
         ASSERT_NE(game().addEntity(thinker), -1);
         auto* covenant = addCovenant<CountingCovenant>(false);
@@ -229,7 +229,7 @@ TEST_F(WorldUpdateTest, AHeldPartOfTheStepStandsStillWhileTheRestGoesOn)
         // Quest events clear the focus each step for the quests to set.
         game().townFocusPosition = Position(1, Vector2(5.0f, 5.0f));
         // The purge starts its timer on its first turn.
-        game().purgeTimer.stop();
+        game().getEntityTable().getPurgeTimer().stop();
         holdWin(true);
         const float heldBefore = game().getVictory().winHoldTime;
 
@@ -237,7 +237,7 @@ TEST_F(WorldUpdateTest, AHeldPartOfTheStepStandsStillWhileTheRestGoesOn)
         EXPECT_EQ(thinker->thinks, 4);
         EXPECT_EQ(spawns.blocksAsked > 0, c.held != &Switches::spawning);
         EXPECT_EQ(spawns.monsters.size(), c.held == &Switches::respawns ? 0u : 1u);
-        EXPECT_EQ(game().purgeTimer.isActive(), c.held != &Switches::purge);
+        EXPECT_EQ(game().getEntityTable().getPurgeTimer().isActive(), c.held != &Switches::purge);
         EXPECT_EQ(covenant->thinks, c.held == &Switches::covenantTurns ? 0 : 4);
         EXPECT_EQ(covenant->upkeeps > 0, c.held != &Switches::covenantTurns);
         EXPECT_EQ(game().townFocusPosition.level, c.held == &Switches::questEvents ? 1 : -1);
@@ -471,7 +471,7 @@ TEST_F(WorldUpdateTest, ABackgroundWorldNeverEndsAndRespawnsBesidePlayers)
         SCOPED_TRACE(c.name);
         spawns.monsters.clear();
         spawns.kinds.clear();
-        game().fakeGame = c.fake;
+        game().getWorldState().fakeGame = c.fake;
         const Position at = host->getPosition() + Vector2(c.distance, 0.0f);
         GameLevelData& record = game().getLevelState().levelData[at.level];
         record.respawnList.clear();
@@ -492,7 +492,7 @@ TEST_F(WorldUpdateTest, ABackgroundWorldNeverEndsAndRespawnsBesidePlayers)
     }
 
     // A refused respawn with no respawn time waits for the next step.
-    game().fakeGame = false;
+    game().getWorldState().fakeGame = false;
     gGameRules->monsterRespawnTime = 0.0f;
     spawns.monsters.clear();
     GameLevelData& record = game().getLevelState().levelData[host->getPosition().level];
@@ -503,7 +503,7 @@ TEST_F(WorldUpdateTest, ABackgroundWorldNeverEndsAndRespawnsBesidePlayers)
     EXPECT_EQ(record.respawnList.size(), 1u);
 
     // Win and loss hold all the time, yet a background world goes on.
-    game().fakeGame = true;
+    game().getWorldState().fakeGame = true;
     gGameRules->winConditionLegendPoints = true;
     gGameRules->loseConditionEconomicPoints = true;
     holdWin(true);

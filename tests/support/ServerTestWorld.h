@@ -179,7 +179,7 @@ class ServerTestWorld {
         }
         gGame->setConnection(&connection);
         gGame->resizeLevelData();
-        gGame->worldReady = true;
+        gGame->getWorldState().worldReady = true;
         return true;
     }
 
@@ -189,7 +189,7 @@ class ServerTestWorld {
         gGame->reset();
         // The game's reset keeps its timers; a running purge timer would skip
         // the first step's draw and shift every later one.
-        gGame->purgeTimer.stop();
+        gGame->getEntityTable().getPurgeTimer().stop();
         connection.clear();
     }
 
@@ -250,7 +250,7 @@ class ServerTestWorld {
     // events go on.
     void holdWorldStill()
     {
-        Game::UpdateSwitches& switches = game().updateSwitches;
+        Game::UpdateSwitches& switches = game().getWorldState().updateSwitches;
         switches.spawning = false;
         switches.respawns = false;
         switches.purge = false;

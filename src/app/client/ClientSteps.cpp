@@ -29,29 +29,34 @@
 
 namespace {
 
-AppRenderHooks renderHooks;
-AppTextMessages textMessages;
-// What the entity mirrors draw through: the renderer once a display is up,
-// the drawing-less base without one.
-ClientRenderHooks noDisplayEntityDrawing;
-std::unique_ptr<EntityRendering> entityRendering;
+// What the client steps lend the renderer, the messages and the entity
+// mirrors, made once for the program.
+struct ClientProviders {
+    AppRenderHooks renderHooks;
+    AppTextMessages textMessages;
+    // What the entity mirrors draw through: the renderer once a display is up,
+    // the drawing-less base without one.
+    ClientRenderHooks noDisplayEntityDrawing;
+    std::unique_ptr<EntityRendering> entityRendering;
+    AppClientGraphics clientGraphics;
+};
+ClientProviders clientProviders;
 
 void installEntityDrawing(bool displayUp)
 {
     if (displayUp) {
-        entityRendering = std::make_unique<EntityRendering>(*graphicsRenderer());
-        setClientRenderHooks(entityRendering.get());
+        clientProviders.entityRendering = std::make_unique<EntityRendering>(*graphicsRenderer());
+        setClientRenderHooks(clientProviders.entityRendering.get());
     } else {
-        setClientRenderHooks(&noDisplayEntityDrawing);
+        setClientRenderHooks(&clientProviders.noDisplayEntityDrawing);
     }
 }
 
 void removeEntityDrawing()
 {
     setClientRenderHooks(nullptr);
-    entityRendering.reset();
+    clientProviders.entityRendering.reset();
 }
-AppClientGraphics clientGraphics;
 
 // The lighting's system steps; it asks the client through the renderer's hooks.
 void bindLightingSteps()
@@ -59,7 +64,7 @@ void bindLightingSteps()
     using P = EnginePhase;
     bindEngineStep(P::Create, "lightingSystem", [] {
         LightingSystem::create();
-        gLightingSystem->setHooks(&renderHooks);
+        gLightingSystem->setHooks(&clientProviders.renderHooks);
     });
     // After the game rules. The light array is sized here too, so that it
     // has its r_maxLights slots before the first frame adds a light.
@@ -85,7 +90,7 @@ void bindClientSteps(const Backends& backends)
     bindEngineStep(P::Create, "graphicsSystem", [backends] {
         setGraphicsSystem(backends.graphics());
         auto* renderer = new GraphicsRenderer(*gGraphicsSystem);
-        renderer->setHooks(&renderHooks);
+        renderer->setHooks(&clientProviders.renderHooks);
         gGraphicsSystem->setRenderer(renderer);
     });
     // Each half registers and starts after the window half.
@@ -99,10 +104,10 @@ void bindClientSteps(const Backends& backends)
         installInterfaceHooks();
         // The client object's texts are the renderer's messages.
         if (gClient)
-            gClient->getHooks().textMessages = &textMessages;
+            gClient->getHooks().textMessages = &clientProviders.textMessages;
         // The client game's lights and texture checks reach the renderer.
         if (gClient)
-            gClient->getHooks().graphics = &clientGraphics;
+            gClient->getHooks().graphics = &clientProviders.clientGraphics;
     });
     bindLightingSteps();
     // Between frames the main thread does not hold the rendering context:

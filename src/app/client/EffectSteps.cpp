@@ -8,8 +8,6 @@
 
 namespace {
 
-EffectClientHooks effectClientHooks;
-
 // The interface answers whether a visible menu shows effects (a model
 // preview), which keep moving while the game is paused.
 class AppEffectHooks : public EffectHooks {
@@ -17,7 +15,12 @@ class AppEffectHooks : public EffectHooks {
     bool isUsingEffects() override { return gUISystem && gUISystem->isUsingEffects(); }
 };
 
-AppEffectHooks effectHooks;
+// What the effect steps lend the effect system and the client.
+struct EffectProviders {
+    EffectClientHooks effectClientHooks;
+    AppEffectHooks effectHooks;
+};
+EffectProviders effectProviders;
 
 } // namespace
 
@@ -27,12 +30,12 @@ void bindEffectSteps()
     bindEngineStep(P::Create, "effectSystem", [] {
         EffectSystem::create();
         if (gEffectSystem)
-            gEffectSystem->setHooks(&effectHooks);
-        setClientEffectHooks(&effectClientHooks);
+            gEffectSystem->setHooks(&effectProviders.effectHooks);
+        setClientEffectHooks(&effectProviders.effectClientHooks);
     });
     bindEngineStep(P::DataInit, "effectExtensions", [] { EffectSystem::registerFileProcessors(); });
     bindEngineStep(P::Shutdown, "effectSystem", [] {
-        if (&getClientEffectHooks() == &effectClientHooks)
+        if (&getClientEffectHooks() == &effectProviders.effectClientHooks)
             setClientEffectHooks(nullptr);
         EffectSystem::destroy();
     });

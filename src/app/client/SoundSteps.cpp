@@ -8,8 +8,12 @@
 
 namespace {
 
-AppClientSoundHooks clientSoundHooks;
-AppSoundGameHooks soundGameHooks;
+// What the sound steps lend the sound system and the client.
+struct SoundProviders {
+    AppClientSoundHooks clientSoundHooks;
+    AppSoundGameHooks soundGameHooks;
+};
+SoundProviders soundProviders;
 
 } // namespace
 
@@ -24,8 +28,8 @@ void bindSoundSteps()
     using P = EnginePhase;
     bindEngineStep(P::Create, "soundSystem", [] {
         SoundSystem::create();
-        gSoundSystem->setHooks(&soundGameHooks);
-        setClientSoundHooks(&clientSoundHooks);
+        gSoundSystem->setHooks(&soundProviders.soundGameHooks);
+        setClientSoundHooks(&soundProviders.clientSoundHooks);
     });
     bindEngineStep(P::SafeInit, "soundCommands", [] { SoundSystem::registerFileProcessors(); });
     bindEngineStep(P::SafeInit, "musicSystem", [] { SoundSystem::registerMusicProcessor(); });
@@ -37,7 +41,7 @@ void bindSoundSteps()
     });
     bindEngineStep(P::Shutdown, "musicSystem", [] {});
     bindEngineStep(P::Shutdown, "soundSystem", [] {
-        if (&getClientSoundHooks() == &clientSoundHooks)
+        if (&getClientSoundHooks() == &soundProviders.clientSoundHooks)
             setClientSoundHooks(nullptr);
         SoundSystem::destroy();
     });

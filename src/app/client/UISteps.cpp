@@ -13,8 +13,6 @@
 
 namespace {
 
-InterfaceClientHooks interfaceHooks;
-
 // The shell's busy cursor and main menu are the UI system's.
 class InterfaceShell : public ShellInterface {
   public:
@@ -30,12 +28,17 @@ class InterfaceShell : public ShellInterface {
     }
 };
 
-InterfaceShell interfaceShell;
+// What the interface steps lend the client and the shell.
+struct InterfaceProviders {
+    InterfaceClientHooks interfaceHooks;
+    InterfaceShell interfaceShell;
+};
+InterfaceProviders interfaceProviders;
 
 void installShell(bool on)
 {
     ShellServices services = getShellServices();
-    services.ui = on ? &interfaceShell : nullptr;
+    services.ui = on ? &interfaceProviders.interfaceShell : nullptr;
     setShellServices(services);
 }
 
@@ -43,14 +46,14 @@ void installShell(bool on)
 
 void installInterfaceHooks()
 {
-    if (!gClient || &gClient->getHooks() == &interfaceHooks)
+    if (!gClient || &gClient->getHooks() == &interfaceProviders.interfaceHooks)
         return;
     ClientHooks& old = gClient->getHooks();
-    interfaceHooks.textMessages = old.textMessages;
-    interfaceHooks.graphics = old.graphics;
-    interfaceHooks.openingScreen = old.openingScreen;
-    interfaceHooks.setClient(gClient);
-    gClient->setHooks(&interfaceHooks);
+    interfaceProviders.interfaceHooks.textMessages = old.textMessages;
+    interfaceProviders.interfaceHooks.graphics = old.graphics;
+    interfaceProviders.interfaceHooks.openingScreen = old.openingScreen;
+    interfaceProviders.interfaceHooks.setClient(gClient);
+    gClient->setHooks(&interfaceProviders.interfaceHooks);
 }
 
 void finishInterfaceFrame()

@@ -146,8 +146,11 @@ const Row rows[] = {
 constexpr int rowCount = static_cast<int>(sizeof(rows) / sizeof(rows[0]));
 
 // The event type of each row, for the class record they were made for.
-Event* types[rowCount] = {};
-ClassInfo* typesMadeFor = nullptr;
+struct RowTypes {
+    Event* types[rowCount] = {};
+    ClassInfo* madeFor = nullptr;
+};
+RowTypes rowTypes;
 
 // The row of a command name; -1 for a name that is none of ours.
 int findRow(const String& name)
@@ -160,10 +163,10 @@ int findRow(const String& name)
 
 int findRowOfType(int id)
 {
-    if (typesMadeFor != EntityClient::classInfo)
+    if (rowTypes.madeFor != EntityClient::classInfo)
         return -1;
     for (int i = 0; i < rowCount; ++i)
-        if (types[i] && types[i]->getId() == id)
+        if (rowTypes.types[i] && rowTypes.types[i]->getId() == id)
             return i;
     return -1;
 }
@@ -174,20 +177,21 @@ namespace ev = entity_client_events;
 
 void EntityClient::registerEvents()
 {
-    if (!classInfo || !gEventSystem || ev::typesMadeFor == classInfo)
+    if (!classInfo || !gEventSystem || ev::rowTypes.madeFor == classInfo)
         return;
     for (int i = 0; i < ev::rowCount; ++i)
-        ev::types[i] = gEventSystem->registerEvent(ev::rows[i].name);
-    ev::typesMadeFor = classInfo;
-    clearWithRegistry(&ev::typesMadeFor);
+        ev::rowTypes.types[i] = gEventSystem->registerEvent(ev::rows[i].name);
+    ev::rowTypes.madeFor = classInfo;
+    clearWithRegistry(&ev::rowTypes.madeFor);
 }
 
 void EntityClient::registerEventHandlers()
 {
-    if (!classInfo || ev::typesMadeFor != classInfo)
+    if (!classInfo || ev::rowTypes.madeFor != classInfo)
         return;
     for (int i = 0; i < ev::rowCount; ++i)
-        classInfo->addEventHandler(ev::types[i], EventHandler<Listener>(&EntityClient::onTableEvent));
+        classInfo->addEventHandler(ev::rowTypes.types[i],
+                                   EventHandler<Listener>(&EntityClient::onTableEvent));
 }
 
 void EntityClient::onTableEvent(Event* event)
@@ -206,7 +210,7 @@ void EntityClient::onTableEvent(Event* event)
 
 void EntityClient::onAnimationEvent(int animation, int kind, int frame)
 {
-    if (!gEventSystem || ev::typesMadeFor != classInfo || !classInfo)
+    if (!gEventSystem || ev::rowTypes.madeFor != classInfo || !classInfo)
         return;
     const ModelResource* model = getModel();
     const Animation* played = model ? model->getAnimation(animation) : nullptr;
@@ -217,9 +221,9 @@ void EntityClient::onAnimationEvent(int animation, int kind, int frame)
         const AnimationCommand* command = played->getCommand(i, true);
         // Only our fifteen names; anything else a model carries is ignored.
         const int row = command ? ev::findRow(command->name) : -1;
-        if (row < 0 || !ev::types[row])
+        if (row < 0 || !ev::rowTypes.types[row])
             continue;
-        Event* event = gEventSystem->createEvent(ev::types[row]);
+        Event* event = gEventSystem->createEvent(ev::rowTypes.types[row]);
         for (const String& argument : command->arguments)
             event->writeString(argument);
         processEvent(event, true);

@@ -19,6 +19,7 @@
 #include "core/String.h"
 #include "core/Time.h"
 #include "server/entities/EntityLimits.h"
+#include "core/Timer.h"
 #include "server/entities/EntitySearchFlags.h"
 
 class DatabaseEntry;
@@ -56,6 +57,9 @@ class EntityTable : public EntitySearchFlags {
     explicit EntityTable(Game& owner);
     EntityTable(const EntityTable&) = delete;
     EntityTable& operator=(const EntityTable&) = delete;
+
+    // Paces the purge of far levels while the table is full.
+    Timer& getPurgeTimer() { return purgeTimer; }
 
     // ---- Slots (GameEntityTable.cpp) ----
     // Null outside 0..MaxGameEntities-1 or for a free slot.
@@ -182,6 +186,7 @@ class EntityTable : public EntitySearchFlags {
     static bool mayActivateWorld(const Entity& entity);
 
     Game& game;
+    Timer purgeTimer;
     Array<GameEntityData> slots;
     int occupiedSlots = 0;
     Array<LevelEntityTree> levels;

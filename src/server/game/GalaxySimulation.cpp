@@ -201,10 +201,10 @@ class HistoryWriter {
 // The Game's switches for the run, put back as they were afterwards.
 class RunSwitches {
   public:
-    explicit RunSwitches(Game& game) : game(game), advanced(game.advanceWithoutPlayers) {}
+    explicit RunSwitches(Game& game) : game(game), advanced(game.getWorldState().advanceWithoutPlayers) {}
     ~RunSwitches()
     {
-        game.advanceWithoutPlayers = advanced;
+        game.getWorldState().advanceWithoutPlayers = advanced;
         game.getCovenantRelations().diplomacyWatcher = nullptr;
     }
     RunSwitches(const RunSwitches&) = delete;
@@ -262,14 +262,14 @@ bool GalaxySimulation::run()
                               settings.worldEntryName.c_str()));
         return false;
     }
-    if (!game->worldReady || game->getNumCovenants() == 0) {
+    if (!game->getWorldState().worldReady || game->getNumCovenants() == 0) {
         logError(formatString("The galaxy simulation could not generate the world \"%s\"\n",
                               settings.worldEntryName.c_str()));
         return false;
     }
 
     RunSwitches switches(*game);
-    game->advanceWithoutPlayers = true;
+    game->getWorldState().advanceWithoutPlayers = true;
     game->getCovenantRelations().covenantActivity = true;
     HistoryWriter writer(*game, history);
     writer.writeStart(settings);

@@ -14,11 +14,10 @@
 #include "server/creatures/Player.h"
 #include "server/entities/Chest.h"
 #include "server/entities/FactionSystem.h"
-#include "server/entities/ItemGround.h"
+#include "server/entities/GameEventRegistry.h"
 #include "server/entities/Projectile.h"
 #include "server/entities/Trap.h"
 #include "server/entities/TrapGround.h"
-#include "server/entities/GameEventRegistry.h"
 #include "server/game/ServerConnection.h"
 #include "server/game/SpawnSystem.h"
 #include "server/game/StatSystem.h"
@@ -85,6 +84,16 @@ Town* gameTown()
     return gGame ? &gGame->getTown() : nullptr;
 }
 
+GameHooks* gameHooks()
+{
+    return gGame ? &gGame->getHooks() : nullptr;
+}
+
+WorldState* worldState()
+{
+    return gGame ? &gGame->getWorldState() : nullptr;
+}
+
 ServerConnection* serverConnection()
 {
     return gGame ? gGame->getConnection() : nullptr;
@@ -113,49 +122,16 @@ std::unique_ptr<Weather> Game::replaceWeather(std::unique_ptr<Weather> replaceme
 
 Game::Game()
 {
-    placeStartingTownNpcs = [this] {
-        spawnStartingTownNpcs();
-        pairRoommateSpouses();
-    };
-    // The quests hear of levels coming alive, fired triggers and opened
-    // chests; a quest may end while hearing, so each is looked up anew.
-    tellQuestsOfLevelActivated = [this](int level) {
-        for (int i = 0; i < static_cast<int>(questBoard.quests.size()); ++i)
-            if (Quest* quest = getQuest(i))
-                quest->onLevelLoaded(level);
-    };
-    tellQuestsOfTrigger = [this](Entity* activator, Entity* source, const String&) {
-        for (int i = 0; i < static_cast<int>(questBoard.quests.size()); ++i)
-            if (Quest* quest = getQuest(i))
-                quest->onTriggerEvent(activator, source);
-    };
-    // A traded item the receiver has no room for lies at its feet, kept for it.
-    dropItemForReceiver = [](ItemBase* item, Entity* receiver) {
-        if (!item || !receiver)
-            return false;
-        ItemGround* ground = ItemGround::dropItem(receiver->getPosition(), item, false, false, false, false);
-        if (!ground)
-            return false;
-        ground->setSpecificPlayer(receiver);
-        return true;
-    };
-    // A discovery's find: the chest's loot, made for the finder, by the place.
-    giveChestNear = [](Entity& receiver, DatabaseEntry& chest, const Position& near, int monsterLevel) {
-        if (gSpawnSystem)
-            gSpawnSystem->dropChestLoot(&receiver, near, &chest, monsterLevel);
-    };
     if (gUserVarSystem)
         activeActorPrint.setup("ai_numActive", "0");
-    remainingStartCount = 0;
-    for (Timer* timer :
-         {&covenants.getUpkeepTimer(), &questBoard.newQuestTimer, &questBoard.newLeadershipQuestTimer,
-          &questBoard.newEventTimer, &questBoard.oldQuestTimer, &purgeTimer, &victory.winConfirmTimer})
+    worldState.remainingStartCount = 0;
+    for (Timer* timer : {&covenants.getUpkeepTimer(), &questBoard.newQuestTimer,
+                         &questBoard.newLeadershipQuestTimer, &questBoard.newEventTimer,
+                         &questBoard.oldQuestTimer, &entityTable.getPurgeTimer(), &victory.winConfirmTimer})
         timer->setManaged();
     loadSettings();
     getModifiedNumberTypeNames();
     weather = std::make_unique<Weather>();
-    for (bool& flag : constructorFlags)
-        flag = false;
     WorldModifierTargets targets;
     targets.world = gWorld;
     targets.spawns = &enhancementChances;
@@ -194,9 +170,6 @@ void createGame()
     Game::registerDefaultBaseline<Projectile>(NetworkObjectTypeProjectile);
     Game::registerDefaultBaseline<TrapGround>(NetworkObjectTypeGroundTrap);
     gGame = new Game;
-    gGame->getPlayerEvents().createChestStatue = [](Entity& hero, const Position& at) -> Entity* {
-        return Chest::createStatue(&hero, at, true);
-    };
     createGameEventRegistry();
     createCombatSystem();
     FactionSystem::create();
@@ -209,7 +182,7 @@ void destroyGame()
 {
     if (gGame) {
         gGame->reset();
-        gGame->worldReady = false;
+        gGame->getWorldState().worldReady = false;
     }
     StatSystem::destroy();
     FactionSystem::destroy();
@@ -309,12 +282,12 @@ void Game::reportKill(Entity* victim, Entity* killer)
 
 void Game::onLevelActivated(int level)
 {
-    if (!worldReady || levelState.isLevelActivated(level))
+    if (!worldState.worldReady || levelState.isLevelActivated(level))
         return;
     levelState.activatedLevels.push_back(level);
     relocateBlockedEntities(level);
-    if (tellQuestsOfLevelActivated)
-        tellQuestsOfLevelActivated(level);
+    if (hooks.tellQuestsOfLevelActivated)
+        hooks.tellQuestsOfLevelActivated(level);
     placeBonusChest(level);
     if (!gWorld || !gGameRules)
         return;

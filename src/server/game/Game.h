@@ -52,6 +52,7 @@
 #include "server/game/EntityReferences.h"
 #include "server/game/EntityTable.h"
 #include "server/game/GameClock.h"
+#include "server/game/GameHooks.h"
 #include "server/game/GameSettings.h"
 #include "server/game/GameWorldServices.h"
 #include "server/game/ItemEffectTable.h"
@@ -66,6 +67,7 @@
 #include "server/game/WorldModifiers.h"
 #include "server/game/WorldNews.h"
 #include "server/game/WorldSave.h"
+#include "server/game/WorldState.h"
 #include "shared/covenants/TradeOffer.h"
 #include "shared/game/GameBase.h"
 #include "shared/game/GameEndKind.h"
@@ -90,17 +92,6 @@ class Quest;
 class Sentient;
 class ServerConnection;
 class Weather;
-
-// One queued search for an item: vendor items below the minimum level do
-// not satisfy it. Only the first search of the queue is worked on.
-struct ItemSearch {
-    SafePtr<Entity> searcher; // the search is dropped when it is gone
-    DatabaseEntry* itemEntry = nullptr; // compared by identity
-    int minItemLevel = 0;
-    int nextSlot = 0; // entity slot where the scan continues
-    bool found = false; // some vendor offered a matching item
-    Position targetPosition; // invalid when no place entity was given
-};
 
 // A behaviour stack made for a covenant definition.
 struct CovenantBehaviorStack {
@@ -412,29 +403,11 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // The entity's dead-body chest where it stands, then its removal through
     // its delete event; nothing for null.
     void leaveDeadBody(Entity* entity);
-    // Gate type of an entity, -1 when it is no gate; the first gate made
-    // installs it (onGateCreated), so a world without gates has no main gate.
-    std::function<int(const Entity&)> gateTypeOf;
     // Set when the world starts players at a covenant's home: the home
     // planet of a covenant drawn evenly among the surviving computer-run
     // ones; without one, the gate or the rules decide.
     bool covenantStart = false;
-    // The world advances with player slot 0 empty too (a headless galaxy
-    // run by itself); off, a world without its first player stands still.
-    bool advanceWithoutPlayers = false;
-    // Parts of the step that may be held still, all running in a shipped
-    // game: a caller watching one creature keeps the world around it from
-    // moving.
-    struct UpdateSwitches {
-        bool spawning = true;      // creatures and ambient objects around the players
-        bool respawns = true;      // killed creatures coming back
-        bool purge = true;         // far levels emptied when the table fills
-        bool covenantTurns = true; // the covenants' turns and their upkeep
-        bool questEvents = true;   // new quests and events, and the quests' own updates
-        bool weather = true;       // the fronts moving over the world
-        bool gameEnd = true;       // the win and loss tests
-    };
-    UpdateSwitches updateSwitches;
+    using UpdateSwitches = WorldState::UpdateSwitches;
 
     // ---- Entity references (EntityReferences.cpp) ----
     // The entity's number, or -1 for a null pointer, as 32 bits.
@@ -453,7 +426,7 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // carries it (a loaded world), else the lowest slot with it; null for
     // -1 or a number outside the table.
     Entity* getEntityBySavedNumber(int number);
-    EntityReferences entityReferences;
+    EntityReferences& getEntityReferences() { return entityReferences; }
 
     // ---- After a world load (GameTownObjects.cpp; the file: WorldSave.h) ----
     // After a load the gates (but the secret pairs, which are saved) and
@@ -510,34 +483,13 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // it; without one (or while objectKindOf makes it) the kind follows the
     // entry's type and its "ObjectType" or trigger keys.
     Entity* spawnObjectByName(const String& entryName, const Position& position, bool findOpenSpot);
-    // Makes the entity for an entry, or null to leave it to the above.
-    std::function<Entity*(DatabaseEntry*)> objectKindOf;
     // An earthquake (the LocalEvents part): screens near position shake and,
     // on a dungeon level, the ground around it weakens.
     void shakeScreen(const Position& position, float strength) { localEvents.shakeScreen(position, strength); }
-    // The town objects make the gate pair to a secret level a chest found.
-    std::function<void(const Position& from, const Position& to, int gateType)> placeConnectionGates =
-        [this](const Position& from, const Position& to, int gateType) {
-            placeConnectionGatePair(from, to, gateType);
-        };
-    // A test's own travel check in place of the quests' (unset: the quests
-    // decide through isGatePassageAllowed, with the refusal text of the
-    // quest that forbids the journey), and which world of the series is
-    // played.
-    std::function<bool(const Position& from, const Position& to, String& refusal)> canTravel;
-    int currentWorldNumber = 0;
 
-    // ---- Projectiles, traps and triggers (Trigger.cpp) ----
+    // ---- Projectiles, traps and triggers ----
     // A fired trigger reaches every entity, then the quests (through the
-    // world's entity services). Seams until their subsystems: each does nothing while unset. The
-    // spawn system drops items where a destroyed projectile was (with the
-    // chance) and places a random ground trap of the level (null when none);
-    // the quests hear of a fired trigger; the connection sends an entity
-    // along with one that needs it (a beam's ends).
-    std::function<void(Entity& projectile, float chance)> dropProjectileItems;
-    std::function<Entity*(int level, const Position& position)> placeRandomGroundTrap;
-    std::function<void(Entity* activator, Entity* source, const String& name)> tellQuestsOfTrigger;
-    std::function<void(Entity& entity)> addEntityToSend;
+    // world's entity services); the hand-ons are GameHooks'.
 
     // ---- Town objects and local events (GameTownObjects.cpp) ----
     // Every gate of the world; a loaded world skips the secret pairs, which
@@ -562,8 +514,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // player level; null for a slot outside the town.
     Actor* createTownNpcForSlot(int slot, MonsterType* monsterType);
     void placeBeacon(Player* player, DatabaseEntry* raceEntry, const Position& position);
-    // Quests hear that a level became active; does nothing while unset.
-    std::function<void(int level)> tellQuestsOfLevelActivated;
 
     // ---- Kill upgrades and town chat (GameNpcChat.cpp) ----
     // A monster that killed may be replaced by a rarer one of its type; a
@@ -774,17 +724,9 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // A greeting of the player's target NPC, other than the last one shown
     // when it has another (GameNpcChat.cpp).
     void getNpcChat(Player* player);
-    // What the planet status reply reads of a planet for a population: its
-    // productions with its covenant's bonuses and its growth rate (the
-    // planet's own operations unless a test installs another).
-    struct PlanetOutput {
-        float food = 0.0f;
-        float minerals = 0.0f;
-        float technology = 0.0f;
-        float money = 0.0f;
-        float growth = 0.0f;
-    };
-    std::function<PlanetOutput(const Actor& planet, float population)> planetOutputOf = &Game::getPlanetOutput;
+    // What the planet status reply reads of a planet for a population
+    // (GameHooks::planetOutputOf unless a test installs another).
+    using PlanetOutput = ::PlanetOutput;
     static PlanetOutput getPlanetOutput(const Actor& planet, float population);
     // The world state (network object type 3) for player, or for nobody
     // (the weather then of level 0); the caller put the stream in delta mode.
@@ -832,10 +774,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     }
     void playNonAggressionSound(Covenant* a, Covenant* b) override;
     bool hasDeathEffect(const Entity* entity) const;
-    // A traded item the receiver has no room for is dropped near it and
-    // reserved for it (false: not dropped, the giver keeps it); the tests
-    // may watch it.
-    std::function<bool(ItemBase* item, Entity* receiver)> dropItemForReceiver;
     // Covert operations at a planet: the relations part's.
     void performSpyRumor(Covenant* spreader, Player* payer, Entity* location, int planning, bool positive,
                          int subjectIndex, bool atPlanet)
@@ -892,20 +830,7 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // The covenant count setupCovenants draws or keeps (before the
     // candidates cut it).
     static int chooseCovenantCount(int asked, int least, int most);
-    bool oneSystemWorld = false;
-    // The new world's town: its starting NPCs, then the roommate pairs.
-    // Replaceable so that a test can stand in for the town.
-    std::function<void()> placeStartingTownNpcs;
-    // Seam until the covenants' ships exist: a free ship a covenant gets at
-    // one of its planets; nothing while unset.
-    std::function<void(Covenant& covenant, Entity& planet, int shipKind)> buildFreeShip;
-    // What a planet is worth to a covenant when the galaxy is set up: the
-    // covenant's own valuation from its home planet, at the population the
-    // planet could reach. Replaceable so that a test can choose the values.
-    std::function<float(const Covenant& covenant, const Entity& planet, const Entity* home)> planetValueOf =
-        [](const Covenant& covenant, const Entity& planet, const Entity* home) {
-            return covenantPlanetValue(covenant, planet, home);
-        };
+    // A planet's worth to a covenant (GameHooks::planetValueOf as shipped).
     static float covenantPlanetValue(const Covenant& covenant, const Entity& planet, const Entity* home);
 
     // ---- Planets, colonies and races (GamePlanets.cpp) ----
@@ -929,17 +854,9 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // A dormant covenant (destroyed, computer-run) for a new race: one the
     // players' covenant never met, else the first; null when none.
     Covenant* findDormantCovenant(bool preferUnmet) const;
-    // Renaming a planet whose name repeats one of its level tries this many
-    // new seeds, then keeps the last name with a log line.
-    static constexpr int maxPlanetRenames = 32;
     // The planet takes its starting people (home or not) and joins the
     // covenant's planets; a home planet becomes the covenant's home.
     void onPlanetColonized(Actor& planet, Covenant* covenant, bool home);
-    // A discovery's find: the loot of the chest entry, made for receiver
-    // near a place at a monster level by the spawn system; the tests may
-    // watch it.
-    std::function<void(Entity& receiver, DatabaseEntry& chest, const Position& near, int monsterLevel)>
-        giveChestNear;
     // Helpers of the race operations. A failed quest is reported to the
     // players and dropped when nobody accepted it.
     void failQuest(Quest* quest, int reason);
@@ -1006,40 +923,15 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     Entity* placeRewardChest(const String& entryName, int level, const Position& anchor, Player* player);
 
     // ---- Members, in declaration order ----
-    UserVarRef activeActorPrint; // "ai_numActive"
-    bool worldReady = false;
-    Array<Vector2> remainingStartPositions;
-    int remainingStartCount = 0;
-    bool begun = false;
-    bool newAdventureFlag = false;
-    Array<BehaviorStack*> behaviorStacks; // owned
-    // Whether the last actor set up hid (the next may hide with it).
-    bool lastMonsterHidden = false;
     Array<CovenantBehaviorStack> covenantBehaviorStacks;
     TradeOffer tradeOffer;
     SafePtr<Entity> tutorialGuide;
     // The last try to make the tutor failed: it waits for a free slot.
     bool tutorRefused = false;
     Array<DynamicNpcChat> dynamicChats;
-    bool constructorFlags[3] = {};
-    Timer purgeTimer;
-    Array<String> savedStrings;
-    // One baseline stream per replicated object type; built with the
-    // snapshot baselines, empty until then.
-    PackedData baselines[NetworkObjectTypeCount];
     Gate* mainGate = nullptr;
-    WorldModifiers worldModifiers;
-    // The spawn system's enhancement lists until it exists.
-    EnhancementChanceRecorder enhancementChances;
-    PriceFactors priceFactors;
-    Array<String> unlocks;
     Array<SafePtr<Actor>> banishCandidates; // no duplicates; decided by the update
     Array<SafePtr<Actor>> npcFighters;      // an empty entry is reused
-    Array<ItemSearch> itemSearches;
-    // The world's supply multipliers that quests divide and multiply.
-    float foodSupplyMult = 1.0f;
-    float otherSupplyMult = 1.0f;
-    bool fakeGame = false;
     Position townFocusPosition;
 
     // ---- Parts ----
@@ -1066,6 +958,15 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     WorldSave& getWorldSave() { return save; }
     const Town& getTown() const { return town; }
     const VictoryState& getVictory() const { return victory; }
+    GameHooks& getHooks() { return hooks; }
+    WorldState& getWorldState() { return worldState; }
+    const WorldState& getWorldState() const { return worldState; }
+    WorldModifiers& getWorldModifiers() { return worldModifiers; }
+    PriceFactors& getPriceFactors() { return priceFactors; }
+    // The baseline stream of a replicated object type (empty until built).
+    const PackedData& getBaselineData(int networkObjectType) const { return baselines[networkObjectType]; }
+    // The behaviour stacks made for the monster types (owned).
+    const Array<BehaviorStack*>& getBehaviorStacks() const { return behaviorStacks; }
     // What the entities ask of this world (installed as gEntityWorld).
     EntityWorld& getWorldServices() { return worldServices; }
     TimedEvents& getTimedEvents() { return timedEvents; }
@@ -1081,7 +982,9 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     LevelState levelState;
     EntityTable entityTable{*this};
     PlayerRoster playerRoster;
-    QuestBoard questBoard{{entityTable, playerRoster, victory, clock, settings, town, fakeGame, persistentGalaxy}};
+    WorldState worldState;
+    QuestBoard questBoard{
+        {entityTable, playerRoster, victory, clock, settings, town, worldState.fakeGame, persistentGalaxy}};
     CovenantRegistry covenants;
     GameClock clock;
     ItemEffectTable itemEffects;
@@ -1096,6 +999,17 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     WorldSave save{*this};
     CovenantRelations relations{{covenants, playerRoster, questBoard, news, clock, victory, entityTable, worldServices, *this}};
     std::unique_ptr<Weather> weather;
+    GameHooks hooks;
+    EntityReferences entityReferences;
+    WorldModifiers worldModifiers;
+    // The spawn system's enhancement lists until it exists.
+    EnhancementChanceRecorder enhancementChances;
+    PriceFactors priceFactors;
+    Array<BehaviorStack*> behaviorStacks; // owned
+    UserVarRef activeActorPrint;          // "ai_numActive"
+    // One baseline stream per replicated object type; built with the
+    // snapshot baselines, empty until then.
+    PackedData baselines[NetworkObjectTypeCount];
     ServerConnection* connection = nullptr;
     PersistentGalaxy* persistentGalaxy = nullptr;
 };

@@ -124,7 +124,7 @@ int Game::getStartingPlanetsPerCovenant(int worldTime, int numberOfCovenants) co
 bool Game::startAdventure(const AdventureSettings& settings)
 {
     // A running world is never replaced behind its players' backs.
-    if (!settings.loadSaved && worldReady) {
+    if (!settings.loadSaved && worldState.worldReady) {
         logError(formatString("An adventure is already running; \"%s\" does not start\n",
                               settings.worldName.c_str()));
         return false;
@@ -132,11 +132,12 @@ bool Game::startAdventure(const AdventureSettings& settings)
     if (settings.restartTimers)
         for (Timer* timer :
              {&covenants.getUpkeepTimer(), &questBoard.newQuestTimer, &questBoard.newLeadershipQuestTimer,
-              &questBoard.newEventTimer, &questBoard.oldQuestTimer, &purgeTimer, &victory.winConfirmTimer})
+              &questBoard.newEventTimer, &questBoard.oldQuestTimer, &entityTable.getPurgeTimer(),
+              &victory.winConfirmTimer})
             timer->stop();
     if (settings.seed)
         seedEveryStream(*settings.seed);
-    oneSystemWorld = settings.oneSystem;
+    worldState.oneSystemWorld = settings.oneSystem;
     levelState.startLevelIndex = 0;
     if (settings.loadSaved) {
         if (!save.loadWorld(settings.playerName)) {
@@ -146,7 +147,7 @@ bool Game::startAdventure(const AdventureSettings& settings)
             return false;
         }
     } else {
-        if (persistentGalaxy && !fakeGame) {
+        if (persistentGalaxy && !worldState.fakeGame) {
             persistentGalaxy->choose(settings.persistentWorldName);
             persistentGalaxy->load();
         }
@@ -156,10 +157,10 @@ bool Game::startAdventure(const AdventureSettings& settings)
             reset();
             return false;
         }
-        if (placeStartingTownNpcs)
-            placeStartingTownNpcs();
+        if (hooks.placeStartingTownNpcs)
+            hooks.placeStartingTownNpcs();
     }
-    worldReady = true;
+    worldState.worldReady = true;
     const DatabaseEntry* entry = gWorld ? gWorld->entry : nullptr;
     const String name = entry ? entry->getString("Name") : String();
     if (!name.empty())
@@ -170,7 +171,7 @@ bool Game::startAdventure(const AdventureSettings& settings)
 
 bool Game::generateWorld(const AdventureSettings& settings)
 {
-    if (worldReady || !gWorld || !gGameRules)
+    if (worldState.worldReady || !gWorld || !gGameRules)
         return false;
     const GameRules& rules = *gGameRules;
     int offset =
@@ -180,8 +181,8 @@ bool Game::generateWorld(const AdventureSettings& settings)
 
     AdventureSettings world = settings;
     world.monsterLevelOffset = offset;
-    if (oneSystemWorld || world.worldSizeName.empty())
-        world.worldSizeName = chooseWorldSizeName(settings.worldSize, oneSystemWorld);
+    if (worldState.oneSystemWorld || world.worldSizeName.empty())
+        world.worldSizeName = chooseWorldSizeName(settings.worldSize, worldState.oneSystemWorld);
     // An entry that is no world (a name of something else) lays out no
     // levels: nothing could be played in it.
     if (!gWorld->create(world) || gWorld->getNumLevels() <= 0)
@@ -198,7 +199,7 @@ bool Game::generateWorld(const AdventureSettings& settings)
     if (gFactionSystem)
         gFactionSystem->reload();
 
-    if (!oneSystemWorld) {
+    if (!worldState.oneSystemWorld) {
         worldModifiers.selectWorldModifiers(*gWorld, gWorld->getMinMonsterLevel());
         appendModifier(worldModifiers, getWorldPaceModifierName(settings.worldPace));
         appendModifier(worldModifiers, getNpcPaceModifierName(settings.npcPace));
@@ -215,10 +216,10 @@ bool Game::generateWorld(const AdventureSettings& settings)
         worldTime = randomIntRange(1, 3, 0);
     const int startingPlanets = getStartingPlanetsPerCovenant(worldTime, settings.numCovenants);
 
-    if (!oneSystemWorld)
+    if (!worldState.oneSystemWorld)
         placeGates(false);
     generatePlanets();
-    if (!oneSystemWorld)
+    if (!worldState.oneSystemWorld)
         placeStashes();
 
     setupCovenants(settings.covenantStartingLevel, settings.covenantDifficulty, gWorld->getDifficulty(),
@@ -230,8 +231,8 @@ bool Game::generateWorld(const AdventureSettings& settings)
     dayOfYear = randomInt(360, 0);
     // The first update with a player makes the new world's starting quests;
     // the background world behind the menus tells no story.
-    questBoard.startingQuestsPending = !fakeGame;
-    worldReady = true;
+    questBoard.startingQuestsPending = !worldState.fakeGame;
+    worldState.worldReady = true;
     return true;
 }
 

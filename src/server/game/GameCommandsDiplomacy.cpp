@@ -185,8 +185,9 @@ void handleGetPlanetStatus(Game& game, const CommandArgs&, ClientData*, Player* 
     if (!covenant)
         return;
     const float population = static_cast<float>(planet->getStat(StatPopulation));
-    const Game::PlanetOutput output = game.planetOutputOf ? game.planetOutputOf(*planet, population)
-                                                          : Game::PlanetOutput();
+    const Game::PlanetOutput output = game.getHooks().planetOutputOf
+                                          ? game.getHooks().planetOutputOf(*planet, population)
+                                          : Game::PlanetOutput();
     const float foodNeed = population * (gGameRules ? gGameRules->foodEatenPerPopulation : 0.0f) *
                            covenant->getCovenantMultiplier(CovenantMultiplierTypeFoodNeeded);
     Covenant* own = player->getCovenant();

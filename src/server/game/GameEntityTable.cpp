@@ -177,10 +177,10 @@ bool Game::isLevelNearPlayer(int level) const
 
 void Game::purgeEntities(bool force, int excludedLevel)
 {
-    if (!purgeTimer.isActive())
-        purgeTimer.start();
+    if (!entityTable.getPurgeTimer().isActive())
+        entityTable.getPurgeTimer().start();
     if (!force) {
-        if (!purgeTimer.isDone())
+        if (!entityTable.getPurgeTimer().isDone())
             return;
         if (MaxGameEntities * settings.purgeThreshold > static_cast<float>(countEntities()))
             return;
@@ -212,7 +212,7 @@ void Game::purgeEntities(bool force, int excludedLevel)
             break;
     }
     if (found)
-        purgeTimer.start();
+        entityTable.getPurgeTimer().start();
 }
 
 bool Game::purgeLevelEntities(int level, bool immediate)

@@ -247,7 +247,9 @@ void Game::giveStartingPlanets(const Array<Covenant*>& placed, const Array<int>&
         if (placed[c]->destroyed)
             continue;
         for (size_t p = 0; p < planets.size(); ++p)
-            values[c][p] = planetValueOf ? planetValueOf(*placed[c], *planets[p], placed[c]->getHomePlanet()) : 0.0f;
+            values[c][p] = hooks.planetValueOf
+                               ? hooks.planetValueOf(*placed[c], *planets[p], placed[c]->getHomePlanet())
+                               : 0.0f;
     }
     // A covenant with n starting planets has its home and takes n - 1 more,
     // one per round.
@@ -264,8 +266,8 @@ void Game::giveStartingPlanets(const Array<Covenant*>& placed, const Array<int>&
             if (best < 0 || !colonizePlanet(planets[best], covenant, false))
                 continue;
             for (int ship = 0; ship < freeShipsPerPlanet; ++ship) {
-                if (buildFreeShip)
-                    buildFreeShip(*covenant, *planets[best], freeShipKind);
+                if (hooks.buildFreeShip)
+                    hooks.buildFreeShip(*covenant, *planets[best], freeShipKind);
                 else if (auto* computerRun = dynamic_cast<ActorCovenant*>(covenant))
                     computerRun->createShip(planets[best], planets[best], freeShipKind, false, true, false, true, false);
             }
@@ -283,7 +285,8 @@ void Game::chooseWinBonusCovenants()
     victory.winBonusCovenant5 = nullptr;
     victory.winBonusStartWar = nullptr;
     victory.winBonusCovenant6 = nullptr;
-    if (oneSystemWorld || getModifiedValue(ModifiedNumberLeadershipQuests, -1, 1.0f) > 0.0f || !gGameRules)
+    if (worldState.oneSystemWorld || getModifiedValue(ModifiedNumberLeadershipQuests, -1, 1.0f) > 0.0f ||
+        !gGameRules)
         return;
     const GameRules& rules = *gGameRules;
     auto anyComputerRun = [this](Covenant* leaveOut) {

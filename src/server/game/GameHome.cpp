@@ -17,17 +17,18 @@ Position Game::chooseHomePosition(bool notFirst, Covenant* covenant)
             if (Entity* planet = findBestHomePlanet(town->galaxyPosition, covenant))
                 return planet->getPosition();
     }
-    if (remainingStartCount <= 0) {
-        remainingStartPositions = settings.covenantStartPositions;
-        remainingStartCount = static_cast<int>(remainingStartPositions.size());
+    if (worldState.remainingStartCount <= 0) {
+        worldState.remainingStartPositions = settings.covenantStartPositions;
+        worldState.remainingStartCount = static_cast<int>(worldState.remainingStartPositions.size());
     }
     // Nothing to draw from: no start positions were given.
-    if (remainingStartCount <= 0)
+    if (worldState.remainingStartCount <= 0)
         return Position();
-    const int i = randomInt(remainingStartCount, 0);
-    const Vector2 drawn = remainingStartPositions[i];
-    std::swap(remainingStartPositions[i], remainingStartPositions[remainingStartCount - 1]);
-    --remainingStartCount;
+    const int i = randomInt(worldState.remainingStartCount, 0);
+    const Vector2 drawn = worldState.remainingStartPositions[i];
+    std::swap(worldState.remainingStartPositions[i],
+              worldState.remainingStartPositions[worldState.remainingStartCount - 1]);
+    --worldState.remainingStartCount;
     if (galaxy) {
         Entity* planet = findBestHomePlanet(drawn, covenant);
         return planet ? planet->getPosition() : Position();

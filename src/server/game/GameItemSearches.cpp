@@ -92,7 +92,7 @@ void Game::searchForItem(Player* player, int questIndex)
     int minLevel = 0;
     DatabaseEntry* itemEntry = quest->getNeededItem(minLevel);
     // Nothing to search for, or the same search waits already: no charge.
-    if (!itemEntry || isSearchQueued(itemSearches, player, itemEntry, minLevel))
+    if (!itemEntry || isSearchQueued(worldState.itemSearches, player, itemEntry, minLevel))
         return;
     takeMoney(player, price);
     addItemSearch(player, itemEntry, minLevel, quest->getChainGiver());
@@ -127,12 +127,12 @@ bool Game::payGateFee(Player* player, int level)
 
 void Game::updateItemSearches()
 {
-    if (itemSearches.empty())
+    if (worldState.itemSearches.empty())
         return;
-    ItemSearch& search = itemSearches.front();
+    ItemSearch& search = worldState.itemSearches.front();
     Entity* searcher = search.searcher.get();
     if (!searcher) {
-        itemSearches.erase(itemSearches.begin());
+        worldState.itemSearches.erase(worldState.itemSearches.begin());
         return;
     }
     auto* player = dynamic_cast<Player*>(searcher);
@@ -184,5 +184,5 @@ void Game::updateItemSearches()
         tellPlayer(*this, player, LocalizationSystem::makeKey("ItemSearchDataFailed", "%s", itemName.c_str()),
                    WorldNews::MessageForeignNews);
     }
-    itemSearches.erase(itemSearches.begin());
+    worldState.itemSearches.erase(worldState.itemSearches.begin());
 }

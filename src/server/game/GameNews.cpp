@@ -91,7 +91,7 @@ void handOverItem(Game& game, int value, Sentient& giver, Sentient& receiver)
     ItemBase* item = inventory ? inventory->removeItem(group, slot) : nullptr;
     if (!item || placeInGroup(receiver, item, tradeReceiveGroup))
         return;
-    if (game.dropItemForReceiver && game.dropItemForReceiver(item, &receiver)) {
+    if (game.getHooks().dropItemForReceiver && game.getHooks().dropItemForReceiver(item, &receiver)) {
         if (auto* player = dynamic_cast<Player*>(&receiver))
             game.getNews().sendMessageToPlayer(player, "$$TradeItemDropped$$", WorldNews::MessageOwnNews, true, 0, -1, -1);
         return;

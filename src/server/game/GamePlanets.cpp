@@ -29,6 +29,10 @@
 
 namespace {
 
+// Renaming a planet whose name repeats one of its level tries this many new
+// seeds, then keeps the last name with a log line.
+constexpr int maxPlanetRenames = 32;
+
 // Quests that lost their point fail with this flag; a planet changing hands
 // fails the quests bound to it with the second.
 const int questFailObsolete = 1;
@@ -626,7 +630,7 @@ void renamePlanets(Game& game, Array<Actor*>& planets)
         };
         int tries = 0;
         while (repeats()) {
-            if (tries == Game::maxPlanetRenames) {
+            if (tries == maxPlanetRenames) {
                 logDeveloper(formatString("Planet \"%s\" keeps a name used on its level after %d new seeds\n",
                                           planetName(game, planet).c_str(), tries));
                 break;

@@ -249,7 +249,7 @@ void Game::relocateBlockedEntities(int level)
 
 Entity* Game::findMainGate(int level)
 {
-    if (!gateTypeOf || level < 0)
+    if (!hooks.gateTypeOf || level < 0)
         return nullptr;
     Array<int> numbers;
     entityTable.getEntityNumbersOnLevel(level, numbers);
@@ -257,7 +257,7 @@ Entity* Game::findMainGate(int level)
         Entity* entity = entityTable.getSlots()[number].entity;
         if (!entity || entity->getPosition().level != level)
             continue;
-        const int type = gateTypeOf(*entity);
+        const int type = hooks.gateTypeOf(*entity);
         if (type == GateTypeWorld || type == GateTypeJumpGate)
             return entity;
     }
@@ -267,7 +267,7 @@ Entity* Game::findMainGate(int level)
 Position Game::getMainGatePosition(int level)
 {
     Entity* gate = findMainGate(level);
-    if (gate && gateTypeOf(*gate) == GateTypeJumpGate)
+    if (gate && hooks.gateTypeOf(*gate) == GateTypeJumpGate)
         return gate->getPosition();
     return Position();
 }

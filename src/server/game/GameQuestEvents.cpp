@@ -85,7 +85,7 @@ float karmaChance(float ratio, float maxMult, float minChance, float maxChance)
 
 void Game::updateQuestEvents(float dt)
 {
-    if (!hasPlayers() || oneSystemWorld)
+    if (!hasPlayers() || worldState.oneSystemWorld)
         return;
     if (questBoard.startingQuestsPending)
         createStartingQuests();
@@ -136,7 +136,7 @@ void Game::updateQuestEvents(float dt)
 
 void Game::createStartingQuests()
 {
-    if (!gWorld || !worldReady)
+    if (!gWorld || !worldState.worldReady)
         return;
     playerEvents.announceGameStart();
     if (town.countLivingTownNpcs() <= 2) {
@@ -393,7 +393,7 @@ void Game::onActorKilled(Actor* dead, Entity* killer)
 
     // Monsters grow back where they were placed; the town only in a world
     // that is nothing but one system.
-    const bool oneSystem = oneSystemWorld;
+    const bool oneSystem = worldState.oneSystemWorld;
     const Position home = dead->homeSet ? dead->getHomePosition() : where;
     const bool onLevel = home.level >= 0 && home.level < static_cast<int>(levelState.levelData.size());
     if (dead->isQuestMonster() || dead->isExtraSpawn() || !dead->canRespawn() || !dead->spawnedNaturally || !onLevel ||

@@ -14,11 +14,10 @@
 
 void Game::reset()
 {
-    begun = false;
-    newAdventureFlag = false;
+    worldState.begun = false;
 
-    remainingStartPositions = settings.covenantStartPositions;
-    remainingStartCount = static_cast<int>(remainingStartPositions.size());
+    worldState.remainingStartPositions = settings.covenantStartPositions;
+    worldState.remainingStartCount = static_cast<int>(worldState.remainingStartPositions.size());
 
     levelState.homeLevel = -1;
     clock.reset();
@@ -61,14 +60,14 @@ void Game::reset()
     worldScale2 = 1.0f;
     worldScale3 = 1.0f;
     dynamicChats.clear();
-    unlocks.clear();
+    worldState.unlocks.clear();
     mainGate = nullptr;
 
     // Kills of this world changed the factions; a new world starts from the
     // database's opinions.
     if (gFactionSystem)
         gFactionSystem->reload();
-    lastMonsterHidden = false;
+    worldState.lastMonsterHidden = false;
 
     // Deleted without deactivation: the world they changed goes with them,
     // and their enhancement chances and prices are cleared here.
@@ -85,8 +84,8 @@ void Game::reset()
     // After the entities went: nothing their teardown counted stays.
     victory.reset(gGameRules ? gGameRules->loseTime : 0.0f);
 
-    foodSupplyMult = 1.0f;
-    otherSupplyMult = 1.0f;
+    worldState.foodSupplyMult = 1.0f;
+    worldState.otherSupplyMult = 1.0f;
     victory.winBonusKeepCovenantAlive = nullptr;
     victory.winBonusDestroyCovenant = nullptr;
     victory.winBonusBuildAlliance = nullptr;
@@ -99,12 +98,12 @@ void Game::reset()
     // Without a town level to start in, the covenants plan from the start
     // (a loaded world too).
     relations.covenantActivity = gGameRules && !gGameRules->townIsFirstLevel;
-    savedStrings.clear();
+    save.savedStrings.clear();
     save.persistentGalaxyName.clear();
     save.loadSlot = -1;
     tutorRefused = false;
-    fakeGame = false;
-    worldReady = false;
+    worldState.fakeGame = false;
+    worldState.worldReady = false;
 }
 
 WorldModifier* Game::addWorldModifier(const String& name)
@@ -132,5 +131,6 @@ void Game::addDebugWorldModifiers()
 
 String Game::getUnlock(int index) const
 {
-    return index < 0 || index >= static_cast<int>(unlocks.size()) ? String() : unlocks[index];
+    return index < 0 || index >= static_cast<int>(worldState.unlocks.size()) ? String()
+                                                                             : worldState.unlocks[index];
 }

@@ -68,7 +68,7 @@ Entity* Game::spawnObjectByName(const String& entryName, const Position& positio
 {
     // The spawn system's factory makes it once the spawn system has its
     // settings; a world run without one keeps the plain form below.
-    if (gSpawnSystem && gSpawnSystem->isLoaded() && !objectKindOf)
+    if (gSpawnSystem && gSpawnSystem->isLoaded() && !hooks.objectKindOf)
         return gSpawnSystem->spawnObjectByName(entryName, position, findOpenSpot);
     DatabaseEntry* entry = gDatabase && !entryName.empty() ? gDatabase->findEntry(entryName) : nullptr;
     if (!entry) {
@@ -76,7 +76,7 @@ Entity* Game::spawnObjectByName(const String& entryName, const Position& positio
             logDeveloper(formatString("No object entry %s to spawn\n", entryName.c_str()));
         return nullptr;
     }
-    Entity* object = objectKindOf ? objectKindOf(entry) : nullptr;
+    Entity* object = hooks.objectKindOf ? hooks.objectKindOf(entry) : nullptr;
     if (!object && gDatabase->getEntryType(entry) == DbTypeChest) {
         auto* chest = new Chest;
         chest->setChestLevel(gWorld ? gWorld->getLevelMonsterLevel(position.level) : 1);

@@ -122,8 +122,8 @@ void Game::loadSettings()
         }
         settings.covenantStartPositions.push_back(point);
     }
-    remainingStartPositions = settings.covenantStartPositions;
-    remainingStartCount = static_cast<int>(remainingStartPositions.size());
+    worldState.remainingStartPositions = settings.covenantStartPositions;
+    worldState.remainingStartCount = static_cast<int>(worldState.remainingStartPositions.size());
 
     entry->getStringList("PedestalOffset", texts);
     settings.pedestalOffsets.clear();
@@ -144,7 +144,7 @@ void Game::loadSettings()
     readEntryFields(entry, settings, timeFields);
     buildCovenantBehaviorStacks();
     const float purgeTime = readBoundedFloat(entry, "PurgeEntitiesTime", 0.0f, secondsRange);
-    purgeTimer.setMinMaxTime(purgeTime, purgeTime);
+    entityTable.getPurgeTimer().setMinMaxTime(purgeTime, purgeTime);
     // The share of the table in use from which the timed purge runs.
     settings.purgeThreshold = readBoundedFloat(entry, "PurgeEntitiesThreshold", 0.0f, fractionRange);
 

@@ -341,7 +341,7 @@ Actor* Game::createTownNpcForSlot(int slot, MonsterType* monsterType)
 
 void Game::checkTutor(Player* player)
 {
-    if (!worldReady || tutorialGuide || !player || !gWorld)
+    if (!worldState.worldReady || tutorialGuide || !player || !gWorld)
         return;
     const int slot = town.getTownNpcSlotOfType(NpcTypeTutor);
     if (slot < 0 || !gWorld->hasNpcPosition(slot) || player->isFlagBitSet(PlayerFlagTutorialDone))

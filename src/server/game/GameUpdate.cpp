@@ -77,7 +77,7 @@ void GameLevelData::updateRespawns(float dt, int levelIndex)
     const GameRules* tuning = rules();
     if (!game || !tuning)
         return;
-    const float minDistance = game->fakeGame ? 0.0f : tuning->respawnMinPlayerDistance;
+    const float minDistance = game->getWorldState().fakeGame ? 0.0f : tuning->respawnMinPlayerDistance;
     if (pendingRespawnCount > 0) {
         dt += static_cast<float>(pendingRespawnCount) * tuning->respawnTimeChangePerKill;
         pendingRespawnCount = 0;
@@ -130,37 +130,37 @@ Player* Game::getHostPlayer() const
 void Game::update(float dt)
 {
     clock.setLastTimeStep(dt);
-    if (!getPlayer(0) && !advanceWithoutPlayers)
+    if (!getPlayer(0) && !worldState.advanceWithoutPlayers)
         return;
-    for (Timer* timer :
-         {&covenants.getUpkeepTimer(), &questBoard.newQuestTimer, &questBoard.newLeadershipQuestTimer,
-          &questBoard.newEventTimer, &questBoard.oldQuestTimer, &purgeTimer, &victory.winConfirmTimer})
+    for (Timer* timer : {&covenants.getUpkeepTimer(), &questBoard.newQuestTimer,
+                         &questBoard.newLeadershipQuestTimer, &questBoard.newEventTimer,
+                         &questBoard.oldQuestTimer, &entityTable.getPurgeTimer(), &victory.winConfirmTimer})
         timer->update(dt);
     timedEvents.updateEvents(dt);
 
     const GameRules* tuning = rules();
-    if (!begun && tuning && !tuning->townIsFirstLevel)
-        begun = true;
+    if (!worldState.begun && tuning && !tuning->townIsFirstLevel)
+        worldState.begun = true;
     for (Player* player : playerRoster.players) {
         if (!player)
             continue;
         const int level = player->getPosition().level;
-        if (!begun && level != -1 && level != 0)
-            begun = true;
+        if (!worldState.begun && level != -1 && level != 0)
+            worldState.begun = true;
         // Computer-run covenants plan once a player has left the first level.
         if (level != -1 && level != 0)
             relations.covenantActivity = true;
         if (level >= 0 && level < static_cast<int>(levelState.levelData.size()))
             levelState.levelData[level].lastSpawnTime = clock.getGameTime();
     }
-    if (updateSwitches.spawning) {
+    if (worldState.updateSwitches.spawning) {
         spawnAroundPlayers();
         spawnAmbientObjects();
     }
-    if (updateSwitches.respawns)
+    if (worldState.updateSwitches.respawns)
         for (size_t i = 0; i < levelState.levelData.size(); ++i)
             levelState.levelData[i].updateRespawns(dt, static_cast<int>(i));
-    if (updateSwitches.purge)
+    if (worldState.updateSwitches.purge)
         purgeEntities(false, -1);
     // An entity made during the loop in a higher slot thinks this step.
     const Array<GameEntityData>& slots = entityTable.getSlots();
@@ -170,16 +170,16 @@ void Game::update(float dt)
             entity->think(dt);
     }
     // A slot emptied by a restart is skipped.
-    if (updateSwitches.covenantTurns)
+    if (worldState.updateSwitches.covenantTurns)
         for (int i = 0; i < covenants.size(); ++i)
             if (Covenant* covenant = covenants[i])
                 covenant->think(dt);
-    if (updateSwitches.questEvents)
+    if (worldState.updateSwitches.questEvents)
         updateQuestEvents(dt);
     updateDynamicChats(dt);
-    if (updateSwitches.weather)
+    if (worldState.updateSwitches.weather)
         updateWeather(dt);
-    if (updateSwitches.covenantTurns &&
+    if (worldState.updateSwitches.covenantTurns &&
         (!covenants.getUpkeepTimer().isActive() || covenants.getUpkeepTimer().isDone())) {
         for (int i = 0; i < covenants.size(); ++i)
             if (Covenant* covenant = covenants[i])
@@ -189,7 +189,7 @@ void Game::update(float dt)
     }
     clock.getGameTime().addSeconds(dt);
 
-    if (updateSwitches.gameEnd) {
+    if (worldState.updateSwitches.gameEnd) {
         if (!victory.gameOver && !victory.alliedVictoryOffered) {
             Covenant* strongest = getStrongestCovenant(true);
             const bool wins = checkWinConditions(false) ||
@@ -244,7 +244,7 @@ void Game::update(float dt)
 
 void Game::spawnAroundPlayers()
 {
-    if (!worldReady)
+    if (!worldState.worldReady)
         return;
     for (Player* player : playerRoster.players) {
         if (!player)
@@ -307,7 +307,7 @@ int winKindOf(const Game& game)
 bool Game::checkWinConditions(bool ignoreStartingQuests) const
 {
     const GameRules* tuning = rules();
-    if (!worldReady || fakeGame || !tuning)
+    if (!worldState.worldReady || worldState.fakeGame || !tuning)
         return false;
     if (victory.gameOver && const_cast<Game*>(this)->checkLoseConditions())
         return false;
@@ -399,7 +399,7 @@ bool Game::checkLoseConditions()
 {
     const GameRules* tuning = rules();
     const Player* host = getHostPlayer();
-    if (!worldReady || fakeGame || !host || !tuning)
+    if (!worldState.worldReady || worldState.fakeGame || !host || !tuning)
         return false;
     if (checkAllCovenantsHostile()) {
         victory.loseKind = GameEndDiplomatic;
@@ -468,5 +468,5 @@ void Game::announceLoss()
 
 bool Game::hasLost()
 {
-    return worldReady && checkLoseConditions() && victory.gameOver;
+    return worldState.worldReady && checkLoseConditions() && victory.gameOver;
 }

@@ -133,14 +133,14 @@ bool Game::pickDynamicChat(const Entity* subject, const Covenant* covenant, NpcT
 
 void Game::addUnlock(const String& name)
 {
-    unlocks.push_back(name);
+    worldState.unlocks.push_back(name);
 }
 
 void Game::addItemSearch(Entity* searcher, DatabaseEntry* itemEntry, int minItemLevel, const Entity* place)
 {
     if (!searcher || !itemEntry)
         return;
-    for (const ItemSearch& search : itemSearches)
+    for (const ItemSearch& search : worldState.itemSearches)
         if (search.searcher.get() == searcher && search.itemEntry == itemEntry && search.minItemLevel == minItemLevel)
             return;
     ItemSearch search;
@@ -149,7 +149,7 @@ void Game::addItemSearch(Entity* searcher, DatabaseEntry* itemEntry, int minItem
     search.minItemLevel = minItemLevel;
     if (place)
         search.targetPosition = place->getPosition();
-    itemSearches.push_back(search);
+    worldState.itemSearches.push_back(search);
 }
 
 // ---- Quest monster types ----

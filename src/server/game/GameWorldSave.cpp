@@ -185,7 +185,7 @@ class WorldReader {
         game.getGameTime().readPacked(data);
         game.getClock().setHourOfDay(data.readDouble());
         game.dayOfYear = data.readInt(intBits);
-        game.begun = data.readBool();
+        game.getWorldState().begun = data.readBool();
         game.getVictory().gameOver = data.readBool();
         game.getVictory().winRewardsGiven = data.readBool();
         game.getVictory().gameWon = data.readBool();
@@ -246,15 +246,15 @@ class WorldReader {
             return refuse("the factions are damaged");
         if (!game.getWeather()->readFronts(data))
             return refuse("the weather is damaged");
-        data.readStringArray(game.savedStrings);
+        data.readStringArray(game.getWorldSave().savedStrings);
         if (data.hasFailed())
             return refuse("the saved strings do not fit the data");
-        if (!game.worldModifiers.read(data, version, gWorld))
+        if (!game.getWorldModifiers().read(data, version, gWorld))
             return refuse("the world modifiers are damaged");
         // Older worlds ran with this one implied; added like the saved ones,
         // then every modifier applies its lists once.
         if (version <= leadershipModifierVersion)
-            game.worldModifiers.append(
+            game.getWorldModifiers().append(
                 WorldModifier::create(WorldModifier::findEntry(leadershipModifierName)));
         game.activateWorldModifiers();
         return true;
@@ -285,9 +285,10 @@ class WorldReader {
             game.getWorldSave().loadSlot = number;
             // The spawn system's factory restores it; a world run without
             // one makes it by name.
-            Entity* entity = gSpawnSystem && gSpawnSystem->isLoaded() && !game.objectKindOf
-                                 ? gSpawnSystem->restoreObject(header.entryName, header.position, header.direction)
-                                 : game.spawnObjectByName(header.entryName, header.position, false);
+            Entity* entity =
+                gSpawnSystem && gSpawnSystem->isLoaded() && !game.getHooks().objectKindOf
+                    ? gSpawnSystem->restoreObject(header.entryName, header.position, header.direction)
+                    : game.spawnObjectByName(header.entryName, header.position, false);
             game.getWorldSave().loadSlot = -1;
             if (!entity)
                 return refuse(formatString("no entity can be made of \"%s\"", header.entryName.c_str()));
@@ -295,7 +296,7 @@ class WorldReader {
             entity->setEntityName(header.name);
             bool stateRead = false;
             {
-                EntityRefOwnerScope owner(game.entityReferences, entity);
+                EntityRefOwnerScope owner(game.getEntityReferences(), entity);
                 stateRead = entity->readState(data, version);
             }
             if (!stateRead || data.hasFailed())
@@ -446,7 +447,7 @@ String WorldSave::getWorldFilePath(const String& name)
 
 bool WorldSave::saveWorld(const String& name)
 {
-    if (game.fakeGame)
+    if (game.getWorldState().fakeGame)
         return false;
     const bool written = writeWorld(name);
     PersistentGalaxy* galaxy = game.getPersistentGalaxy();
@@ -456,7 +457,7 @@ bool WorldSave::saveWorld(const String& name)
 
 bool WorldSave::writeWorld(const String& name)
 {
-    if (!game.worldReady || !game.getHostPlayer() || !gFileSystem || !gWorld)
+    if (!game.getWorldState().worldReady || !game.getHostPlayer() || !gFileSystem || !gWorld)
         return false;
     PackedData data;
     writeWorldData(data);
@@ -494,7 +495,9 @@ void writeWorldHead(Game& game, PackedData& data)
     game.getGameTime().writePacked(data);
     data.writeDouble(game.getClock().getHourOfDay());
     data.writeInt(game.dayOfYear, intBits);
-    for (bool flag : {game.begun, game.getVictory().gameOver, game.getVictory().winRewardsGiven, game.getVictory().gameWon, game.getVictory().lossReached})
+    for (bool flag :
+         {game.getWorldState().begun, game.getVictory().gameOver, game.getVictory().winRewardsGiven,
+          game.getVictory().gameWon, game.getVictory().lossReached})
         data.writeBool(flag);
     data.writeFloat(game.getVictory().loseCountdown);
 }
@@ -601,8 +604,8 @@ void WorldSave::writeWorldData(PackedData& data)
         weather->writeFronts(data);
     else
         data.writeInt(0, intBits);
-    data.writeStringArray(game.savedStrings);
-    game.worldModifiers.write(data);
+    data.writeStringArray(game.getWorldSave().savedStrings);
+    game.getWorldModifiers().write(data);
     writeEntities(game, data);
     writeWorldLists(game, data);
     PersistentGalaxy* galaxy = game.getPersistentGalaxy();
@@ -644,20 +647,20 @@ bool WorldSave::readWorld(const String& name)
 bool WorldSave::readWorldData(PackedData& data, const String& fileName)
 {
     game.resetEntityRefFixups();
-    game.worldReady = false;
+    game.getWorldState().worldReady = false;
     data.resetPosition();
     WorldReader reader(game, data, fileName);
     if (reader.read()) {
-        game.worldReady = true;
+        game.getWorldState().worldReady = true;
         return true;
     }
     // Nothing half loaded stays: pointers read into deleted objects go with
     // the list, and later reads resolve at once.
     loadSlot = -1;
     game.reset();
-    game.entityReferences.pending.clear();
-    game.entityReferences.worldLoaded = true;
-    game.worldReady = false;
+    game.getEntityReferences().pending.clear();
+    game.getEntityReferences().worldLoaded = true;
+    game.getWorldState().worldReady = false;
     if (!reader.logged)
         logError(formatString("World save %s refused: %s\n", fileName.c_str(), reader.problem.c_str()));
     return false;

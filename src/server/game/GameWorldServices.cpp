@@ -181,7 +181,7 @@ Entity* GameWorldServices::getEntityBySavedNumber(int number)
 
 bool GameWorldServices::readEntityRefFor(SafeClass* owner, PackedData& data, SafePtr<Entity>& pointer)
 {
-    EntityRefOwnerScope scope(game.entityReferences, owner);
+    EntityRefOwnerScope scope(game.getEntityReferences(), owner);
     return game.readEntityRef(data, pointer);
 }
 
@@ -234,30 +234,30 @@ void GameWorldServices::sendHeardSoundEvent(Entity* source, SafeClass* sound, fl
 
 void GameWorldServices::placeGatesBetween(const Position& from, const Position& to, int gateType)
 {
-    if (game.placeConnectionGates)
-        game.placeConnectionGates(from, to, gateType);
+    if (game.getHooks().placeConnectionGates)
+        game.getHooks().placeConnectionGates(from, to, gateType);
 }
 
 bool GameWorldServices::placesGroundTraps() const
 {
-    return static_cast<bool>(game.placeRandomGroundTrap);
+    return static_cast<bool>(game.getHooks().placeRandomGroundTrap);
 }
 
 Entity* GameWorldServices::placeGroundTrapAt(int level, const Position& position)
 {
-    return game.placeRandomGroundTrap ? game.placeRandomGroundTrap(level, position) : nullptr;
+    return game.getHooks().placeRandomGroundTrap ? game.getHooks().placeRandomGroundTrap(level, position) : nullptr;
 }
 
 void GameWorldServices::sendEntityNow(Entity& entity)
 {
-    if (game.addEntityToSend)
-        game.addEntityToSend(entity);
+    if (game.getHooks().addEntityToSend)
+        game.getHooks().addEntityToSend(entity);
 }
 
 void GameWorldServices::dropItemsOfProjectile(Entity& projectile, float chance)
 {
-    if (game.dropProjectileItems)
-        game.dropProjectileItems(projectile, chance);
+    if (game.getHooks().dropProjectileItems)
+        game.getHooks().dropProjectileItems(projectile, chance);
     else if (gSpawnSystem)
         gSpawnSystem->dropProjectileItems(projectile, chance);
 }
@@ -319,7 +319,7 @@ GameBase* GameWorldServices::getGameBase()
 
 int GameWorldServices::getCurrentWorldNumber() const
 {
-    return game.currentWorldNumber;
+    return game.getWorldState().currentWorldNumber;
 }
 
 float GameWorldServices::getModifiedValue(ModifiedNumberType kind, int levelIndex, float value) const
@@ -699,7 +699,7 @@ bool GameWorldServices::isWorldClearOfMonsters() const
 
 const Array<String>& GameWorldServices::getUnlocks() const
 {
-    return game.unlocks;
+    return game.getWorldState().unlocks;
 }
 
 void GameWorldServices::solveQuestIfDone(Entity* solver, int index)
@@ -799,12 +799,12 @@ void GameWorldServices::applyCovenantBehaviorStack(const CovenantDefinition* def
 
 bool GameWorldServices::didLastMonsterHide() const
 {
-    return game.lastMonsterHidden;
+    return game.getWorldState().lastMonsterHidden;
 }
 
 void GameWorldServices::setLastMonsterHidden(bool hidden)
 {
-    game.lastMonsterHidden = hidden;
+    game.getWorldState().lastMonsterHidden = hidden;
 }
 
 float GameWorldServices::getPlanetScanTime(int characterLevel, int planetLevel) const
@@ -820,8 +820,8 @@ bool GameWorldServices::onPlanetDiscovered(Entity* planet, Entity* discoverer)
 void GameWorldServices::giveDiscoveryChest(Entity& receiver, DatabaseEntry& chest, const Position& near,
                                            int monsterLevel)
 {
-    if (game.giveChestNear)
-        game.giveChestNear(receiver, chest, near, monsterLevel);
+    if (game.getHooks().giveChestNear)
+        game.getHooks().giveChestNear(receiver, chest, near, monsterLevel);
 }
 
 void GameWorldServices::takePlanetForSubrace(Actor* planet, Covenant* formerCovenant, Entity* killer)
@@ -916,8 +916,8 @@ Position GameWorldServices::getPlayerHomePosition(const Player* player)
 
 bool GameWorldServices::mayTravel(const Position& from, const Position& to, String& refusal)
 {
-    if (game.canTravel)
-        return game.canTravel(from, to, refusal);
+    if (game.getHooks().canTravel)
+        return game.getHooks().canTravel(from, to, refusal);
     return game.getQuestBoard().isGatePassageAllowed(from.level, to, &refusal);
 }
 
@@ -963,8 +963,8 @@ void GameWorldServices::onTeleportStoneUsed(Player* player)
 
 void GameWorldServices::onGateCreated()
 {
-    if (!game.gateTypeOf)
-        game.gateTypeOf = &Gate::gateTypeOf;
+    if (!game.getHooks().gateTypeOf)
+        game.getHooks().gateTypeOf = &Gate::gateTypeOf;
 }
 
 bool GameWorldServices::canOpenChest(Entity* chest)
@@ -1020,8 +1020,8 @@ void GameWorldServices::fireTrigger(Entity* activator, Entity* source, const Str
     for (int slot = 0; slot < MaxGameEntities && slot < static_cast<int>(slots.size()); ++slot)
         if (Entity* entity = slots[slot].entity)
             entity->trigger(activator, name);
-    if (game.tellQuestsOfTrigger)
-        game.tellQuestsOfTrigger(activator, source, name);
+    if (game.getHooks().tellQuestsOfTrigger)
+        game.getHooks().tellQuestsOfTrigger(activator, source, name);
 }
 
 void GameWorldServices::removeTriggeredBeacon(Entity* entity)

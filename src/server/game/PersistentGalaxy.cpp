@@ -137,7 +137,7 @@ void PersistentGalaxy::destroy()
 
 bool PersistentGalaxy::isFakeGame() const
 {
-    return gGame && gGame->fakeGame;
+    return gGame && gGame->getWorldState().fakeGame;
 }
 
 // ---- The galaxy and its file ----

@@ -4,6 +4,7 @@
 // read back field by field; a file that cannot be read whole is refused as a
 // whole. The Game owns the one save of its world; the stream's layout is in
 // GameWorldSave.cpp.
+#include "core/Containers.h"
 #include "core/String.h"
 
 class Game;
@@ -42,6 +43,8 @@ class WorldSave {
     int loadSlot = -1;
     // The persistent galaxy the last world file named.
     String persistentGalaxyName;
+    // Strings the world file carries along for the world's own use.
+    Array<String> savedStrings;
 
   private:
     Game& game;

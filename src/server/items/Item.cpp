@@ -90,10 +90,10 @@ float Item::getPriceMult() const
     if (!gGame)
         return 1.0f;
     if (itemType == ItemTypeFood)
-        return gGame->priceFactors.food;
+        return gGame->getPriceFactors().food;
     if (itemType == ItemTypeDrink)
-        return gGame->priceFactors.drink;
-    return gGame->priceFactors.item;
+        return gGame->getPriceFactors().drink;
+    return gGame->getPriceFactors().item;
 }
 
 GameBase* Item::getGame() const

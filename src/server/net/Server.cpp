@@ -258,7 +258,7 @@ void Server::startGame(const AdventureSettings& settings)
     if (!gGame)
         return;
     gGame->setConnection(this);
-    gGame->fakeGame = settings.openingScreen;
+    gGame->getWorldState().fakeGame = settings.openingScreen;
     if (!gGame->startAdventure(settings))
         return;
     gameRunning = true;

@@ -144,7 +144,7 @@ bool Server::isPaused() const
             ++players;
     if (isMultiplayer() && players > 1)
         return false;
-    const bool fake = gGame && gGame->fakeGame;
+    const bool fake = gGame && gGame->getWorldState().fakeGame;
     if (paused.isValid(false) && paused.getInt() != 0 && !fake)
         return true;
     if (pausedAuto.isValid(false) && pausedAuto.getInt() != 0)
@@ -490,7 +490,7 @@ void Server::newWorld(const AdventureSettings& settings)
     if (!gGame)
         return;
     // A refused name leaves the clients in the world they play.
-    if (!gGame->restartKeepingPlayers(settings) && gGame->worldReady)
+    if (!gGame->restartKeepingPlayers(settings) && gGame->getWorldState().worldReady)
         return;
     PackedData message;
     writeNewWorld(message, currentWorldSettings(true));

@@ -61,7 +61,7 @@ void Server::answerFindServer(const NetAddress& sender, PackedData& message)
     FindServerMessage query;
     if (!readFindServer(message, query) || query.queryWord != FindServerQueryWord)
         return;
-    if (gGame && gGame->fakeGame)
+    if (gGame && gGame->getWorldState().fakeGame)
         return;
     FindServerResponseMessage answer;
     answer.serverName = getServerName();
@@ -262,7 +262,7 @@ void Server::answerConnect(ClientData& client, PackedData& message)
     // moved off its saved spot when the game is resumed. The spot must
     // hold the whole ship, as its client tests it: a ship merely touching
     // an object would be stepped off it by its own client.
-    if (gGame->updateSwitches.spawning)
+    if (gGame->getWorldState().updateSwitches.spawning)
         gGame->spawnAround(player->getPosition(), false);
     if (!gGame->getEntityTable().isPositionRoomy(player->getPosition(), player, CollisionMaskTeleport)) {
         Position room = player->getPosition();
@@ -274,7 +274,7 @@ void Server::answerConnect(ClientData& client, PackedData& message)
     if (newCovenant && !loadedTreaties)
         gGame->getCovenantRelations().introduceCovenant(covenant);
     gGame->onPlayerJoined(player);
-    if (gGame->fakeGame)
+    if (gGame->getWorldState().fakeGame)
         player->setFlag(demonstrationPlayerFlags, true);
     if (covenant) {
         covenant->recalculateStats();

@@ -116,14 +116,14 @@ void Server::collectVisibleEntities(ClientData& client, Player& player, Array<Sn
         out.push_back(SnapshotEntity{slot, kind});
         entity.onRelevanceChanged(&player);
     };
-    std::function<void(Entity&)> previous = std::move(gGame->addEntityToSend);
-    gGame->addEntityToSend = add;
+    std::function<void(Entity&)> previous = std::move(gGame->getHooks().addEntityToSend);
+    gGame->getHooks().addEntityToSend = add;
     for (int slot = 0; slot < MaxGameEntities; ++slot) {
         Entity* entity = gGame->getEntityTable().getEntity(slot);
         if (entity && !added[static_cast<size_t>(slot)] && isEntityVisible(client, player, *entity))
             add(*entity);
     }
-    gGame->addEntityToSend = std::move(previous);
+    gGame->getHooks().addEntityToSend = std::move(previous);
 }
 
 // ---- Player list ----

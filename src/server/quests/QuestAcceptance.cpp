@@ -52,7 +52,7 @@ bool isWorldModifierActive(const String& name)
     const DatabaseEntry* entry = WorldModifier::findEntry(name);
     if (!entry || !gGame)
         return false;
-    for (const WorldModifier* modifier : gGame->worldModifiers.getList())
+    for (const WorldModifier* modifier : gGame->getWorldModifiers().getList())
         if (modifier && modifier->getDatabaseEntry() == entry)
             return true;
     return false;
@@ -112,7 +112,7 @@ bool Quest::canStart()
         for (const Player* player : game.getPlayerRoster().players)
             if (player && mainLevel >= 0 && player->isLevelVisited(mainLevel))
                 return false;
-    if (d.noPlayerInTown && !game.worldReady && game.getPlayerRoster().isAnyPlayerOnLevel(0))
+    if (d.noPlayerInTown && !game.getWorldState().worldReady && game.getPlayerRoster().isAnyPlayerOnLevel(0))
         return false;
     if (d.needNpcType != NpcTypeNone) {
         const Actor* npc = game.getRandomTownNpc(d.needNpcType);

@@ -297,7 +297,7 @@ void Quest::setSupplyMult(float oldMult, float newMult)
     if (subjectIndex >= 0 && subjectIndex < static_cast<int>(definition->textList.size()))
         text = definition->textList[subjectIndex];
     const bool food = text.find("Food") != String::npos || text.find("food") != String::npos;
-    float& world = food ? gGame->foodSupplyMult : gGame->otherSupplyMult;
+    float& world = food ? gGame->getWorldState().foodSupplyMult : gGame->getWorldState().otherSupplyMult;
     if (oldMult != 0.0f)
         world /= oldMult;
     supplyMult = std::min(newMult, definition->maxMult);

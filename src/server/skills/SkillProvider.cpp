@@ -124,21 +124,25 @@ class SkillTrapServices : public TrapServices {
     }
 };
 
-ServerSkills serverSkills;
-SkillTrapServices trapServices;
+// What the server lends the items' skills and the traps.
+struct ServerSkillServices {
+    ServerSkills serverSkills;
+    SkillTrapServices trapServices;
+};
+ServerSkillServices skillServices;
 
 } // namespace
 
 void installServerSkills()
 {
-    setItemSkillProvider(&serverSkills);
-    setTrapServices(&trapServices);
+    setItemSkillProvider(&skillServices.serverSkills);
+    setTrapServices(&skillServices.trapServices);
 }
 
 void removeServerSkills()
 {
-    if (gItemSkillProvider == &serverSkills)
+    if (gItemSkillProvider == &skillServices.serverSkills)
         setItemSkillProvider(nullptr);
-    if (&getTrapServices() == &trapServices)
+    if (&getTrapServices() == &skillServices.trapServices)
         setTrapServices(nullptr);
 }

@@ -152,7 +152,7 @@ void SpawnSystem::dropItems(float chance, int minItems, int maxItems, int level,
                             Entity* source, Array<ItemGround*>* out)
 {
     // The world behind the opening screen never makes loot.
-    if (!gGame || gGame->fakeGame)
+    if (!gGame || gGame->getWorldState().fakeGame)
         return;
     if (level == 1)
         chance *= 1.25f;
@@ -242,7 +242,7 @@ int SpawnSystem::spawnChestContents(Chest* chest, int moneyExtra, int increasedC
               chest->getPosition(), nullptr, chest, &made);
     int count = static_cast<int>(made.size());
     const int least = chest->getAtLeastOneOrAboveRarity();
-    if (least == 0 || (gGame && gGame->fakeGame))
+    if (least == 0 || (gGame && gGame->getWorldState().fakeGame))
         return count;
     for (ItemGround* ground : made) {
         const ItemBase* item = ground ? ground->getItem() : nullptr;

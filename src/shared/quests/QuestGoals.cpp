@@ -17,7 +17,15 @@
 
 namespace {
 
-int gForeignDraws = 0;
+class QuestRoll;
+
+// The roll in progress (the helpers below draw through it) and how many
+// times something else drew on the quest stream during a roll.
+struct RollState {
+    QuestRoll* current = nullptr;
+    int foreignDraws = 0;
+};
+RollState rolls;
 
 // The draws of one roll. Each draw first checks that stream 3 is where this
 // roll's previous draw left it: anything else that drew on it (or reseeded
@@ -64,7 +72,7 @@ class QuestRoll {
     {
         if (streamState() == expected)
             return;
-        ++gForeignDraws;
+        ++rolls.foreignDraws;
 #ifndef NDEBUG
         logWarning("Random stream 3 was drawn on during a quest roll\n");
 #endif
@@ -107,13 +115,10 @@ float xpMultOf(int rarity)
     return gGameRules->xpMultMonster[rarity];
 }
 
-// The roll in progress; the helpers below draw through it.
-QuestRoll* gRoll = nullptr;
-
 class RollScope {
   public:
-    explicit RollScope(uint32_t seed) : roll(seed), previous(gRoll) { gRoll = &roll; }
-    ~RollScope() { gRoll = previous; }
+    explicit RollScope(uint32_t seed) : roll(seed), previous(rolls.current) { rolls.current = &roll; }
+    ~RollScope() { rolls.current = previous; }
     QuestRoll roll;
 
   private:
@@ -124,7 +129,7 @@ class RollScope {
 
 int QuestBase::foreignDrawCount()
 {
-    return gForeignDraws;
+    return rolls.foreignDraws;
 }
 
 void QuestBase::rollFromSeed(bool keepRequired)
@@ -172,12 +177,13 @@ void QuestBase::getCountRange(int& min, int& max) const
 
 void QuestBase::addRewards(int count, int rarity)
 {
-    const int xp = gRoll->intRangeDraw(count * definition->xpMinRewardPerMonster,
-                                       count * definition->xpMaxRewardPerMonster);
+    const int xp = rolls.current->intRangeDraw(count * definition->xpMinRewardPerMonster,
+                                               count * definition->xpMaxRewardPerMonster);
     xpReward += static_cast<int>(xp * xpMultOf(rarity));
     const float money = averageMoney(questLevel);
-    moneyReward += static_cast<int>(gRoll->rangeDraw(money * count * definition->moneyRewardMinMultiplier,
-                                                     money * count * definition->moneyRewardMaxMultiplier));
+    moneyReward +=
+        static_cast<int>(rolls.current->rangeDraw(money * count * definition->moneyRewardMinMultiplier,
+                                                  money * count * definition->moneyRewardMaxMultiplier));
 }
 
 void QuestBase::rollRewards(int rarity)
@@ -195,18 +201,19 @@ void QuestBase::rollRewards(int rarity)
 // Item quests: the rewards follow the item count, without a rarity bonus.
 void QuestBase::rollDirectRewards()
 {
-    xpReward = gRoll->intRangeDraw(required * definition->xpMinRewardPerMonster,
-                                   required * definition->xpMaxRewardPerMonster);
+    xpReward = rolls.current->intRangeDraw(required * definition->xpMinRewardPerMonster,
+                                           required * definition->xpMaxRewardPerMonster);
     const float money = averageMoney(questLevel);
-    moneyReward = static_cast<int>(gRoll->rangeDraw(money * required * definition->moneyRewardMinMultiplier,
-                                                    money * required * definition->moneyRewardMaxMultiplier));
+    moneyReward =
+        static_cast<int>(rolls.current->rangeDraw(money * required * definition->moneyRewardMinMultiplier,
+                                                  money * required * definition->moneyRewardMaxMultiplier));
 }
 
 void QuestBase::rollCost()
 {
     const float money = averageMoney(questLevel);
-    cost = static_cast<int>(
-        gRoll->rangeDraw(definition->costMinMultiplier * money, definition->costMaxMultiplier * money));
+    cost = static_cast<int>(rolls.current->rangeDraw(definition->costMinMultiplier * money,
+                                                     definition->costMaxMultiplier * money));
 }
 
 // ---- Goals ----
@@ -231,7 +238,7 @@ void QuestBase::rollEndTime()
 {
     if (!(definition->maxTime > 0.0f))
         return;
-    float seconds = gRoll->rangeDraw(definition->minTime, definition->maxTime);
+    float seconds = rolls.current->rangeDraw(definition->minTime, definition->maxTime);
     if (definition->useDifficultyTimeMult && gGameRules) {
         GameBase* game = getGame();
         if (game)
@@ -249,7 +256,7 @@ void QuestBase::rollEndTime()
 
 void QuestBase::goalsCounted()
 {
-    QuestRoll& roll = *gRoll;
+    QuestRoll& roll = *rolls.current;
     int min = 0;
     int max = 0;
     getCountRange(min, max);
@@ -271,7 +278,7 @@ void QuestBase::goalsCounted()
 // The rewards are those of a single kill, whatever count follows.
 void QuestBase::goalsWarAgainstBarbarians()
 {
-    QuestRoll& roll = *gRoll;
+    QuestRoll& roll = *rolls.current;
     int min = 0;
     int max = 0;
     required = 1;
@@ -319,7 +326,7 @@ void QuestBase::goalsSiege()
 
 void QuestBase::goalsClearLevel()
 {
-    QuestRoll& roll = *gRoll;
+    QuestRoll& roll = *rolls.current;
     required = roll.intRangeDraw(definition->minCount, definition->maxCount);
     rollRewards(MonsterRarityNormal);
 }
@@ -327,7 +334,7 @@ void QuestBase::goalsClearLevel()
 // The server makes both goals; with fewer there is nothing to count.
 void QuestBase::goalsMonsterQuest()
 {
-    QuestRoll& roll = *gRoll;
+    QuestRoll& roll = *rolls.current;
     int min = 0;
     int max = 0;
     if (goals.size() >= 2) {
@@ -340,7 +347,7 @@ void QuestBase::goalsMonsterQuest()
 
 void QuestBase::goalsDroppedItems()
 {
-    QuestRoll& roll = *gRoll;
+    QuestRoll& roll = *rolls.current;
     int min = 0;
     int max = 0;
     if (definition->count > 0)
@@ -353,7 +360,7 @@ void QuestBase::goalsDroppedItems()
 
 void QuestBase::goalsFoundItems()
 {
-    QuestRoll& roll = *gRoll;
+    QuestRoll& roll = *rolls.current;
     int min = 0;
     int max = 0;
     if (definition->count > 0) {
