@@ -224,7 +224,7 @@ void installWorldHandOns(Game& game)
     };
     hooks.planetOutputOf = &Game::getPlanetOutput;
     hooks.planetValueOf = &Game::covenantPlanetValue;
-    hooks.createChestStatue = [](Entity& hero, const Position& at) -> Entity* {
+    game.getPlayerEvents().createChestStatue = [](Entity& hero, const Position& at) -> Entity* {
         return Chest::createStatue(&hero, at, true);
     };
 }

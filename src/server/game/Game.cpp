@@ -99,6 +99,16 @@ ServerConnection* serverConnection()
     return gGame ? gGame->getConnection() : nullptr;
 }
 
+TimedEvents* timedEvents()
+{
+    return gGame ? &gGame->getTimedEvents() : nullptr;
+}
+
+ClientCommands* clientCommands()
+{
+    return gGame ? &gGame->getClientCommands() : nullptr;
+}
+
 PersistentGalaxy* persistentGalaxy()
 {
     return gGame ? gGame->getPersistentGalaxy() : nullptr;
@@ -164,7 +174,8 @@ void createGame()
     createCombatSystem();
     FactionSystem::create();
     StatSystem::create();
-    gGame->registerCommands();
+    gGame->getClientCommands().registerCommands();
+    gGame->createBaselines();
 }
 
 void destroyGame()

@@ -46,15 +46,8 @@ struct GameHooks {
     std::function<Entity*(int level, const Position& position)> placeRandomGroundTrap;
     std::function<void(Entity* activator, Entity* source, const String& name)> tellQuestsOfTrigger;
     std::function<void(Entity& entity)> addEntityToSend;
-    // The ground weakness an entity carries (the highest level among its
-    // hazards). Unset: the level the rules' earthquake lists give the
-    // entity's entry, 0 for any other entity.
-    std::function<int(const Entity&)> groundWeaknessOf;
     // Quests hear that a level became active.
     std::function<void(int level)> tellQuestsOfLevelActivated;
-    // A statue chest of the hero near position; installed with the chests
-    // (until then no statue is raised).
-    std::function<Entity*(Entity& hero, const Position& position)> createChestStatue;
     // The planet status reply's figures (the planet's own operations unless
     // a test installs another).
     std::function<PlanetOutput(const Actor& planet, float population)> planetOutputOf;
