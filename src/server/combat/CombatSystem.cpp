@@ -420,7 +420,7 @@ void CombatSystem::reportDamage(Entity* target, int amount, Entity* attacker, in
             text = formatString("%d", amount);
         gGame->getNews().sendToPlayersNear(formatString("dmg %d %s", target->getEntityNumber(), text.c_str()),
                                            target->getPosition(), gGameRules->onScreenDistance,
-                                           gGame->getControllingPlayer(attacker));
+                                           PlayerRoster::getControllingPlayer(attacker));
     }
     if (amount != 0) {
         target->handleBeingAttacked(attacker);
@@ -524,7 +524,7 @@ void CombatSystem::awardKill(Entity* killer, Entity* victim)
         member->awardKillExperience(level, 0, amount);
         Entity* head = participants->getLeaderOrSelf(*member);
         if (gGame && dynamic_cast<Player*>(head))
-            gGame->shareExperience(head, level, 0, amount);
+            gGame->getPlayerRoster().shareExperience(head, level, 0, amount);
         if (scoreForKill <= 0)
             continue;
         member->setStat(StatScore, saturate(static_cast<long long>(member->getStat(StatScore)) + score));

@@ -22,11 +22,11 @@
 // (ServerConnection.h), the weather (Weather.h) and the persistent galaxy's
 // choices (PersistentGalaxy.h) are seams. Entity code reaches the world
 // through EntityWorld; the faction system is server/entities/FactionSystem.h.
-// GamePlayers.cpp:
-// what a joining player shares, picks, planet guards, win confirmation (the
-// slots and the nearest-player questions are the PlayerRoster part). GameTown.cpp: town NPC slots, deaths,
-// dynamic chats. GameEvents.cpp: the timed events. GameWorldHelpers.cpp: ambient objects, unlocks, item
-// searches, quest monster types, behaviour stacks.
+// GameLookups.cpp also: what a joining player shares, town picks, planet
+// guards (the slots, the nearest-player questions and what the players
+// share are the PlayerRoster part). GameTown.cpp: town NPC slots, deaths, dynamic chats.
+// GameWorldHelpers.cpp: ambient objects,
+// unlocks, item searches, quest monster types, behaviour stacks.
 #include <functional>
 #include <memory>
 
@@ -48,6 +48,7 @@
 #include "server/creatures/Player.h"
 #include "server/entities/Entity.h"
 #include "server/entities/EntityWorld.h"
+#include "server/game/ClientCommands.h"
 #include "server/game/EntityReferences.h"
 #include "server/game/EntityTable.h"
 #include "server/game/GameClock.h"
@@ -55,8 +56,11 @@
 #include "server/game/GameWorldServices.h"
 #include "server/game/ItemEffectTable.h"
 #include "server/game/LevelState.h"
+#include "server/game/LocalEvents.h"
+#include "server/game/PlayerEvents.h"
 #include "server/game/PlayerRoster.h"
 #include "server/game/QuestBoard.h"
+#include "server/game/TimedEvents.h"
 #include "server/game/Town.h"
 #include "server/game/VictoryState.h"
 #include "server/game/WorldModifiers.h"
@@ -130,9 +134,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // Torches within radius a go out when strength b reaches their limit.
     void addWeatherEffect(const Position& position, float a, float b);
     void getWeatherAt(const Position& position, float& strength, Vector2& wind) const;
-    // Detaches, releases and destroys the quest; answers what the detach
-    // answered.
-    Quest* deleteQuest(Quest* quest);
     static int getEntityNumber(const Entity* entity);
     int getNumItemEffects() const;
     bool getItemEffect(int i, int& slot, DatabaseEntry*& modifier, DatabaseEntry*& statusEffect,
@@ -185,18 +186,12 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // Slots and where the players are: the roster's (PlayerRoster.h).
     Player* getPlayer(int slot) const { return playerRoster.getPlayer(slot); }
     int getNumPlayers() const { return playerRoster.getNumPlayers(); }
-    int getNumPlayerSlots() const { return playerRoster.getNumPlayerSlots(); }
     bool hasPlayers() const { return playerRoster.hasPlayers(); }
     Covenant* getPlayerCovenant() const { return playerRoster.getPlayerCovenant(); }
     int getPlayerCovenantIndex() const;
     Covenant* getPlayerCovenantOfSlot(int slot) const;
-    Player* getControllingPlayer(Entity* entity) const;
-    Player* getClosestPlayer(const Position& position) const { return playerRoster.getClosestPlayer(position); }
-    bool isAnyPlayerOnLevel(int level) const { return playerRoster.isAnyPlayerOnLevel(level); }
-    bool isPlayerOnLevel(int level) const { return isAnyPlayerOnLevel(level); }
-    bool isAnyPlayerOnOrNextToLevel(int level) const { return playerRoster.isAnyPlayerOnOrNextToLevel(level); }
+    bool isPlayerOnLevel(int level) const { return playerRoster.isAnyPlayerOnLevel(level); }
     bool isAnyPlayerTargeting(const Entity* entity) const { return playerRoster.isAnyPlayerTargeting(entity); }
-    bool isAnyPlayerFlagSet(int index) const { return playerRoster.isAnyPlayerFlagSet(index); }
     // An open, valid quest held by a player on that level whose giver is a
     // planet of the covenant, from a kind that picks a covenant planet.
     bool hasPlayerCovenantQuestOnLevel(const Covenant* covenant, int level) const;
@@ -205,12 +200,10 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     {
         playerRoster.getPlayerLevels(lowest, average, highest, leaveOut);
     }
-    void removePlayer(Player* player) { playerRoster.removePlayer(player); }
 
-    // ---- Player slots and sharing (GamePlayers.cpp) ----
+    // ---- Player slots and sharing (GameLookups.cpp; the roster's) ----
     void addPlayer(Player* player) { playerRoster.addPlayer(player); }
     Player* getRandomPlayer() const { return playerRoster.getRandomPlayer(); }
-    bool isPlayerOnFirstLevel() const { return playerRoster.isAnyPlayerOnLevel(0); }
     Player* getNearestPlayer(const Position& position, bool onlyLiving) const
     {
         return playerRoster.getNearestPlayer(position, onlyLiving);
@@ -220,15 +213,13 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
         return playerRoster.getDistanceToNearestPlayer(position);
     }
     bool isNearPlayer(const Position& position) const { return playerRoster.isNearPlayer(position); }
-    void restoreTeleportStone(const Player* player);
+    // What a joining player shares that needs the world (its gates); the
+    // keys, experience and score are the roster's (GameLookups.cpp).
     void shareWithJoiningPlayer(Player* joining);
-    void shareKeysWithJoiningPlayer(Player* joining);
-    void shareExperience(Entity* source, int level, int kind, float amount);
-    void shareScore(const Entity* source, int amount);
+    void shareScore(const Entity* source, int amount) { playerRoster.shareScore(source, amount); }
     Actor* getRandomTownNpc(NpcType type);
     int countGroupMembersOfType(const Entity* leader, int role) const;
     void transferPlanetGuards(Entity* oldLeader, Entity* newLeader);
-    bool isWinConfirmed() const;
 
     // ---- Town deaths, dynamic chats (GameTown.cpp; the slots: Town.h) ----
     void applyTownReaction(Actor* subject, float familyChange, float friendsFactor, float inViewChange);
@@ -300,8 +291,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // when none.
     int getCovenantStatHigh(CovenantStat stat) const;
     void changeRelationsToward(Entity* sentient, float amount);
-    void clearCovenantQuestCopies();
-    void copyQuestToCovenants(const Quest& quest);
     void applyQuestJealousy(Entity* entity, Covenant* covenant);
     void endAllCovenants();
 
@@ -523,9 +512,9 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     Entity* spawnObjectByName(const String& entryName, const Position& position, bool findOpenSpot);
     // Makes the entity for an entry, or null to leave it to the above.
     std::function<Entity*(DatabaseEntry*)> objectKindOf;
-    // An earthquake (GameLocalEvents.cpp): screens near position shake and,
+    // An earthquake (the LocalEvents part): screens near position shake and,
     // on a dungeon level, the ground around it weakens.
-    void shakeScreen(const Position& position, float strength);
+    void shakeScreen(const Position& position, float strength) { localEvents.shakeScreen(position, strength); }
     // The town objects make the gate pair to a secret level a chest found.
     std::function<void(const Position& from, const Position& to, int gateType)> placeConnectionGates =
         [this](const Position& from, const Position& to, int gateType) {
@@ -573,15 +562,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // player level; null for a slot outside the town.
     Actor* createTownNpcForSlot(int slot, MonsterType* monsterType);
     void placeBeacon(Player* player, DatabaseEntry* raceEntry, const Position& position);
-    // Earthquakes (GameLocalEvents.cpp): weakened ground near point grows a
-    // hazard of the next weakness; entity, when given, is the weak ground
-    // there already and fades out for it.
-    void weakenGround(Entity* entity, const Position& point, const Position& centre, float strength);
-    // The ground weakness an entity carries (the highest level among its
-    // hazards). Unset: the level the rules' earthquake lists give the
-    // entity's entry, 0 for any other entity.
-    std::function<int(const Entity&)> groundWeaknessOf;
-    int getGroundWeakness(const Entity& entity) const;
     // Quests hear that a level became active; does nothing while unset.
     std::function<void(int level)> tellQuestsOfLevelActivated;
 
@@ -607,133 +587,68 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     void onLevelActivated(int level);
     void onLevelUnloaded(int level);
 
-    // ---- Quest events and queries (GameQuests.cpp) ----
-    // Each event reaches every quest (or every valid one) in list order.
-    void onGateActivated(Entity* gate, Player* player);
-    void onItemMoved(ItemBase* item, Player* player);
-    void onStarbaseBuilt(Entity* sentient);
-    // True at the first quest that took it.
-    bool escalateQuests(Entity* entity, int questTypeIndex, float seconds) override;
-    void onSabotageDone(int kind, Entity* actor, Entity* target) override;
-    void onPropagandaDone(int kind, Entity* actor, Entity* target) override;
+    // ---- Quests: the quest board's (QuestBoard.h); the entity world services and the relations ask them here ----
+    void onGateActivated(Entity* gate, Player* player) { questBoard.onGateActivated(gate, player); }
+    void onItemMoved(ItemBase* item, Player* player) { questBoard.onItemMoved(item, player); }
+    void onStarbaseBuilt(Entity* sentient) { questBoard.onStarbaseBuilt(sentient); }
     bool isItemNeededByQuests(const ItemBase* item) const { return questBoard.isItemNeededByQuests(item); }
-    bool isItemWantedByVendorQuest(const Entity* vendor, const ItemBase* item) const;
-    // A valid quest whose item search matches the planet, entry and level.
-    bool isItemSearchForQuest(const Entity* planet, const DatabaseEntry* itemEntry, int minItemLevel) const;
-    void offerVendorItemToQuests(Entity* vendor, int group, int slot);
-    void onItemSoldToVendor(Entity* vendor, Entity* seller, int group, int slot);
-    void onCovenantsPaid(Covenant* a, Covenant* b) override;
-    void onCovenantEntityEvent(Covenant* covenant, Entity* entity) override;
-    void onNpcDonation(Entity* npc, Entity* giverEntity);
-    void onActorsMet(Entity* sentient, Entity* other);
-    // False at the first quest that refuses.
-    bool canOpenChest(Entity* chest);
-    bool canUseGateForQuests(const Position& gatePosition, const Position& position, const String& name);
-    // Asks every quest in list order; false at the first that blocks a trip
-    // from fromLevel to destination, whose reason is then in message (may be
-    // null).
-    bool isGatePassageAllowed(int fromLevel, const Position& destination, String* message);
-    void onProjectileEvent(Entity* projectile, Entity* entity);
-    void onItemInstalled(ItemBase* item, Entity* sentient, Entity* target);
+    bool isItemWantedByVendorQuest(const Entity* vendor, const ItemBase* item) const
+    {
+        return questBoard.isItemWantedByVendorQuest(vendor, item);
+    }
+    void offerVendorItemToQuests(Entity* vendor, int group, int slot)
+    {
+        questBoard.offerVendorItemToQuests(vendor, group, slot);
+    }
+    void onItemSoldToVendor(Entity* vendor, Entity* seller, int group, int slot)
+    {
+        questBoard.onItemSoldToVendor(vendor, seller, group, slot);
+    }
+    bool canOpenChest(Entity* chest) { return questBoard.canOpenChest(chest); }
+    void onProjectileEvent(Entity* projectile, Entity* entity) { questBoard.onProjectileEvent(projectile, entity); }
+    // What the covenants' relations ask of the quests.
+    bool escalateQuests(Entity* entity, int questTypeIndex, float seconds) override
+    {
+        return questBoard.escalateQuests(entity, questTypeIndex, seconds);
+    }
+    void onSabotageDone(int kind, Entity* actor, Entity* target) override { questBoard.onSabotageDone(kind, actor, target); }
+    void onPropagandaDone(int kind, Entity* actor, Entity* target) override
+    {
+        questBoard.onPropagandaDone(kind, actor, target);
+    }
+    void onCovenantsPaid(Covenant* a, Covenant* b) override { questBoard.onCovenantsPaid(a, b); }
+    void onCovenantEntityEvent(Covenant* covenant, Entity* entity) override
+    {
+        questBoard.onCovenantEntityEvent(covenant, entity);
+    }
     // A chest that tells the world it was opened: a level's bonus chest
     // marks its level; any other reaches the open quests as a used object.
     void onEntityScanned(Entity* scanner, Entity* entity);
-    void onPlayerTeleported(Player* player, const Position& from, const Position& to);
-    void onGroundTrapTriggered(Entity* entity);
-    void onActorAttacked(Entity* actor, Entity* attacker);
-    // A quest let one of its actors go (not an NPC): every other quest that
-    // needs it hears, with value as the reason.
-    void onQuestEntityEvent(Entity* entity, int value, const Quest* skip);
-    // A player used the item on the NPC (fed it, gave it to it).
-    void onItemUsedOnNpc(const ItemBase* item, Entity* npc);
+    void onPlayerTeleported(Player* player, const Position& from, const Position& to)
+    {
+        questBoard.onPlayerTeleported(player, from, to);
+    }
+    void onGroundTrapTriggered(Entity* entity) { questBoard.onGroundTrapTriggered(entity); }
+    void onActorAttacked(Entity* actor, Entity* attacker) { questBoard.onActorAttacked(actor, attacker); }
+    void onItemUsedOnNpc(const ItemBase* item, Entity* npc) { questBoard.onItemUsedOnNpc(item, npc); }
     // It reacts once the item is picked up (a status effect on the taker).
     Quest* findQuestOfItem(const ItemBase* item, const Entity* ground) const
     {
         return questBoard.findQuestOfItem(item, ground);
     }
-    void answerQuestQuestion(Player* player, int answer);
-    void onCovenantsMet(Covenant* a, Covenant* b) override;
-    // Queries and counts: the quest board's (QuestBoard.h).
+    void onCovenantsMet(Covenant* a, Covenant* b) override { questBoard.onCovenantsMet(a, b); }
     Quest* getQuest(int index) const { return questBoard.getQuest(index); }
-    int findFreeQuestSlot() const { return questBoard.findFreeQuestSlot(); }
-    Quest* findQuestOfType(QuestType type) const { return questBoard.findQuestOfType(type); }
-    bool isQuestTypeActive(QuestType type) const { return questBoard.isQuestTypeActive(type); }
-    Quest* findQuestForCovenant(const Covenant* covenant) const
-    {
-        return questBoard.findQuestForCovenant(covenant);
-    }
-    Quest* findQuestForGiver(const Entity* giverEntity, const Player* player) const
-    {
-        return questBoard.findQuestForGiver(giverEntity, player);
-    }
-    bool isWinPreventedByQuest(int winKind) const { return questBoard.isWinPreventedByQuest(winKind); }
-    bool isWinPrevented() const { return questBoard.isWinPrevented(); }
-    int countOpenLeadershipQuests() const { return questBoard.countOpenLeadershipQuests(); }
-    bool isQuestSkippedAsSolved(const Quest* quest) const;
-    // Changes of the list and of the players' copies.
-    void deleteQuestAt(int index);
-    void skipQuest(int index, Player* player);
-    void declineQuest(int index);
-    void refreshQuestForPlayers(int index);
-    void updateQuestForPlayers(int index);
-    void removeSolvedQuestFromPlayers(int index);
-    void completeQuestForPlayers(int index);
-    void failQuestForPlayers(int index);
-    void onKilledForQuests(Player* player, Entity* entity);
-
-    // ---- The quest list: adding, levels, offers, solving, pruning (GameQuestList.cpp) ----
-    void addQuest(Quest* quest, Quest* parent);
-    // The level of a new quest; wanted -1 draws one in the band.
-    int pickQuestLevel(int wanted, bool atLeastWorldMinimum);
-    void createRandomEvent();
+    void onKilledForQuests(Player* player, Entity* entity) { questBoard.onKilledForQuests(player, entity); }
     void getQuestsOfNpc(const Actor* actor, int extra, Array<int>& out) const
     {
         questBoard.getQuestsOfNpc(actor, extra, out);
     }
-    // Journal quests first, optional ones after, each group in list order.
-    void sortQuestsForPlayer(Array<Quest*>& list, const Player* player) const;
-    bool offerQuestFromNpc(Player* player, Actor* npc);
-    Quest* pickRandomTimedQuest(float timeValue);
-    bool isQuestInAnyJournal(int index) const override;
-    bool isQuestOpenForAnyPlayer(int index) const;
-    bool deleteQuestIfUnused(int index);
-    void solveQuest(Entity* solver, int index);
-    void solveQuestByCovenant(Covenant* covenant, int index);
-    void onSentientResurrected(Entity* sentient);
-    // At most one old quest per call.
-    void deleteOldQuest();
-
-    // ---- Quest creation (GameQuestCreation.cpp) ----
-    Quest* createRandomQuest(DatabaseEntry* definition, Quest* parent, int requestedLevel, bool atLeastWorldMinimum,
-                             bool itemQuest);
-    Quest* createRandomQuestOfType(QuestType type, Quest* parent, int requestedLevel);
-    // hidden: the quest is made hidden, so its start announcement is left
-    // out unless its definition announces hidden quests.
+    void onSentientResurrected(Entity* sentient) { questBoard.onSentientResurrected(sentient); }
+    bool isQuestInAnyJournal(int index) const override { return questBoard.isQuestInAnyJournal(index); }
     Quest* createQuest(DatabaseEntry* definition, Entity* giverEntity, Entity* targetEntity, DatabaseEntry* extraEntry,
-                       bool itemQuest, bool* refused, bool hidden = false);
-    Quest* createQuestOfType(QuestType type, Entity* giverEntity, Entity* targetEntity);
-    Quest* createQuestWithTries(DatabaseEntry* definition, Entity* giverEntity, Entity* targetEntity,
-                                DatabaseEntry* extraEntry, bool itemQuest, bool* refused, bool hidden = false);
-    Quest* createLeadershipQuest();
-    void onUniqueMonsterSpawned(Actor* actor, const MonsterType* otherType);
-    Quest* createTownNpcQuest(NpcType type, const String& definitionName);
-    void createDebugQuests();
-    bool isDuplicateQuestActive(const Quest* quest) const;
-    void addQuestCandidate(const String& name, float weight)
+                       bool itemQuest, bool* refused, bool hidden = false)
     {
-        questBoard.candidates.addQuestCandidate(name, weight);
-    }
-    void removeQuestCandidate(const String& name, float weight)
-    {
-        questBoard.candidates.removeQuestCandidate(name, weight);
-    }
-    void addEventCandidate(const String& name, float weight)
-    {
-        questBoard.candidates.addEventCandidate(name, weight);
-    }
-    void removeEventCandidate(const String& name, float weight)
-    {
-        questBoard.candidates.removeEventCandidate(name, weight);
+        return questBoard.createQuest(definition, giverEntity, targetEntity, extraEntry, itemQuest, refused, hidden);
     }
 
     // ---- Covenant picks and win tests (the relations part, GameWinTests.cpp) ----
@@ -767,7 +682,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // Each secret level once, in index order; null when all are out.
     Level* getNextSecretLevel();
     void noteTownFocus(const Position& position);
-    Position getFarEdgePosition();
     Position getPlayerHomePosition(const Player* player);
     // Whether a's value of the items other than item k, judged from side 0,
     // is above (or below) b's, judged from side 1; false for a bad k.
@@ -786,9 +700,13 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     void giveMoneyToPlayers(int amount);
     void endTutorial(bool deleteQuests);
 
-    // ---- Player and exploration events (GamePlayerEvents.cpp) ----
-    void onSecretFound(Entity* finder, int level, bool secret, bool illusion, bool quiet, DatabaseEntry* entry);
-    void onSuperSecretFound(Entity* finder);
+    // ---- Player and exploration events (GamePlayerEvents.cpp; the
+    // notices are the PlayerEvents part's) ----
+    void onSecretFound(Entity* finder, int level, bool secret, bool illusion, bool quiet, DatabaseEntry* entry)
+    {
+        playerEvents.onSecretFound(finder, level, secret, illusion, quiet, entry);
+    }
+    void onSuperSecretFound(Entity* finder) { playerEvents.onSuperSecretFound(finder); }
     void onPlayerDied(Player* player, Entity* killer);
     void onPlayerJoined(Player* player);
     void onPlayerLeft(Player* player);
@@ -798,15 +716,8 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // A quest from an item the sentient uses: the waiting quest made when
     // the item dropped, or a new one. False when nothing was taken up.
     bool startItemQuest(Entity* sentient, ItemBase* item);
-    void onTeleportStoneUsed(Player* player);
-    void bindToJumpGate(Player* player, int level);
-    void requestBeacon(Player* player, Covenant* covenant);
-    void announceGameStart();
-    void raiseStatue(Entity* hero);
-    String getRandomStarterArmor();
-    // A statue chest of the hero near position; installed with the chests
-    // (until then no statue is raised).
-    std::function<Entity*(Entity& hero, const Position& position)> createChestStatue;
+    void onTeleportStoneUsed(Player* player) { playerEvents.onTeleportStoneUsed(player); }
+    void bindToJumpGate(Player* player, int level) { playerEvents.bindToJumpGate(player, level); }
 
     // ---- Town life (GameTownLife.cpp) ----
     void npcLeavesTown(Actor* npc, bool afterVote);
@@ -860,37 +771,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // the world story's (below).
     void announceWonSector(int winKind);
 
-    // ---- Timed events (GameEvents.cpp) ----
-    // Once per update before anything else: drops the cancelled, then
-    // counts down and delivers what is due; events queued during the pass
-    // wait for the next update.
-    void updateEvents(float seconds);
-    void cancelEventsFor(const Listener* listener);
-    void clearNewlyQueuedFlags();
-    // Rewound and left in the list; null when none.
-    Event* findPendingEvent(Event* type, Listener* target);
-    bool hasPendingEvent(Event* type, Listener* target) { return findPendingEvent(type, target) != nullptr; }
-    // Every listener in order, then the event goes back to the pool.
-    void deliverEventToAll(Event* event, const Array<Listener*>& listeners);
-    void releaseAllEvents();
-    void releaseCancelledEvents();
-
-    // ---- Timed events the entities queue (GameEvents.cpp) ----
-    // The world's entity services (GameWorldServices.h) hand these on.
-    void queueEvent(Event* event, Listener* listener, float delay);
-    Event* findQueuedEvent(Listener* listener, Event* type);
-    bool cancelMatchingEvents(Listener* listener, Event* type);
-
-    // ---- Client commands, world snapshot and baselines (GameCommands*.cpp,
-    // GameSnapshot.cpp, GameBaselines.cpp) ----
-    // Enters the client-to-server commands into the command system once for
-    // the program's run (a table already there is kept: a new world reuses
-    // it), then builds this world's baselines.
-    void registerCommands();
-    // Runs a line a client sent, for its player (null between worlds), through
-    // the client-to-server table only, hidden commands allowed; a line naming
-    // no such command is logged and dropped.
-    void executeClientCommand(const String& line, ClientData* client, Player* player);
     // A greeting of the player's target NPC, other than the last one shown
     // when it has another (GameNpcChat.cpp).
     void getNpcChat(Player* player);
@@ -946,7 +826,10 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     bool onPlanetDiscovered(Entity* planet, Entity* discoverer);
     bool onTechnologyDiscovered(Entity* sentient, ItemBase* item);
     // Each player's own client hears it once; answers the player slots.
-    int playSoundToAllPlayers(const String& sound, float range, int value) override;
+    int playSoundToAllPlayers(const String& sound, float range, int value) override
+    {
+        return news.playSoundToAllPlayers(sound, range, value);
+    }
     void playNonAggressionSound(Covenant* a, Covenant* b) override;
     bool hasDeathEffect(const Entity* entity) const;
     // A traded item the receiver has no room for is dropped near it and
@@ -1125,7 +1008,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // ---- Members, in declaration order ----
     UserVarRef activeActorPrint; // "ai_numActive"
     bool worldReady = false;
-    LinkedList<Event*> events;
     Array<Vector2> remainingStartPositions;
     int remainingStartCount = 0;
     bool begun = false;
@@ -1186,6 +1068,10 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     const VictoryState& getVictory() const { return victory; }
     // What the entities ask of this world (installed as gEntityWorld).
     EntityWorld& getWorldServices() { return worldServices; }
+    TimedEvents& getTimedEvents() { return timedEvents; }
+    ClientCommands& getClientCommands() { return clientCommands; }
+    LocalEvents& getLocalEvents() { return localEvents; }
+    PlayerEvents& getPlayerEvents() { return playerEvents; }
 
   private:
     // Tests change a setting through this.
@@ -1195,15 +1081,19 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     LevelState levelState;
     EntityTable entityTable{*this};
     PlayerRoster playerRoster;
-    QuestBoard questBoard;
+    QuestBoard questBoard{{entityTable, playerRoster, victory, clock, settings, town, fakeGame, persistentGalaxy}};
     CovenantRegistry covenants;
     GameClock clock;
     ItemEffectTable itemEffects;
     VictoryState victory;
     WorldNews news{*this};
     Town town;
-    WorldSave save{*this};
     GameWorldServices worldServices{*this};
+    TimedEvents timedEvents;
+    ClientCommands clientCommands;
+    LocalEvents localEvents{worldServices, playerRoster};
+    PlayerEvents playerEvents{playerRoster, news, victory, worldModifiers};
+    WorldSave save{*this};
     CovenantRelations relations{{covenants, playerRoster, questBoard, news, clock, victory, entityTable, worldServices, *this}};
     std::unique_ptr<Weather> weather;
     ServerConnection* connection = nullptr;

@@ -20,17 +20,17 @@ void GameWorldServices::updateEntityPosition(Entity& entity, const Position& old
 
 void GameWorldServices::queueEvent(Event* event, Listener* listener, float delay)
 {
-    game.queueEvent(event, listener, delay);
+    game.getTimedEvents().queueEvent(event, listener, delay);
 }
 
 Event* GameWorldServices::findQueuedEvent(Listener* listener, Event* type)
 {
-    return game.findQueuedEvent(listener, type);
+    return game.getTimedEvents().findQueuedEvent(listener, type);
 }
 
 bool GameWorldServices::cancelMatchingEvents(Listener* listener, Event* type)
 {
-    return game.cancelMatchingEvents(listener, type);
+    return game.getTimedEvents().cancelMatchingEvents(listener, type);
 }
 
 void GameWorldServices::sendToPlayersNear(const String& line, const Position& position, float distance,
@@ -706,7 +706,7 @@ void GameWorldServices::solveQuestIfDone(Entity* solver, int index)
 {
     if (Quest* quest = game.getQuestBoard().getQuest(index))
         if (quest->completed && !quest->failed)
-            game.solveQuest(solver, index);
+            game.getQuestBoard().solveQuest(solver, index);
 }
 
 int GameWorldServices::getNumTownNpcSlots() const
@@ -778,7 +778,7 @@ void GameWorldServices::onCrime(const String& crimeName, Actor* criminal, Entity
 bool GameWorldServices::settleRandomTimedQuestByNpc(float minTimeLeft, Entity* npc, float success,
                                                     float failure, float nothing)
 {
-    Quest* quest = game.pickRandomTimedQuest(minTimeLeft);
+    Quest* quest = game.getQuestBoard().pickRandomTimedQuest(minTimeLeft);
     if (!quest)
         return false;
     quest->settleByNpc(npc, success, failure, nothing);
@@ -918,7 +918,7 @@ bool GameWorldServices::mayTravel(const Position& from, const Position& to, Stri
 {
     if (game.canTravel)
         return game.canTravel(from, to, refusal);
-    return game.isGatePassageAllowed(from.level, to, &refusal);
+    return game.getQuestBoard().isGatePassageAllowed(from.level, to, &refusal);
 }
 
 Gate* GameWorldServices::getMainGate()

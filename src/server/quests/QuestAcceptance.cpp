@@ -112,7 +112,7 @@ bool Quest::canStart()
         for (const Player* player : game.getPlayerRoster().players)
             if (player && mainLevel >= 0 && player->isLevelVisited(mainLevel))
                 return false;
-    if (d.noPlayerInTown && !game.worldReady && game.isAnyPlayerOnLevel(0))
+    if (d.noPlayerInTown && !game.worldReady && game.getPlayerRoster().isAnyPlayerOnLevel(0))
         return false;
     if (d.needNpcType != NpcTypeNone) {
         const Actor* npc = game.getRandomTownNpc(d.needNpcType);
@@ -228,13 +228,5 @@ bool Quest::allowsGatePassage(int fromLevel, const Position& destination, String
         return false;
     if (message)
         message->clear();
-    return true;
-}
-
-bool Game::isGatePassageAllowed(int fromLevel, const Position& destination, String* message)
-{
-    for (Quest* quest : questBoard.quests)
-        if (quest && !quest->allowsGatePassage(fromLevel, destination, message))
-            return false;
     return true;
 }

@@ -49,7 +49,7 @@ void deliverOrder(Player& player, Vendor& vendor, Quest* quest, int price)
     if (!quest || !gGame)
         return;
     if (!player.acceptQuest(quest->index)) {
-        gGame->deleteQuestIfUnused(quest->index);
+        gGame->getQuestBoard().deleteQuestIfUnused(quest->index);
         return;
     }
     player.setStat(StatMoney, std::max(0, player.getStat(StatMoney) - price));
@@ -274,7 +274,7 @@ class QuestPlayerServices final : public PlayerQuests {
             copy->clear();
         }
         if (gGame)
-            gGame->declineQuest(questIndex);
+            gGame->getQuestBoard().declineQuest(questIndex);
     }
 
     void skipQuest(Player& player, int questIndex) const override
@@ -287,7 +287,7 @@ class QuestPlayerServices final : public PlayerQuests {
         if (player.quests[slot])
             player.quests[slot]->clear();
         if (gGame)
-            gGame->skipQuest(questIndex, &player);
+            gGame->getQuestBoard().skipQuest(questIndex, &player);
     }
 
     void solveQuest(Player& player, int questIndex) const override
@@ -302,12 +302,12 @@ class QuestPlayerServices final : public PlayerQuests {
                 return;
             quest = gGame->getQuest(questIndex);
         } else if (player.interactionMode == InteractionCovenant && player.interactionCovenant) {
-            quest = gGame->findQuestForCovenant(player.interactionCovenant);
+            quest = gGame->getQuestBoard().findQuestForCovenant(player.interactionCovenant);
         } else {
             npc = dynamic_cast<Actor*>(player.currentTarget.get());
             if (!npc || npc->isDead() || !player.isTargetInReach(npc))
                 return;
-            quest = gGame->findQuestForGiver(npc, &player);
+            quest = gGame->getQuestBoard().findQuestForGiver(npc, &player);
         }
         if (!quest || !quest->valid || quest->failed || !quest->completed)
             return;
@@ -333,7 +333,7 @@ class QuestPlayerServices final : public PlayerQuests {
                 return;
         }
         quest->giveRewards(&player);
-        gGame->solveQuest(&player, quest->index);
+        gGame->getQuestBoard().solveQuest(&player, quest->index);
     }
 
     void completeQuest(Player& player, int questIndex, int onlyFromClient) const override
@@ -423,7 +423,7 @@ class QuestPlayerServices final : public PlayerQuests {
         DatabaseEntry* definition = findQuestDefinition(name);
         if (!definition)
             return;
-        deliverOrder(player, *vendor, gGame->createRandomQuest(definition, nullptr, -1, false, false), price);
+        deliverOrder(player, *vendor, gGame->getQuestBoard().createRandomQuest(definition, nullptr, -1, false, false), price);
     }
 
     void onNpcAttackedByPlayer(Player& player, Actor* npc) const override
@@ -435,7 +435,7 @@ class QuestPlayerServices final : public PlayerQuests {
     void onNpcDonation(Actor* npc, Player& player) const override
     {
         if (gGame)
-            gGame->onNpcDonation(npc, &player);
+            gGame->getQuestBoard().onNpcDonation(npc, &player);
     }
 
     // ---- Queries over the slots ----
