@@ -160,8 +160,7 @@ void TextureBuilder::buildRtxs(int directoryKind)
             std::vector<unsigned char> level(decoded.begin(), decoded.begin() + size_t(w) * h * c);
             TextureRtx chain;
             chain.setImage(level.data(), w, h, c, false);
-            built = chain.getLevelCount() > 0 &&
-                    gFileSystem->saveFileSafely(target, out, chain.encode());
+            built = chain.getLevelCount() > 0 && gFileSystem->saveFileSafely(target, out, chain.encode());
         }
         if (built)
             logPrint(formatString("Created compressed texture %s\n", target.c_str()));

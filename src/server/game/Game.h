@@ -283,23 +283,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags, publ
     // fallBackToSelf, else null. Null when the entity has no covenant.
     Entity* getRandomCovenantPlanet(Entity* entity, bool excludeSelf, bool fallBackToSelf) override;
     void removeTriggeredBeacon(Entity* entity);
-    // The persistent galaxy's choice when it is a computer-run covenant.
-    Covenant* pickPersistentCovenant();
-    Covenant* pickPersistentRival();
-    // Two covenants of the persistent galaxy's choosing; the ally pair is
-    // cleared when either may not join an alliance.
-    void pickPersistentPair(Covenant*& first, Covenant*& second);
-    void pickPersistentAllyPair(Covenant*& first, Covenant*& second);
-    bool haveCovenantsMet(const Covenant* a, const Covenant* b) const;
-    bool areCovenantsAtCeasefire(const Covenant* a, const Covenant* b) const;
-    bool canAnyCovenantUseForTechnology(DatabaseEntry* itemEntry) const;
-    bool isCovenantDefinitionInUse(const DatabaseEntry* entry) const;
-    float getTotalComputerCovenantPower() const override;
-    int averageCovenantStat(CovenantStat stat) const;
-    // The highest reading among the covenants that are not destroyed; 0
-    // when none.
-    int getCovenantStatHigh(CovenantStat stat) const;
-    void changeRelationsToward(Entity* sentient, float amount);
     void clearCovenantQuestCopies();
     void copyQuestToCovenants(const Quest& quest);
     void applyQuestJealousy(Entity* entity, Covenant* covenant);
@@ -744,7 +727,10 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags, publ
         return relations.getStrongestCovenant(includePlayerCovenants);
     }
     // The surviving covenant made from the "Covenant" entry of that name.
-    Covenant* findCovenantByDefinitionName(const String& name) { return covenants.findCovenantByDefinitionName(name); }
+    Covenant* findCovenantByDefinitionName(const String& name)
+    {
+        return covenants.findCovenantByDefinitionName(name);
+    }
     // Appends it with the next index; the players' covenant takes back the
     // relations a loaded world kept for it.
     void addCovenant(Covenant* covenant);
@@ -1054,7 +1040,8 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags, publ
     {
         return relations.performEspionage(spreader, payer, location, planning, atPlanet);
     }
-    void performSabotage(Covenant* spreader, Player* payer, Entity* location, int planning, bool atPlanet) override
+    void performSabotage(Covenant* spreader, Player* payer, Entity* location, int planning,
+                         bool atPlanet) override
     {
         relations.performSabotage(spreader, payer, location, planning, atPlanet);
     }
@@ -1286,7 +1273,8 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags, publ
     WorldNews news{*this};
     Town town;
     WorldSave save{*this};
-    CovenantRelations relations{{covenants, playerRoster, questBoard, news, clock, victory, entityTable, *this, *this}};
+    CovenantRelations relations{
+        {covenants, playerRoster, questBoard, news, clock, victory, entityTable, *this, *this}};
     std::unique_ptr<Weather> weather;
     ServerConnection* connection = nullptr;
     PersistentGalaxy* persistentGalaxy = nullptr;
