@@ -52,7 +52,7 @@ class CovenantFoundingTest : public testing::Test {
     {
         std::map<int, int> roles;
         for (int slot = 0; slot < MaxGameEntities; ++slot) {
-            const auto* actor = dynamic_cast<const Actor*>(game().getEntity(slot));
+            const auto* actor = dynamic_cast<const Actor*>(game().getEntityTable().getEntity(slot));
             if (actor && !actor->isPlanet() && actor->getCovenantIndex() == covenant.covenantIndex &&
                 actor->covenantRole != CovenantShipRoleNone)
                 ++roles[actor->covenantRole];
@@ -320,7 +320,7 @@ TEST_F(CovenantFoundingTest, FallenCrewRiseAtHomeAndLostShipsStayLost)
     EXPECT_EQ(crew->getCovenantLifestone(), stone);
     Actor* ship = nullptr;
     for (int slot = 0; slot < MaxGameEntities && !ship; ++slot) {
-        auto* candidate = dynamic_cast<Actor*>(game().getEntity(slot));
+        auto* candidate = dynamic_cast<Actor*>(game().getEntityTable().getEntity(slot));
         if (candidate && candidate->getCovenantIndex() == covenant->covenantIndex &&
             candidate->covenantRole == CovenantShipRoleScout)
             ship = candidate;

@@ -182,7 +182,7 @@ TEST_F(CovenantNewsTest, AnItemWithoutRoomLiesOnTheGroundForItsReceiver)
     ASSERT_TRUE(game().executePlayerTrade(items, player, partner));
     ItemGround* lying = nullptr;
     for (int slot = 0; slot < MaxGameEntities; ++slot)
-        if (auto* ground = dynamic_cast<ItemGround*>(game().getEntity(slot)))
+        if (auto* ground = dynamic_cast<ItemGround*>(game().getEntityTable().getEntity(slot)))
             if (ground->getItem() == item)
                 lying = ground;
     ASSERT_NE(lying, nullptr);

@@ -121,7 +121,7 @@ class GameCovenantsTest : public testing::Test {
 TEST_F(GameCovenantsTest, CountingAndRankingLeaveThePlayersOutUnlessAsked)
 {
     EXPECT_EQ(game().getCovenantRelations().countSurvivingCovenants(true), 0);
-    EXPECT_EQ(game().getStrongestCovenant(true), nullptr);
+    EXPECT_EQ(game().getCovenantRelations().getStrongestCovenant(true), nullptr);
     EXPECT_EQ(game().getCovenantRelations().getWeakestCovenant(true), nullptr);
     EXPECT_FLOAT_EQ(game().getCovenantRelations().getAverageCovenantPower(true), 0.0f);
     EXPECT_EQ(game().getCovenantRelations().getLastCovenant(true), nullptr);
@@ -137,9 +137,9 @@ TEST_F(GameCovenantsTest, CountingAndRankingLeaveThePlayersOutUnlessAsked)
     EXPECT_TRUE(game().getCovenantRelations().isPlayerCovenant(players));
     EXPECT_FALSE(game().getCovenantRelations().isPlayerCovenant(first));
     // Equal power: the lower index, both ways.
-    EXPECT_EQ(game().getStrongestCovenant(false), first);
+    EXPECT_EQ(game().getCovenantRelations().getStrongestCovenant(false), first);
     EXPECT_EQ(game().getCovenantRelations().getWeakestCovenant(false), first);
-    EXPECT_EQ(game().getStrongestCovenant(true), players);
+    EXPECT_EQ(game().getCovenantRelations().getStrongestCovenant(true), players);
     EXPECT_FLOAT_EQ(game().getCovenantRelations().getAverageCovenantPower(false), 10.0f);
     EXPECT_FLOAT_EQ(game().getCovenantRelations().getAverageCovenantPower(true), 40.0f);
 

@@ -76,7 +76,7 @@ class PlayerCovenantTest : public testing::Test {
         DatabaseEntry* entry = gDatabase->findEntry(entryName);
         int count = 0;
         for (int slot = 0; slot < MaxGameEntities; ++slot)
-            if (Entity* entity = game().getEntity(slot))
+            if (Entity* entity = game().getEntityTable().getEntity(slot))
                 if (entity->getDatabaseEntry() == entry && entity->getCovenantIndex() == own->covenantIndex)
                     ++count;
         return count;

@@ -54,7 +54,7 @@ class TreatyTest : public DiplomacyTest {
     {
         int count = 0;
         for (int slot = 0; slot < MaxGameEntities; ++slot)
-            if (dynamic_cast<TestChest*>(game().getEntity(slot)))
+            if (dynamic_cast<TestChest*>(game().getEntityTable().getEntity(slot)))
                 ++count;
         return count;
     }
@@ -406,7 +406,7 @@ TEST_F(TreatyTest, TheWarBonusIsGivenOnce)
     EXPECT_EQ(countChests(), 1);
     EXPECT_EQ(countHeard("BonusChestForStartingWar"), 1);
     for (int slot = 0; slot < MaxGameEntities; ++slot) {
-        auto* chest = dynamic_cast<TestChest*>(game().getEntity(slot));
+        auto* chest = dynamic_cast<TestChest*>(game().getEntityTable().getEntity(slot));
         if (chest) {
             EXPECT_EQ(chest->owner, player);
         }

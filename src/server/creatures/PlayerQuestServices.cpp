@@ -258,11 +258,13 @@ void Player::hireSpy(int kind, int targetCovenant)
     Entity* planet = target->getRandomPlanet(nullptr);
     DatabaseEntry* stolen = nullptr;
     if (kind == spyPropaganda)
-        gGame->performPropaganda(hirer, nullptr, planet, RumorPlanningWellCrafted, true);
+        gGame->getCovenantRelations().performPropaganda(hirer, nullptr, planet, RumorPlanningWellCrafted,
+                                                        true);
     else if (kind == spyEspionage)
-        stolen = gGame->performEspionage(hirer, nullptr, planet, RumorPlanningWellCrafted, true);
+        stolen = gGame->getCovenantRelations().performEspionage(hirer, nullptr, planet,
+                                                                RumorPlanningWellCrafted, true);
     else
-        gGame->performSabotage(hirer, nullptr, planet, RumorPlanningWellCrafted, true);
+        gGame->getCovenantRelations().performSabotage(hirer, nullptr, planet, RumorPlanningWellCrafted, true);
     passOnRelationDrop(hirer, relation, target->covenantIndex, this);
     paySpy(this, vendor, price);
     if (stolen && gSpawnSystem)
@@ -285,8 +287,9 @@ void Player::hireSpyRumor(int covenant, int aboutCovenant, bool positive)
         return;
     }
     const float before = hirer->getRelation(hearer->covenantIndex);
-    gGame->performSpyRumor(hirer, nullptr, hearer->getRandomPlanet(nullptr), RumorPlanningWellCrafted, positive,
-                           subject->covenantIndex, true);
+    gGame->getCovenantRelations().performSpyRumor(hirer, nullptr, hearer->getRandomPlanet(nullptr),
+                                                  RumorPlanningWellCrafted, positive, subject->covenantIndex,
+                                                  true);
     passOnRelationDrop(hirer, before, hearer->covenantIndex, this);
     paySpy(this, vendor, price);
 }

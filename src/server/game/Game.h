@@ -3,8 +3,8 @@
 // runs (gGame); every server subsystem reaches the world through it. It owns
 // the entity table, the players' slots, the covenants, the quests, the timed
 // events, the per-level records (the LevelState part), the world modifiers
-// and the scores, and it is the world the server entities live in
-// (EntityWorld). Its settings are the GameSettings part, read-only outside
+// and the scores; the server entities reach it through its GameWorldServices
+// part (EntityWorld). Its settings are the GameSettings part, read-only outside
 // the settings reader.
 //
 // A world ends, starts anew or is loaded by the reset (GameReset.cpp), which
@@ -24,9 +24,9 @@
 // through EntityWorld; the faction system is server/entities/FactionSystem.h.
 // GamePlayers.cpp:
 // what a joining player shares, picks, planet guards, win confirmation (the
-// slots and the nearest-player questions are the PlayerRoster part). GameTown.cpp: town NPC slots, deaths, dynamic chats.
-// GameEvents.cpp: the timed events. GameWorldHelpers.cpp: ambient objects,
-// unlocks, item searches, quest monster types, behaviour stacks.
+// slots and the nearest-player questions are the PlayerRoster part). GameTown.cpp: town NPC slots, deaths,
+// dynamic chats. GameEvents.cpp: the timed events. GameWorldHelpers.cpp: ambient objects, unlocks, item
+// searches, quest monster types, behaviour stacks.
 #include <functional>
 #include <memory>
 
@@ -52,6 +52,7 @@
 #include "server/game/EntityTable.h"
 #include "server/game/GameClock.h"
 #include "server/game/GameSettings.h"
+#include "server/game/GameWorldServices.h"
 #include "server/game/ItemEffectTable.h"
 #include "server/game/LevelState.h"
 #include "server/game/PlayerRoster.h"
@@ -103,7 +104,7 @@ struct CovenantBehaviorStack {
     BehaviorStack* stack = nullptr; // owned by the Game
 };
 
-class Game : public GameBase, public EntityWorld, public EntitySearchFlags, public CovenantWorld {
+class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
   public:
     Game();
     ~Game() override;
@@ -150,12 +151,11 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags, publ
     std::unique_ptr<Weather> replaceWeather(std::unique_ptr<Weather> replacement);
 
     // ---- Entity table (the part: EntityTable.h) ----
-    int addEntity(Entity* entity, bool addedFlag = false, bool allowPurge = true) override
+    int addEntity(Entity* entity, bool addedFlag = false, bool allowPurge = true)
     {
         return entityTable.addEntity(entity, addedFlag, allowPurge);
     }
     void unlinkEntity(Entity& entity) { entityTable.unlinkEntity(entity); }
-    void detachEntity(Entity& entity) override { entityTable.unlinkEntity(entity); }
     void removeEntity(Entity* entity, bool immediate) { entityTable.removeEntity(entity, immediate); }
     // Frees slots from one level nobody is near, the least recently touched.
     // Unforced it waits for the purge timer and the fill threshold; forced
@@ -277,7 +277,7 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags, publ
     bool hasPlayerQuestOnLevel(int level) const;
 
     // ---- Covenants ----
-    Covenant* getCovenant(int index) override;
+    Covenant* getCovenant(int index);
     int getNumCovenants() const { return covenants.size(); }
     // A planet of the entity's covenant; else the entity itself when
     // fallBackToSelf, else null. Null when the entity has no covenant.
@@ -522,10 +522,8 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags, publ
     int currentWorldNumber = 0;
 
     // ---- Projectiles, traps and triggers (Trigger.cpp) ----
-    // Every entity of the table hears the trigger name (ground traps of that
-    // name go off), then the quests are told.
-    void fireTrigger(Entity* activator, Entity* source, const String& name);
-    // Seams until their subsystems: each does nothing while unset. The
+    // A fired trigger reaches every entity, then the quests (through the
+    // world's entity services). Seams until their subsystems: each does nothing while unset. The
     // spawn system drops items where a destroyed projectile was (with the
     // chance) and places a random ground trap of the level (null when none);
     // the quests hear of a fired trigger; the connection sends an entity
@@ -721,11 +719,7 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags, publ
         questBoard.candidates.removeEventCandidate(name, weight);
     }
 
-    // ---- Covenant picks and win tests (the relations part, GameWinTests.cpp) ----
-    Covenant* getStrongestCovenant(bool includePlayerCovenants) const override
-    {
-        return relations.getStrongestCovenant(includePlayerCovenants);
-    }
+    // ---- Win tests (GameWinTests.cpp; the covenant picks are the relations part's) ----
     // The surviving covenant made from the "Covenant" entry of that name.
     Covenant* findCovenantByDefinitionName(const String& name)
     {
@@ -863,94 +857,11 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags, publ
     void releaseAllEvents();
     void releaseCancelledEvents();
 
-    // ---- EntityWorld ----
-    void updateEntityPosition(Entity& entity, const Position& oldPosition,
-                              const Position& newPosition) override;
-    void queueEvent(Event* event, Listener* listener, float delay) override;
-    Event* findQueuedEvent(Listener* listener, Event* type) override;
-    bool cancelMatchingEvents(Listener* listener, Event* type) override;
-    void sendToPlayersNear(const String& line, const Position& position, float distance,
-                           Entity* alwaysTo) override
-    {
-        news.sendToPlayersNear(line, position, distance, alwaysTo);
-    }
-    void playSoundAt(const String& name, int entityNumber, const Position& position, float range,
-                     int value) override;
-    bool findOpenPosition(const Position& position, int rings, Position& out, Entity* entity, bool fallBack,
-                          int mask) override
-    {
-        return entityTable.findOpenPosition(position, rings, out, entity, false, false, fallBack, mask);
-    }
-    bool isLineBlocked(const Position& from, const Position& to, int mask, Entity* self, Entity* ignored,
-                       Entity** blocker) override
-    {
-        return entityTable.isLineBlocked(from, to, mask, self, ignored, blocker);
-    }
-    void spawnDeathEffect(Entity& entity, bool fancy) override { entityTable.spawnDeathEffect(entity, fancy); }
-    void stopUsersOf(Entity& entity) override { entityTable.stopUsersOf(entity); }
-    int getNumLevels() const override;
-    int getMonsterLevel(int levelIndex) const override;
-    bool hasStarLanes() const override;
-    bool isEntityVisible(Entity& entity, Entity& player) override;
-    void publishModel(const String& name, ResourceHandle& out) override;
-    Entity* getEntity(int number) override { return entityTable.getEntity(number); }
-    // The rest of what entities ask (GameEntityWorld.cpp); the searches,
-    // spawns, events and gate operations above keep their own names.
-    bool readEntityRefFor(SafeClass* owner, PackedData& data, SafePtr<Entity>& pointer) override;
-    int getEntityCapacity() const override;
-    void giveDiscoveryChest(Entity& receiver, DatabaseEntry& chest, const Position& near, int monsterLevel) override;
-    bool didLastMonsterHide() const override { return lastMonsterHidden; }
-    int getWinKind() const override { return victory.winKind; }
-    const Array<String>& getUnlocks() const override { return unlocks; }
-    void solveQuestIfDone(Entity* solver, int index) override;
-    int getNumTownNpcSlots() const override { return town.getNumTownNpcSlots(); }
-    Actor* getTownNpc(int slot) const override { return town.getTownNpc(slot); }
-    int getTownNpcSlot(const Entity* entity) const override { return town.getTownNpcSlot(entity); }
-    int findTownNpcSlotAt(const Entity* entity) const override { return town.findTownNpcSlotAt(entity); }
-    int findReplaceableTownNpc(NpcType type) const override { return town.findReplaceableTownNpc(type); }
-    void setTownNpc(Actor* npc, int slot) override { town.setTownNpc(npc, slot); }
-    void clearTownNpc(const Entity* entity) override { town.clearTownNpc(entity); }
-    Actor* getRandomLivingTownNpc() const override { return town.getRandomLivingTownNpc(); }
-    bool settleRandomTimedQuestByNpc(float minTimeLeft, Entity* npc, float success, float failure,
-                                     float nothing) override;
-    void setLastMonsterHidden(bool hidden) override { lastMonsterHidden = hidden; }
-    void refreshWorldActivator(Entity& entity) override { entityTable.refreshWorldActivator(entity); }
-    bool hasWorldActivatorNear(Entity* source, float radius) const override
-    {
-        return entityTable.hasWorldActivatorNear(source, radius);
-    }
-    void placeGatesBetween(const Position& from, const Position& to, int gateType) override;
-    bool placesGroundTraps() const override { return static_cast<bool>(placeRandomGroundTrap); }
-    Entity* placeGroundTrapAt(int level, const Position& position) override;
-    void sendEntityNow(Entity& entity) override;
-    void dropItemsOfProjectile(Entity& projectile, float chance) override;
-    bool isWorldFreezing() const override { return isFreezing(); }
-    int getCurrentWorldNumber() const override { return currentWorldNumber; }
-    Time getWorldTime() const override { return clock.getGameTime(); }
-    float getLastTimeStep() const override { return clock.getLastTimeStep(); }
-    GameBase* getGameBase() override { return this; }
-    bool hasQuestSolvedBit(int worldNumber) const override;
-    Array<SafePtr<Actor>>* getTownNpcs() override;
-    int getCovenantStatBonus(const Covenant* covenant, const Entity* entity, int stat) override;
-    int getCovenantStance(const Covenant* covenant, const Entity* other) override;
-    bool broadcastMessage(const String& text, int type, bool quiet, int category, int covenantA,
-                          int covenantB) override;
-    bool sendMessageToPlayer(Player* player, const String& text, int type, bool quiet, int category,
-                             int covenantA, int covenantB) override;
-    void sendLineToPlayer(Player* player, const String& line) override;
-    void broadcastRelationMessage(Covenant* covenant1, Covenant* covenant2, Covenant* covenant3, const String& text,
-                                  int treatyFilter, int category) override
-    {
-        news.broadcastRelationMessage(covenant1, covenant2, covenant3, text, treatyFilter, category);
-    }
-    bool mayTravel(const Position& from, const Position& to, String& refusal) override;
-    void onGateCreated() override;
-    Gate* getMainGate() override;
-    void raiseTownNpcsToLevel(const Player* player) override;
-    int getMaxRaidGroupSize() const override;
-    int getMaxAdventureGroupSize() const override;
-    float getXpDebtPerDeath() const override;
-    float getSoulStoneXpReduction() const override;
+    // ---- Timed events the entities queue (GameEvents.cpp) ----
+    // The world's entity services (GameWorldServices.h) hand these on.
+    void queueEvent(Event* event, Listener* listener, float delay);
+    Event* findQueuedEvent(Listener* listener, Event* type);
+    bool cancelMatchingEvents(Listener* listener, Event* type);
 
     // ---- Client commands, world snapshot and baselines (GameCommands*.cpp,
     // GameSnapshot.cpp, GameBaselines.cpp) ----
@@ -1024,28 +935,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags, publ
     // reserved for it (false: not dropped, the giver keeps it); the tests
     // may watch it.
     std::function<bool(ItemBase* item, Entity* receiver)> dropItemForReceiver;
-    // Covert operations at a planet: the relations part's.
-    void performSpyRumor(Covenant* spreader, Player* payer, Entity* location, int planning, bool positive,
-                         int subjectIndex, bool atPlanet) override
-    {
-        relations.performSpyRumor(spreader, payer, location, planning, positive, subjectIndex, atPlanet);
-    }
-    void performPropaganda(Covenant* spreader, Player* payer, Entity* location, int planning,
-                           bool atPlanet) override
-    {
-        relations.performPropaganda(spreader, payer, location, planning, atPlanet);
-    }
-    DatabaseEntry* performEspionage(Covenant* spreader, Player* payer, Entity* location, int planning,
-                                    bool atPlanet) override
-    {
-        return relations.performEspionage(spreader, payer, location, planning, atPlanet);
-    }
-    void performSabotage(Covenant* spreader, Player* payer, Entity* location, int planning,
-                         bool atPlanet) override
-    {
-        relations.performSabotage(spreader, payer, location, planning, atPlanet);
-    }
-
     // ---- Adventure start and galaxy (GameAdventure.cpp, GameGalaxy.cpp,
     // GamePlanets.cpp) ----
     // A saved world (load) or a new one, then the start announcement. False,
@@ -1256,6 +1145,8 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags, publ
     WorldSave& getWorldSave() { return save; }
     const Town& getTown() const { return town; }
     const VictoryState& getVictory() const { return victory; }
+    // What the entities ask of this world (installed as gEntityWorld).
+    EntityWorld& getWorldServices() { return worldServices; }
 
   private:
     // Tests change a setting through this.
@@ -1273,11 +1164,12 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags, publ
     WorldNews news{*this};
     Town town;
     WorldSave save{*this};
-    CovenantRelations relations{
-        {covenants, playerRoster, questBoard, news, clock, victory, entityTable, *this, *this}};
     std::unique_ptr<Weather> weather;
     ServerConnection* connection = nullptr;
     PersistentGalaxy* persistentGalaxy = nullptr;
+    GameWorldServices worldServices{*this};
+    CovenantRelations relations{
+        {covenants, playerRoster, questBoard, news, clock, victory, entityTable, worldServices, *this}};
 };
 
 // The world modifiers' say on an ambient object's chance, in the form of the

@@ -99,8 +99,8 @@ Position Game::getPlayerHomePosition(const Player* player)
     if (!home)
         return Position();
     Position free;
-    if (findOpenPosition(home->getPosition(), static_cast<int>(homeSearchRings), free, const_cast<Player*>(player), false,
-                         0))
+    if (findOpenPosition(home->getPosition(), static_cast<int>(homeSearchRings), free,
+                         const_cast<Player*>(player), false, false, false, 0))
         return free;
     return home->getPosition();
 }

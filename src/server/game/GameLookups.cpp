@@ -304,7 +304,7 @@ Covenant* Game::getCovenant(int index)
 float Game::getCovenantCatchUpRatio(int covenantIndex)
 {
     Covenant* covenant = getCovenant(covenantIndex);
-    Covenant* strongest = getStrongestCovenant(true);
+    Covenant* strongest = relations.getStrongestCovenant(true);
     if (!covenant || !strongest || covenant == strongest || covenant->getTotalPower() <= 0.0f)
         return 1.0f;
     float ratio =
@@ -411,9 +411,9 @@ bool Game::canUseGate(const Player* player, int gateLevel) const
 
 int Game::getJumpGatePrice(const Covenant* payer, int level, const Covenant* singleOwner)
 {
-    if (!payer || !gGameRules || level < 0 || level >= getNumLevels())
+    if (!payer || !gGameRules || level < 0 || level >= worldServices.getNumLevels())
         return 0;
-    const int monsterLevel = getMonsterLevel(level);
+    const int monsterLevel = worldServices.getMonsterLevel(level);
     float price = 0.0f;
     if (singleOwner) {
         price = gGameRules->getJumpGatePriceShare(singleOwner->getRelation(payer->covenantIndex),

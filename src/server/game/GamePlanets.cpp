@@ -100,7 +100,7 @@ Actor* Game::getPlanetAt(const Position& position)
     Array<int> numbers;
     entityTable.getEntityNumbersOnLevel(position.level, numbers);
     for (int number : numbers) {
-        Actor* planet = asPlanet(getEntity(number));
+        Actor* planet = asPlanet(entityTable.getEntity(number));
         if (planet && planet->getPosition().isWithinSquare(position, planetSearchHalfSize))
             return planet;
     }
@@ -127,7 +127,7 @@ void Game::getPlanetsOnLevel(int level, bool ownedOnly, Array<Actor*>& out)
     Array<int> numbers;
     entityTable.getEntityNumbersOnLevel(level, numbers);
     for (int number : numbers)
-        if (Actor* planet = asPlanet(getEntity(number)))
+        if (Actor* planet = asPlanet(entityTable.getEntity(number)))
             if (!ownedOnly || planet->getCovenantIndex() != -1)
                 out.push_back(planet);
 }

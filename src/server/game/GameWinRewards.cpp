@@ -87,7 +87,7 @@ Entity* Game::placeRewardChest(const String& entryName, int level, const Positio
     const Position wanted(
         anchor.level, Vector2(anchor.x + std::cos(angle) * distance, anchor.y + std::sin(angle) * distance));
     Position spot = wanted;
-    findOpenPosition(wanted, blockRings(), spot, chest, true, chest->getCollisionMask());
+    findOpenPosition(wanted, blockRings(), spot, chest, false, false, true, chest->getCollisionMask());
     chest->setPosition(spot);
     chest->setPreviousPosition(spot);
     chest->setDirection(getDirectionAngle(chestFacing), false);
@@ -311,7 +311,7 @@ void Game::onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const P
         Chest* chest = chestLevel > 0 ? makeChest(smallRewardChest, chestLevel) : nullptr;
         if (chest && destroyerIsPlayers) {
             Position spot = home->getPosition();
-            findOpenPosition(home->getPosition(), homeChestRings, spot, chest, true,
+            findOpenPosition(home->getPosition(), homeChestRings, spot, chest, false, false, true,
                              chest->getCollisionMask());
             chest->setPosition(spot);
             chest->setPreviousPosition(spot);

@@ -464,7 +464,7 @@ void gangUpOnLeader(EventContext& c)
 {
     Actor* planet = asPlanet(c.quest.npc1.get());
     Covenant* own = planet ? planet->getCovenant() : nullptr;
-    Covenant* leader = c.game.getStrongestCovenant(true);
+    Covenant* leader = c.game.getCovenantRelations().getStrongestCovenant(true);
     if (!own || !leader || own == leader)
         return;
     Array<Covenant*> outsiders; // computer-run ones, in index order

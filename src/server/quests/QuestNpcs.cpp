@@ -335,7 +335,7 @@ bool Quest::passesLeaderRule(const Covenant* covenant) const
 {
     if (!definition)
         return true;
-    const Covenant* strongest = gGame ? gGame->getStrongestCovenant(true) : nullptr;
+    const Covenant* strongest = gGame ? gGame->getCovenantRelations().getStrongestCovenant(true) : nullptr;
     const bool leader = covenant && covenant == strongest;
     if (definition->onlyCovenantLeader && !leader)
         return false;

@@ -1248,7 +1248,7 @@ void QuestStarter::applyStartEffects()
         Array<int> numbers;
         gGame->getEntityTable().getEntityNumbersOnLevel(questLevelIndex(), numbers);
         for (int number : numbers) {
-            Entity* planet = gGame->getEntity(number);
+            Entity* planet = gGame->getEntityTable().getEntity(number);
             if (isPlanet(planet))
                 giveEffect(planet, d.systemStatusEffect, q.npc2.get());
         }

@@ -1047,7 +1047,7 @@ bool chooseStopWar(QuestSubjectChooser& c)
 
 bool chooseMostPowerfulCovenant(QuestSubjectChooser& c)
 {
-    Covenant* strongest = c.game.getStrongestCovenant(false);
+    Covenant* strongest = c.game.getCovenantRelations().getStrongestCovenant(false);
     Covenant* target = c.game.getCovenantRelations().pickPersistentCovenant();
     if (!target || target == strongest)
         return false;
@@ -1057,7 +1057,7 @@ bool chooseMostPowerfulCovenant(QuestSubjectChooser& c)
 
 bool chooseNotMostPowerfulCovenant(QuestSubjectChooser& c)
 {
-    Covenant* strongest = c.game.getStrongestCovenant(false);
+    Covenant* strongest = c.game.getCovenantRelations().getStrongestCovenant(false);
     Covenant* target = c.game.getCovenantRelations().pickPersistentRival();
     if (!target || target != strongest)
         return false;
