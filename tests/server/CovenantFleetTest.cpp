@@ -261,7 +261,8 @@ TEST_F(CovenantFleetTest, APlanetsDefenseIsTheWorthOfItsGuards)
     ASSERT_NE(covenant->createShip(planet, planet, CovenantShipRoleScout, false, false, true, false, false),
               nullptr);
     EXPECT_FLOAT_EQ(covenant->getPlanetDefense(planet),
-                    static_cast<float>(game().getCovenantRelations().getShipValue(first) + game().getCovenantRelations().getShipValue(second)));
+                    static_cast<float>(game().getCovenantRelations().getShipValue(first) +
+                                       game().getCovenantRelations().getShipValue(second)));
 }
 
 TEST_F(CovenantFleetTest, AFreighterBuiltOnAFreeTripCostsNothing)

@@ -201,7 +201,8 @@ TEST_F(CovenantFoundingTest, AFoundedCovenantRaidsWithAPartyAndTheRaidEnds)
     auto* raider = dynamic_cast<ActorCovenant*>(game().getCovenant(0));
     auto* target = dynamic_cast<ActorCovenant*>(game().getCovenant(1));
     ASSERT_TRUE(raider && target && !raider->destroyed && !target->destroyed);
-    game().getCovenantRelations().setTreaty(raider->covenantIndex, target->covenantIndex, CovenantTreatyWar, true, nullptr);
+    game().getCovenantRelations().setTreaty(raider->covenantIndex, target->covenantIndex, CovenantTreatyWar,
+                                            true, nullptr);
 
     raider->startRaid(target->covenantIndex);
     ASSERT_TRUE(raider->isRaiding());
@@ -240,7 +241,8 @@ TEST_F(CovenantFoundingTest, CreaturesOfARaidKnowWhoRaidsAndWhoIsRaided)
     auto* raider = dynamic_cast<ActorCovenant*>(game().getCovenant(0));
     auto* target = dynamic_cast<ActorCovenant*>(game().getCovenant(1));
     ASSERT_TRUE(raider && target && !raider->destroyed && !target->destroyed);
-    game().getCovenantRelations().setTreaty(raider->covenantIndex, target->covenantIndex, CovenantTreatyWar, true, nullptr);
+    game().getCovenantRelations().setTreaty(raider->covenantIndex, target->covenantIndex, CovenantTreatyWar,
+                                            true, nullptr);
     raider->startRaid(target->covenantIndex);
     ASSERT_TRUE(raider->isRaiding());
 

@@ -133,7 +133,8 @@ TEST_F(CovenantNewsTest, TheTradeCheckReadsEachItemByKind)
             c->destroyed = !test.valid;
             item.value = CovenantTreatyWar | (c->covenantIndex << 16);
         }
-        EXPECT_EQ(game().getCovenantRelations().isTradeValid(Array<TradeItem>{item}, a, b, nullptr), test.valid);
+        EXPECT_EQ(game().getCovenantRelations().isTradeValid(Array<TradeItem>{item}, a, b, nullptr),
+                  test.valid);
     }
 }
 

@@ -82,23 +82,27 @@ class CovertOperationTest : public DiplomacyTest {
         return {
             {"rumour",
              [](CovertOperationTest& t) {
-                 t.game().performSpyRumor(t.players, t.player, t.planet, RumorPlanningWellCrafted, false,
-                                          t.subject->covenantIndex, true);
+                 t.game().getCovenantRelations().performSpyRumor(t.players, t.player, t.planet,
+                                                                 RumorPlanningWellCrafted, false,
+                                                                 t.subject->covenantIndex, true);
              },
              "RumorCompleteFailure", "rumorCaught %d 0"},
             {"propaganda",
              [](CovertOperationTest& t) {
-                 t.game().performPropaganda(t.players, t.player, t.planet, RumorPlanningWellCrafted, true);
+                 t.game().getCovenantRelations().performPropaganda(t.players, t.player, t.planet,
+                                                                   RumorPlanningWellCrafted, true);
              },
              "PropagandaCompleteFailure", "propagandaCaught %d"},
             {"espionage",
              [](CovertOperationTest& t) {
-                 t.game().performEspionage(t.players, t.player, t.planet, RumorPlanningWellCrafted, true);
+                 t.game().getCovenantRelations().performEspionage(t.players, t.player, t.planet,
+                                                                  RumorPlanningWellCrafted, true);
              },
              "EspionageCompleteFailure", "espionageCaught %d"},
             {"sabotage",
              [](CovertOperationTest& t) {
-                 t.game().performSabotage(t.players, t.player, t.planet, RumorPlanningWellCrafted, true);
+                 t.game().getCovenantRelations().performSabotage(t.players, t.player, t.planet,
+                                                                 RumorPlanningWellCrafted, true);
              },
              "SabotageCompleteFailure", "sabotageCaught %d"},
         };
@@ -136,7 +140,8 @@ TEST_F(CovertOperationTest, FailureWeightsOfZeroGivePartial)
     target->definition =
         gGameRules->getCovenantDefinition(gGameRules->getCovenantDefinitionIndex("RaceMeravin"));
     ASSERT_NE(target->definition, nullptr);
-    game().performSpyRumor(spreader, nullptr, planet, RumorPlanningQuick, true, subject->covenantIndex, true);
+    game().getCovenantRelations().performSpyRumor(spreader, nullptr, planet, RumorPlanningQuick, true,
+                                                  subject->covenantIndex, true);
     ASSERT_EQ(target->relationChanges.size(), 1u) << "the effect applies";
     EXPECT_GE(target->relationChanges[0].amount, target->definition->relationChangeMinPositiveRumor);
     EXPECT_LE(target->relationChanges[0].amount, target->definition->relationChangeMaxPositiveRumor);
@@ -191,8 +196,8 @@ TEST_F(CovertOperationTest, APlanetQuestThatCannotBeMadeEndsUncaught)
                                "QuestNeededItemPoisonedFoodSupplyUnlimitedDistance"});
     ASSERT_TRUE(hidden.allHidden());
     succeed();
-    game().performPropaganda(players, player, planet, RumorPlanningWellCrafted, true);
-    game().performSabotage(players, player, planet, RumorPlanningWellCrafted, true);
+    game().getCovenantRelations().performPropaganda(players, player, planet, RumorPlanningWellCrafted, true);
+    game().getCovenantRelations().performSabotage(players, player, planet, RumorPlanningWellCrafted, true);
     EXPECT_EQ(countHeard("PropagandaFailureNotCaught"), 1);
     EXPECT_EQ(countHeard("SabotageFailureNotCaught"), 1);
     EXPECT_FALSE(heard("PropagandaSuccess"));
@@ -206,7 +211,9 @@ TEST_F(CovertOperationTest, StolenTechnologyGoesToTheSpreader)
     DatabaseEntry* technology = gDatabase->findEntry("RaceMeravin"); // any entry stands for one
     ASSERT_NE(technology, nullptr);
     target->learnTechnology(technology);
-    EXPECT_EQ(game().performEspionage(spreader, nullptr, planet, RumorPlanningQuick, true), technology);
+    EXPECT_EQ(
+        game().getCovenantRelations().performEspionage(spreader, nullptr, planet, RumorPlanningQuick, true),
+        technology);
     EXPECT_TRUE(spreader->knowsTechnology(technology));
 
     // A player's covenant finds it on the ground at the planet instead, as
@@ -222,7 +229,9 @@ TEST_F(CovertOperationTest, StolenTechnologyGoesToTheSpreader)
     ASSERT_NE(blade, nullptr);
     target->technologies.clear();
     target->learnTechnology(blade);
-    EXPECT_EQ(game().performEspionage(players, player, planet, RumorPlanningQuick, true), blade);
+    EXPECT_EQ(
+        game().getCovenantRelations().performEspionage(players, player, planet, RumorPlanningQuick, true),
+        blade);
     EXPECT_FALSE(players->knowsTechnology(blade));
     Array<ItemGround*> found;
     for (const GameEntityData& slot : game().getEntityTable().getSlots())
@@ -239,7 +248,9 @@ TEST_F(CovertOperationTest, StolenTechnologyGoesToTheSpreader)
     // Nothing to steal: the private message, nothing returned.
     world.connection.clear();
     target->technologies.clear();
-    EXPECT_EQ(game().performEspionage(players, player, planet, RumorPlanningQuick, true), nullptr);
+    EXPECT_EQ(
+        game().getCovenantRelations().performEspionage(players, player, planet, RumorPlanningQuick, true),
+        nullptr);
     EXPECT_TRUE(heard("EspionageFailureNotCaught"));
 }
 
@@ -256,8 +267,8 @@ TEST_F(CovertOperationTest, ARumourNeedsASubjectThePlanetKnowsAndNotItself)
                           {"about no covenant", 99}};
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        game().performSpyRumor(players, player, planet, RumorPlanningWellCrafted, true, test.subjectIndex,
-                               true);
+        game().getCovenantRelations().performSpyRumor(players, player, planet, RumorPlanningWellCrafted, true,
+                                                      test.subjectIndex, true);
         EXPECT_EQ(player->getStat(StatMoney), 1000);
         EXPECT_TRUE(messages().empty());
         EXPECT_TRUE(target->relationChanges.empty());
@@ -268,13 +279,13 @@ TEST_F(CovertOperationTest, WhoeverCannotPayGetsNothingDone)
 {
     succeed();
     player->setStat(StatMoney, cost() - 1);
-    game().performSabotage(players, player, planet, RumorPlanningWellCrafted, true);
+    game().getCovenantRelations().performSabotage(players, player, planet, RumorPlanningWellCrafted, true);
     EXPECT_EQ(player->getStat(StatMoney), cost() - 1);
     EXPECT_TRUE(heard("NotEnoughMoney"));
     EXPECT_EQ(messages().size(), 1u);
     spreader->setStat(CovenantStatMoney, 0);
     world.connection.clear();
-    game().performSabotage(spreader, nullptr, planet, RumorPlanningWellCrafted, true);
+    game().getCovenantRelations().performSabotage(spreader, nullptr, planet, RumorPlanningWellCrafted, true);
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(spreader->getStat(CovenantStatMoney), 0);
 }
@@ -286,8 +297,9 @@ TEST_F(CovertOperationTest, APlanningOutsideTheThreeDoesNothing)
     for (int planning : {-1, 3, -1000}) {
         SCOPED_TRACE(planning);
         game().getCovenantRelations().spreadInfluenceRumor(spreader, target, planning);
-        game().performPropaganda(spreader, nullptr, planet, planning, true);
-        game().performSpyRumor(players, player, planet, planning, true, subject->covenantIndex, true);
+        game().getCovenantRelations().performPropaganda(spreader, nullptr, planet, planning, true);
+        game().getCovenantRelations().performSpyRumor(players, player, planet, planning, true,
+                                                      subject->covenantIndex, true);
     }
     EXPECT_EQ(spreader->getStat(CovenantStatMoney), 1000);
     EXPECT_EQ(player->getStat(StatMoney), 1000);
@@ -370,10 +382,20 @@ TEST_F(CovertOperationTest, APlayersOperationCompletesTheQuestOnItsPlanet)
         std::function<void()> byAgent;
     };
     const Case cases[] = {
-        {"QuestSabotage", "startSabotage", {"SabotageSuccess", "SabotagePartialFailure"},
-         [&] { game().performSabotage(spreader, nullptr, planet, RumorPlanningWellCrafted, true); }},
-        {"QuestPropaganda", "startPropaganda", {"PropagandaSuccess", "PropagandaPartialFailure"},
-         [&] { game().performPropaganda(spreader, nullptr, planet, RumorPlanningWellCrafted, true); }},
+        {"QuestSabotage",
+         "startSabotage",
+         {"SabotageSuccess", "SabotagePartialFailure"},
+         [&] {
+             game().getCovenantRelations().performSabotage(spreader, nullptr, planet,
+                                                           RumorPlanningWellCrafted, true);
+         }},
+        {"QuestPropaganda",
+         "startPropaganda",
+         {"PropagandaSuccess", "PropagandaPartialFailure"},
+         [&] {
+             game().getCovenantRelations().performPropaganda(spreader, nullptr, planet,
+                                                             RumorPlanningWellCrafted, true);
+         }},
     };
     // The disaster or unrest the operation brings is a quest that sends help
     // to another planet of the covenant.

@@ -153,8 +153,9 @@ TEST_F(GalaxySimulationTest, TheWorldTellsItsWatcherOfEachDiplomaticChange)
     ASSERT_TRUE(a && b && !a->destroyed && !b->destroyed);
 
     std::vector<std::string> heard;
-    game.getCovenantRelations().diplomacyWatcher = [&heard](CovenantRelations::DiplomacyNotice notice, int first, int second,
-                                     const Array<TradeItem>* items) {
+    game.getCovenantRelations().diplomacyWatcher = [&heard](CovenantRelations::DiplomacyNotice notice,
+                                                            int first, int second,
+                                                            const Array<TradeItem>* items) {
         static const char* const names[] = {"treaty",       "route",      "trade",
                                             "raid started", "raid ended", "destroyed"};
         std::string text =
@@ -171,8 +172,12 @@ TEST_F(GalaxySimulationTest, TheWorldTellsItsWatcherOfEachDiplomaticChange)
         std::vector<std::string> expected;
     };
     const std::vector<Step> steps = {
-        {"a new route", [&] { game.getCovenantRelations().setTradeRoute(a, b, TradeRouteSmall, true); }, {"route 0 1"}},
-        {"the same route again", [&] { game.getCovenantRelations().setTradeRoute(a, b, TradeRouteSmall, true); }, {}},
+        {"a new route",
+         [&] { game.getCovenantRelations().setTradeRoute(a, b, TradeRouteSmall, true); },
+         {"route 0 1"}},
+        {"the same route again",
+         [&] { game.getCovenantRelations().setTradeRoute(a, b, TradeRouteSmall, true); },
+         {}},
         {"a pact",
          [&] { game.getCovenantRelations().setTreaty(0, 1, CovenantTreatyNonAggressionPact, true, nullptr); },
          {"treaty 0 1"}},
@@ -185,7 +190,9 @@ TEST_F(GalaxySimulationTest, TheWorldTellsItsWatcherOfEachDiplomaticChange)
              game.getCovenantRelations().startRaid(0, 1);
          },
          {"raid started 0 1", "treaty 0 1", "route 0 1"}},
-        {"the raid's end, back to war", [&] { game.getCovenantRelations().endRaid(0, 1); }, {"raid ended 0 1", "treaty 0 1"}},
+        {"the raid's end, back to war",
+         [&] { game.getCovenantRelations().endRaid(0, 1); },
+         {"raid ended 0 1", "treaty 0 1"}},
         {"an end of a raid that is not on", [&] { game.getCovenantRelations().endRaid(0, 1); }, {}},
     };
     for (const Step& step : steps) {

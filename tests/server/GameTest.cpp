@@ -185,21 +185,21 @@ TEST_F(GameTest, PlayerSlotsAndPlayerLookups)
 
 TEST_F(GameTest, CovenantStatsOverLiveCovenants)
 {
-    EXPECT_EQ(game().averageCovenantStat(CovenantStatMoney), 0);
-    EXPECT_EQ(game().getCovenantStatHigh(CovenantStatMoney), 0);
+    EXPECT_EQ(game().getCovenantRelations().averageCovenantStat(CovenantStatMoney), 0);
+    EXPECT_EQ(game().getCovenantRelations().getCovenantStatHigh(CovenantStatMoney), 0);
     addCovenant(10);
     addCovenant(10);
     addCovenant(11);
     addCovenant(1000, true); // destroyed: not counted
-    EXPECT_EQ(game().averageCovenantStat(CovenantStatMoney), 10);
-    EXPECT_EQ(game().getCovenantStatHigh(CovenantStatMoney), 11);
+    EXPECT_EQ(game().getCovenantRelations().averageCovenantStat(CovenantStatMoney), 10);
+    EXPECT_EQ(game().getCovenantRelations().getCovenantStatHigh(CovenantStatMoney), 11);
 
     // Absolute influence reads the four influence parts, not the stored stat.
     game().getCovenants()[0]->influence.amounts[0] = 4;
     game().getCovenants()[0]->influence.amounts[3] = 5;
     game().getCovenants()[0]->setStat(CovenantStatAbsoluteInfluence, 77);
-    EXPECT_EQ(game().getCovenantStatHigh(CovenantStatAbsoluteInfluence), 9);
-    EXPECT_EQ(game().averageCovenantStat(CovenantStatAbsoluteInfluence), 3);
+    EXPECT_EQ(game().getCovenantRelations().getCovenantStatHigh(CovenantStatAbsoluteInfluence), 9);
+    EXPECT_EQ(game().getCovenantRelations().averageCovenantStat(CovenantStatAbsoluteInfluence), 3);
 
     EXPECT_EQ(game().getCovenant(-1), nullptr);
     EXPECT_EQ(game().getCovenant(game().getNumCovenants()), nullptr);
@@ -914,8 +914,8 @@ TEST_F(GameTest, PersistentChoicesKeepComputerRunCovenantsAndAllies)
     Covenant* a = computer;
     Covenant* b = computer;
     // Without a galaxy nothing is chosen.
-    EXPECT_EQ(game().pickPersistentCovenant(), nullptr);
-    game().pickPersistentAllyPair(a, b);
+    EXPECT_EQ(game().getCovenantRelations().pickPersistentCovenant(), nullptr);
+    game().getCovenantRelations().pickPersistentAllyPair(a, b);
     EXPECT_TRUE(a == nullptr && b == nullptr);
 
     ScriptedGalaxy galaxy;
@@ -926,8 +926,8 @@ TEST_F(GameTest, PersistentChoicesKeepComputerRunCovenantsAndAllies)
     } singles[] = {{computer, computer}, {players, nullptr}, {nullptr, nullptr}};
     for (const SingleCase& c : singles) {
         galaxy.single = c.chosen;
-        EXPECT_EQ(game().pickPersistentCovenant(), c.expected);
-        EXPECT_EQ(game().pickPersistentRival(), c.expected);
+        EXPECT_EQ(game().getCovenantRelations().pickPersistentCovenant(), c.expected);
+        EXPECT_EQ(game().getCovenantRelations().pickPersistentRival(), c.expected);
     }
 
     struct PairCase {
@@ -943,9 +943,9 @@ TEST_F(GameTest, PersistentChoicesKeepComputerRunCovenantsAndAllies)
     for (const PairCase& c : pairs) {
         galaxy.first = c.first;
         galaxy.second = c.second;
-        game().pickPersistentPair(a, b);
+        game().getCovenantRelations().pickPersistentPair(a, b);
         EXPECT_TRUE(a == c.first && b == c.second) << c.name << ": plain pair";
-        game().pickPersistentAllyPair(a, b);
+        game().getCovenantRelations().pickPersistentAllyPair(a, b);
         EXPECT_EQ(a, c.allyPairKept ? c.first : nullptr) << c.name;
         EXPECT_EQ(b, c.allyPairKept ? c.second : nullptr) << c.name;
     }

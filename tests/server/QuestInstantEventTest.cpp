@@ -282,7 +282,7 @@ TEST_F(QuestInstantEventTest, CovenantsGangUpOnTheLeaderOnlyWhenMoreThanOneStand
         Covenant* second = addCovenant();
         for (int power = 0; power < CovenantPowerCount; ++power)
             leader->setPower(static_cast<CovenantPower>(power), 1000);
-        ASSERT_EQ(game().getStrongestCovenant(true), leader) << c.name;
+        ASSERT_EQ(game().getCovenantRelations().getStrongestCovenant(true), leader) << c.name;
         // The players are the leader's friends in both cases.
         players->setTreaty(leader->covenantIndex, CovenantTreatyNonAggressionPact);
         leader->setTreaty(players->covenantIndex, CovenantTreatyNonAggressionPact);

@@ -218,13 +218,16 @@ TEST_F(QuestMarkingTest, APlanetInUnrestTakesNoSecondDisorder)
             count += quest && quest->npc1.get() == planet ? 1 : 0;
         return count;
     };
-    game().performPropaganda(spreader, nullptr, planet, RumorPlanningWellCrafted, true);
+    game().getCovenantRelations().performPropaganda(spreader, nullptr, planet, RumorPlanningWellCrafted,
+                                                    true);
     ASSERT_EQ(disorders(), 1);
-    game().performPropaganda(spreader, nullptr, planet, RumorPlanningWellCrafted, true);
+    game().getCovenantRelations().performPropaganda(spreader, nullptr, planet, RumorPlanningWellCrafted,
+                                                    true);
     EXPECT_EQ(disorders(), 1);
 
     // Its neighbour may still rise.
-    game().performPropaganda(spreader, nullptr, neighbour, RumorPlanningWellCrafted, true);
+    game().getCovenantRelations().performPropaganda(spreader, nullptr, neighbour, RumorPlanningWellCrafted,
+                                                    true);
     int neighbourDisorders = 0;
     for (Quest* quest : game().getQuestBoard().quests)
         neighbourDisorders += quest && quest->npc1.get() == neighbour ? 1 : 0;

@@ -306,8 +306,8 @@ TEST_F(QuestReactionTest, EachWorldEventReachesOnlyTheQuestItConcerns)
          Outcome::Failed, QuestFailNpcDied},
         {"war is declared",
          [&](Cast& c) {
-             game().getCovenantRelations().setTreaty(c.warGiver->covenantIndex, c.warTarget->covenantIndex, CovenantTreatyWar, true,
-                              nullptr);
+             game().getCovenantRelations().setTreaty(c.warGiver->covenantIndex, c.warTarget->covenantIndex,
+                                                     CovenantTreatyWar, true, nullptr);
          },
          "ReactStartWar", Outcome::Complete, QuestFailNone},
         {"first contact", [&](Cast& c) { game().getQuestBoard().onCovenantsMet(players, c.stranger); }, "ReactLocateAnyRace",
@@ -451,7 +451,8 @@ TEST_F(QuestReactionTest, TreatyQuestsCompleteOnlyOnTheTreatyTheyAskFor)
         Covenant* first = test.playersSide ? players : giverSide;
         Covenant* second = test.otherTarget ? other : target;
         // Either order of the two covenants counts alike.
-        game().getCovenantRelations().setTreaty(second->covenantIndex, first->covenantIndex, test.treaty, true, nullptr);
+        game().getCovenantRelations().setTreaty(second->covenantIndex, first->covenantIndex, test.treaty,
+                                                true, nullptr);
         EXPECT_EQ(quest->completed, test.completes);
         EXPECT_EQ(toldComplete(quest->index), test.completes);
         EXPECT_FALSE(quest->failed);

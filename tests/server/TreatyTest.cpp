@@ -116,7 +116,8 @@ TEST_F(TreatyTest, SetTreatyFollowsTheOldStateOfBothSides)
         SCOPED_TRACE(test.name);
         restart();
         test.setup(a, b);
-        game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, test.requested, false, nullptr);
+        game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, test.requested, false,
+                                                nullptr);
         EXPECT_EQ(treaty(a, b), test.expected);
         EXPECT_EQ(treaty(b, a), test.expected);
         if (test.key) {
@@ -136,7 +137,8 @@ TEST_F(TreatyTest, AWarDeclarationNamesBothCovenants)
     ASSERT_NE(race, nullptr);
     ASSERT_FALSE(race->name.empty());
     game().setCovenantDefinition(*a, race);
-    game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyWar, false, nullptr);
+    game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyWar, false,
+                                            nullptr);
     const String line = lineOf("XDeclaresWarOnY");
     EXPECT_NE(line.find(gGameRules->getCovenantDefinitionNameText(race)), String::npos) << line;
     EXPECT_NE(line.find(b->name), String::npos) << line;
@@ -145,7 +147,8 @@ TEST_F(TreatyTest, AWarDeclarationNamesBothCovenants)
 TEST_F(TreatyTest, LeavingAPactTellsEveryCovenantWhoBrokeIt)
 {
     setBothWays(a, b, CovenantTreatyAlliance);
-    game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyPeace, false, player);
+    game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyPeace, false,
+                                            player);
     const std::string note = formatString("pactBroken %d %d %d %d", a->covenantIndex, b->covenantIndex,
                                           CovenantTreatyAlliance, player->getEntityNumber());
     for (NoticeCovenant* covenant : {players, a, b, c})
@@ -153,7 +156,8 @@ TEST_F(TreatyTest, LeavingAPactTellsEveryCovenantWhoBrokeIt)
     // Peace out of a war breaks nothing.
     restart();
     setBothWays(a, b, CovenantTreatyWar);
-    game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyPeace, false, player);
+    game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyPeace, false,
+                                            player);
     EXPECT_FALSE(c->has(formatString("pactBroken %d %d %d %d", a->covenantIndex, b->covenantIndex,
                                      CovenantTreatyWar, player->getEntityNumber())));
     EXPECT_TRUE(c->diplomacyNotes.empty());
@@ -162,7 +166,8 @@ TEST_F(TreatyTest, LeavingAPactTellsEveryCovenantWhoBrokeIt)
 TEST_F(TreatyTest, SilentChangesStillRunEverythingButTheAnnouncement)
 {
     setBothWays(a, b, CovenantTreatyWar);
-    game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyPeace, true, nullptr);
+    game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyPeace, true,
+                                            nullptr);
     EXPECT_TRUE(messages().empty());
     EXPECT_TRUE(a->has(formatString("peaceMade %d %d", b->covenantIndex, CovenantTreatyWar)));
     EXPECT_TRUE(b->has(formatString("peaceMade %d %d", a->covenantIndex, CovenantTreatyWar)));
@@ -171,11 +176,13 @@ TEST_F(TreatyTest, SilentChangesStillRunEverythingButTheAnnouncement)
 
 TEST_F(TreatyTest, MissingEqualOrDestroyedCovenantsChangeNothing)
 {
-    game().getCovenantRelations().setTreaty(a->covenantIndex, a->covenantIndex, CovenantTreatyWar, false, nullptr);
+    game().getCovenantRelations().setTreaty(a->covenantIndex, a->covenantIndex, CovenantTreatyWar, false,
+                                            nullptr);
     game().getCovenantRelations().setTreaty(a->covenantIndex, 99, CovenantTreatyWar, false, nullptr);
     game().getCovenantRelations().setTreaty(-1, a->covenantIndex, CovenantTreatyWar, false, nullptr);
     b->destroyed = true;
-    game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyWar, false, nullptr);
+    game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyWar, false,
+                                            nullptr);
     EXPECT_EQ(treaty(a, b), CovenantTreatyUnknown);
     EXPECT_TRUE(messages().empty());
     EXPECT_TRUE(quest->diplomacyNotes.empty());
@@ -185,7 +192,8 @@ TEST_F(TreatyTest, AWarDuringACeasefireCallsInNoAllies)
 {
     setBothWays(a, b, CovenantTreatyCeasefire);
     setBothWays(b, c, CovenantTreatyAlliance);
-    game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyWar, false, nullptr);
+    game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyWar, false,
+                                            nullptr);
     EXPECT_NE(treaty(c, a), CovenantTreatyWar);
     EXPECT_FALSE(heard("DeclareWarHonorTreaty"));
     // The same war without the ceasefire brings the ally in, silently but
@@ -193,7 +201,8 @@ TEST_F(TreatyTest, AWarDuringACeasefireCallsInNoAllies)
     restart();
     setBothWays(a, b, CovenantTreatyPeace);
     setBothWays(b, c, CovenantTreatyAlliance);
-    game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyWar, false, nullptr);
+    game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyWar, false,
+                                            nullptr);
     EXPECT_EQ(treaty(c, a), CovenantTreatyWar);
     EXPECT_EQ(treaty(a, c), CovenantTreatyWar);
     EXPECT_EQ(countHeard("DeclareWarHonorTreaty"), 1);
@@ -223,7 +232,8 @@ TEST_F(TreatyTest, PactsDecideWhoJoinsAWar)
         setBothWays(a, b, CovenantTreatyPeace);
         setBothWays(b, c, test.defenderWithC);
         setBothWays(a, c, test.aggressorWithC);
-        game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyWar, false, nullptr);
+        game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyWar, false,
+                                                nullptr);
         EXPECT_EQ(treaty(c, a) == CovenantTreatyWar, test.cJoins == 0);
         EXPECT_EQ(treaty(c, b) == CovenantTreatyWar, test.cJoins == 1);
         EXPECT_EQ(heard("DeclareWarHonorTreaty"), test.cJoins != -1);
@@ -237,7 +247,8 @@ TEST_F(TreatyTest, AnAllianceDrawsEachNewAllyIntoTheOthersWars)
         restart();
         setBothWays(a, c, CovenantTreatyWar);
         setBothWays(b, c, alreadyAllied ? CovenantTreatyAlliance : CovenantTreatyPeace);
-        game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyAlliance, false, nullptr);
+        game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyAlliance,
+                                                false, nullptr);
         EXPECT_EQ(treaty(b, c) == CovenantTreatyWar, !alreadyAllied);
         EXPECT_EQ(heard("XDeclaresWarOnY"), !alreadyAllied) << "the new ally's war is announced";
         EXPECT_TRUE(heard("XAndYHaveForgedAnAlliance"));
@@ -248,7 +259,8 @@ TEST_F(TreatyTest, AProtectionPactTurnsOnTheRaidersOfEitherSide)
 {
     setBothWays(a, b, CovenantTreatyPeace);
     c->raidTargetIndex = b->covenantIndex;
-    game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyMutualProtectionPact, false, nullptr);
+    game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex,
+                                            CovenantTreatyMutualProtectionPact, false, nullptr);
     // c raids b, so b's new protector goes to war with c.
     EXPECT_EQ(treaty(c, a), CovenantTreatyWar);
     EXPECT_EQ(treaty(a, c), CovenantTreatyWar);
@@ -269,7 +281,8 @@ TEST_F(TreatyTest, AChainOfPactsEndsWithEachPairSetOnce)
     for (size_t i = 1; i < chain.size(); ++i)
         setBothWays(chain[0], chain[i], CovenantTreatyPeace);
 
-    game().getCovenantRelations().setTreaty(chain[0]->covenantIndex, chain[1]->covenantIndex, CovenantTreatyWar, false, nullptr);
+    game().getCovenantRelations().setTreaty(chain[0]->covenantIndex, chain[1]->covenantIndex,
+                                            CovenantTreatyWar, false, nullptr);
 
     std::multiset<std::string> pairs;
     for (const String& note : quest->diplomacyNotes)
@@ -387,7 +400,8 @@ TEST_F(TreatyTest, TheWarBonusIsGivenOnce)
     game().getVictory().winBonusCovenant6 = a->getDefinitionEntry();
     setBothWays(a, b, CovenantTreatyPeace);
 
-    game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyWar, false, nullptr);
+    game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyWar, false,
+                                            nullptr);
     EXPECT_TRUE(game().getVictory().winBonusFlagB);
     EXPECT_EQ(countChests(), 1);
     EXPECT_EQ(countHeard("BonusChestForStartingWar"), 1);
@@ -398,8 +412,10 @@ TEST_F(TreatyTest, TheWarBonusIsGivenOnce)
         }
     }
 
-    game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyPeace, false, nullptr);
-    game().getCovenantRelations().setTreaty(b->covenantIndex, a->covenantIndex, CovenantTreatyWar, false, nullptr);
+    game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyPeace, false,
+                                            nullptr);
+    game().getCovenantRelations().setTreaty(b->covenantIndex, a->covenantIndex, CovenantTreatyWar, false,
+                                            nullptr);
     EXPECT_EQ(countChests(), 1);
     EXPECT_EQ(countHeard("BonusChestForStartingWar"), 1);
 }
@@ -409,7 +425,8 @@ TEST_F(TreatyTest, AnUnmatchedPairLeavesTheBonusOpen)
     a->setDefinition("RaceMeravin");
     game().getVictory().winBonusStartWar = a->getDefinitionEntry();
     game().getVictory().winBonusCovenant6 = gDatabase->findEntry("RaceOphiran");
-    game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyWar, false, nullptr);
+    game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyWar, false,
+                                            nullptr);
     EXPECT_FALSE(game().getVictory().winBonusFlagB);
 }
 

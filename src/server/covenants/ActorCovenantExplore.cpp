@@ -443,8 +443,8 @@ Position ActorCovenant::getDiplomatGoal(Entity*, Entity*)
 {
     if (!gGame)
         return Position();
-    Covenant* other = covenantRelations()->getRandomCovenant(false, this, false, true, true, false, Position(), true, false, false,
-                                               false);
+    Covenant* other = covenantRelations()->getRandomCovenant(false, this, false, true, true, false,
+                                                             Position(), true, false, false, false);
     if (!other || other == getDesiredWarTarget(false))
         return Position();
     const Entity* planet = other->getRandomPlanet(nullptr);

@@ -650,8 +650,8 @@ Entity* pickTripPlanet(ActorCovenant& covenant, Entity* ship, Entity* home, floa
         const auto* sentient = dynamic_cast<const Sentient*>(ship);
         exclude = home ? home : sentient ? sentient->getLeader() : nullptr;
     } else if (gGame) {
-        target = covenantRelations()->getRandomCovenant(false, &covenant, false, false, false, false, Position(), false,
-                                          false, false, false);
+        target = covenantRelations()->getRandomCovenant(false, &covenant, false, false, false, false,
+                                                        Position(), false, false, false, false);
     }
     return target ? target->getRandomPlanet(exclude) : nullptr;
 }

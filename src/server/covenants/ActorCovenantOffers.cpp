@@ -414,12 +414,12 @@ void ActorCovenant::startIntrigue(int intrigue, Covenant* target)
     case IntriguePositiveRumor:
     case IntrigueNegativeRumor: {
         // Spread at a planet of a third covenant; one draw only.
-        Covenant* third = covenantRelations()->getRandomCovenant(false, this, false, false, false, false, Position(), false,
-                                                   false, false, false);
+        Covenant* third = covenantRelations()->getRandomCovenant(false, this, false, false, false, false,
+                                                                 Position(), false, false, false, false);
         if (!third || third == target)
             return;
         gEntityWorld->performSpyRumor(this, nullptr, third->getRandomPlanet(nullptr), planning,
-                               intrigue == IntriguePositiveRumor, target->covenantIndex, true);
+                                      intrigue == IntriguePositiveRumor, target->covenantIndex, true);
         return;
     }
     case IntriguePropaganda:

@@ -137,7 +137,8 @@ void ActorCovenant::startRaid(int targetIndex)
         if (lifestone)
             creature->addEnemy(lifestone);
         Position open;
-        if (raidGate && gEntityWorld->findOpenPosition(raidGate->getPosition(), raidGateRings, open, creature, false, 0))
+        if (raidGate &&
+            gEntityWorld->findOpenPosition(raidGate->getPosition(), raidGateRings, open, creature, false, 0))
             creature->warp(open, false);
         creature->recalculateStats(false);
     }
@@ -245,7 +246,8 @@ void ActorCovenant::onTradeWithEnemy(const TradeOffer& offer, Covenant* offerer,
                                 causeTradeWithEnemy);
         // Only players hear statements: no name is made for anyone else.
         if (chancePasses(getComplainStatementChance()) && partner->playerControlled)
-            sayStatement(partner, "DiplomacyTextTradeWithEnemy", gEntityWorld->getCovenantName(enemy->covenantIndex), "");
+            sayStatement(partner, "DiplomacyTextTradeWithEnemy",
+                         gEntityWorld->getCovenantName(enemy->covenantIndex), "");
     };
     complain(offerer, receiver);
     complain(receiver, offerer);
@@ -296,8 +298,9 @@ void ActorCovenant::onMemberKilled(Entity* victim, Entity* killer)
         if (chancePasses(def.reverseEngineeringChance))
             learnTechnology(getCurrentResearch());
         if (nearBeacon && isBeaconFleetShip(killer))
-            changeRelationWithCause(gEntityWorld->getPlayerCovenantIndex(), killAmount() * def.relationMultRaceKillNearBeacon,
-                                    true, nullptr, causeTradeWithEnemy);
+            changeRelationWithCause(gEntityWorld->getPlayerCovenantIndex(),
+                                    killAmount() * def.relationMultRaceKillNearBeacon, true, nullptr,
+                                    causeTradeWithEnemy);
         return;
     }
     if (vc && kc && vc != kc && isEnemy(vc)) {
@@ -308,7 +311,8 @@ void ActorCovenant::onMemberKilled(Entity* victim, Entity* killer)
             changeRelationWithCause(kc->covenantIndex, amount, true, killer, causeTradeWithEnemy);
             kc->notifyRelationChange(this, amount, "$$RelationChangeEnemyKill$$");
             if (chancePasses(getPraiseStatementChance()))
-                sayStatement(kc, "DiplomacyTextKillingEnemy", gEntityWorld->getCovenantName(vc->covenantIndex), "");
+                sayStatement(kc, "DiplomacyTextKillingEnemy",
+                             gEntityWorld->getCovenantName(vc->covenantIndex), "");
         }
         return;
     }
@@ -330,7 +334,8 @@ void ActorCovenant::onMemberKilled(Entity* victim, Entity* killer)
     if (vc && vc != this) {
         if (kc && vc != kc && getRelation(vc->covenantIndex) > friendRelation &&
             chancePasses(getComplainStatementChance()))
-            sayStatement(kc, "DiplomacyTextKillingFriend", gEntityWorld->getCovenantName(vc->covenantIndex), "");
+            sayStatement(kc, "DiplomacyTextKillingFriend", gEntityWorld->getCovenantName(vc->covenantIndex),
+                         "");
         return;
     }
     if (vc != this)
@@ -350,8 +355,8 @@ void ActorCovenant::onMemberKilled(Entity* victim, Entity* killer)
     if (kc && chancePasses(getComplainStatementChance()))
         sayStatement(kc, "DiplomacyTextKillingUs", "", "");
     if (isBeaconFleetShip(victim))
-        changeRelationWithCause(gEntityWorld->getPlayerCovenantIndex(), def.getRelationChangeBeaconOurDeath(), false, nullptr,
-                                causeProtection);
+        changeRelationWithCause(gEntityWorld->getPlayerCovenantIndex(), def.getRelationChangeBeaconOurDeath(),
+                                false, nullptr, causeProtection);
 }
 
 void ActorCovenant::onNearbyEnemy(Entity* monster, Entity* killer, Entity* protectedEntity)
@@ -379,5 +384,6 @@ void ActorCovenant::onNearbyEnemy(Entity* monster, Entity* killer, Entity* prote
     changeRelationWithCause(kc->covenantIndex, amount, true, killer, causeProtection);
     kc->notifyRelationChange(this, amount, "$$RelationChangeNearbyEnemy$$");
     if (protectedEntity->isPlanet() && chancePasses(getPraiseStatementChance()))
-        sayStatement(kc, "DiplomacyTextProtectingPlanet", gEntityWorld->getEntityDisplayName(protectedEntity), "");
+        sayStatement(kc, "DiplomacyTextProtectingPlanet", gEntityWorld->getEntityDisplayName(protectedEntity),
+                     "");
 }

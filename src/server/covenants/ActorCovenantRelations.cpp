@@ -324,9 +324,10 @@ void ActorCovenant::announceUniqueItem(ItemBase* item)
     if (!item || !item->isSetOrUnique() || !definition || !definition->announceGoodItemFinds || !gGame)
         return;
     const String name = gEntityWorld->getCovenantName(covenantIndex);
-    covenantWorld()->getNews().broadcastMessage(LocalizationSystem::makeKey("CovenantFoundUniqueItem", "%s %s", name.c_str(),
-                                                        item->getDisplayName().c_str()),
-                            WorldNews::MessageForeignNews, false, 0, -1, -1);
+    covenantWorld()->getNews().broadcastMessage(LocalizationSystem::makeKey("CovenantFoundUniqueItem",
+                                                                            "%s %s", name.c_str(),
+                                                                            item->getDisplayName().c_str()),
+                                                WorldNews::MessageForeignNews, false, 0, -1, -1);
 }
 
 // ---- Missions against it ----
@@ -616,7 +617,8 @@ void ActorCovenant::resetRelation(int index)
     const float range = definition ? definition->startingRelationRange : 0.0f;
     setRelation(index, war ? 0.0f : getStartingRelation(index) - range);
     if (gGame)
-        covenantRelations()->setTreaty(covenantIndex, index, war ? CovenantTreatyWar : CovenantTreatyUnknown, true, nullptr);
+        covenantRelations()->setTreaty(covenantIndex, index, war ? CovenantTreatyWar : CovenantTreatyUnknown,
+                                       true, nullptr);
     const float relation = getRelation(index);
     float k = 1.0f;
     if (definition) {

@@ -360,7 +360,8 @@ void ActorCovenant::giveStartAssets(Actor* home)
     double money = definition->getStartMoney(level);
     money *= getCovenantMultiplier(CovenantMultiplierTypeStartingMoney);
     if (gGame)
-        money = gEntityWorld->getModifiedValue(ModifiedNumberCovenantMoney, position.level, static_cast<float>(money));
+        money = gEntityWorld->getModifiedValue(ModifiedNumberCovenantMoney, position.level,
+                                               static_cast<float>(money));
     money = std::floor(money);
     earnMoney(money >= INT_MAX ? INT_MAX : money <= 0.0 ? 0 : static_cast<int>(money), nullptr);
 

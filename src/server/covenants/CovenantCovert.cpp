@@ -77,7 +77,8 @@ bool pay(CovenantRelations& relations, Covenant& spreader, Player* payer, int co
     if (payer) {
         const int money = payer->getStat(StatMoney);
         if (money < cost) {
-            relations.parts().news.sendMessageToPlayer(payer, "$$NotEnoughMoney$$", WorldNews::MessageRefused, true, 0, -1, -1);
+            relations.parts().news.sendMessageToPlayer(payer, "$$NotEnoughMoney$$", WorldNews::MessageRefused,
+                                                       true, 0, -1, -1);
             return false;
         }
         payer->setStat(StatMoney, money - cost);
@@ -99,8 +100,8 @@ int rollOutcome(float chance, int (GameRulesFormulas::*pickFailure)() const)
 }
 
 // Charges and rolls one planet operation; false when it was not paid.
-bool chargeAndRoll(CovenantRelations& relations, const CovertKind& kind, Covenant& spreader, Player* payer, Covenant& target,
-                   int planning, bool atPlanet, int& outcome)
+bool chargeAndRoll(CovenantRelations& relations, const CovertKind& kind, Covenant& spreader, Player* payer,
+                   Covenant& target, int planning, bool atPlanet, int& outcome)
 {
     if (!gGameRules || !isPlanning(planning))
         return false;
@@ -192,13 +193,13 @@ bool startDisaster(CovenantRelations& relations, Entity* planet)
 
 // The last steps of a planet operation once its effect (when it had one)
 // took place: the players' announcement, then the victim's reaction.
-void announceAndReact(CovenantRelations& relations, const CovertKind& kind, int outcome, Covenant& spreader, Covenant& target,
-                      const String& arguments, void (*react)(Covenant&, Covenant&))
+void announceAndReact(CovenantRelations& relations, const CovertKind& kind, int outcome, Covenant& spreader,
+                      Covenant& target, const String& arguments, void (*react)(Covenant&, Covenant&))
 {
     if (const char* key = announcementKey(kind, outcome))
         relations.parts().news.broadcastRelationMessage(&spreader, &target, nullptr,
-                                      LocalizationSystem::makeKeyWithArgs(key, arguments), metFilter,
-                                      rumorCategory);
+                                                        LocalizationSystem::makeKeyWithArgs(key, arguments),
+                                                        metFilter, rumorCategory);
     if (isCaught(outcome))
         react(target, spreader);
 }
@@ -210,8 +211,8 @@ bool CovenantRelations::dropTechnology(DatabaseEntry* technology, const Position
     return technology && gSpawnSystem && gSpawnSystem->spawnItemOnGround(position, 1, technology) != nullptr;
 }
 
-void CovenantRelations::performSpyRumor(Covenant* spreader, Player* payer, Entity* location, int planning, bool positive,
-                           int subjectIndex, bool atPlanet)
+void CovenantRelations::performSpyRumor(Covenant* spreader, Player* payer, Entity* location, int planning,
+                                        bool positive, int subjectIndex, bool atPlanet)
 {
     Covenant* target = location ? location->getCovenant() : nullptr;
     Covenant* subject = covenantAt(subjectIndex);
@@ -247,13 +248,14 @@ void CovenantRelations::performSpyRumor(Covenant* spreader, Player* payer, Entit
                                                           nameOf(spreader->covenantIndex).c_str());
     if (const char* key = announcementKey(kind, outcome))
         p.news.broadcastRelationMessage(spreader, target, subject,
-                                 LocalizationSystem::makeKeyWithArgs(key, arguments), metFilter,
-                                 rumorCategory);
+                                        LocalizationSystem::makeKeyWithArgs(key, arguments), metFilter,
+                                        rumorCategory);
     if (isCaught(outcome))
         target->onRumorCaught(spreader, positive);
 }
 
-void CovenantRelations::performPropaganda(Covenant* spreader, Player* payer, Entity* location, int planning, bool atPlanet)
+void CovenantRelations::performPropaganda(Covenant* spreader, Player* payer, Entity* location, int planning,
+                                          bool atPlanet)
 {
     Covenant* target = location ? location->getCovenant() : nullptr;
     if (!spreader || !target)
@@ -279,8 +281,8 @@ void CovenantRelations::performPropaganda(Covenant* spreader, Player* payer, Ent
         [](Covenant& victim, Covenant& culprit) { victim.onPropagandaCaught(&culprit); });
 }
 
-DatabaseEntry* CovenantRelations::performEspionage(Covenant* spreader, Player* payer, Entity* location, int planning,
-                                      bool atPlanet)
+DatabaseEntry* CovenantRelations::performEspionage(Covenant* spreader, Player* payer, Entity* location,
+                                                   int planning, bool atPlanet)
 {
     Covenant* target = location ? location->getCovenant() : nullptr;
     if (!spreader || !target)
@@ -317,7 +319,8 @@ DatabaseEntry* CovenantRelations::performEspionage(Covenant* spreader, Player* p
     return stolen;
 }
 
-void CovenantRelations::performSabotage(Covenant* spreader, Player* payer, Entity* location, int planning, bool atPlanet)
+void CovenantRelations::performSabotage(Covenant* spreader, Player* payer, Entity* location, int planning,
+                                        bool atPlanet)
 {
     Covenant* target = location ? location->getCovenant() : nullptr;
     if (!spreader || !target)
@@ -386,9 +389,9 @@ void CovenantRelations::spreadInfluenceRumor(Covenant* spreader, Covenant* targe
         key = "InfluenceRumorNotCaught";
         break;
     }
-    const String text = LocalizationSystem::makeKey(
-        key, "%s %s %s", nameOf(target->covenantIndex).c_str(),
-        LocalizationSystem::formatNumber(amount).c_str(), nameOf(spreader->covenantIndex).c_str());
+    const String text = LocalizationSystem::makeKey(key, "%s %s %s", nameOf(target->covenantIndex).c_str(),
+                                                    LocalizationSystem::formatNumber(amount).c_str(),
+                                                    nameOf(spreader->covenantIndex).c_str());
     // An uncaught failure stays between the spreader and its own players.
     if (outcome == RumorFailureTypeNotCaught) {
         if (isPlayerCovenant(spreader))

@@ -143,7 +143,8 @@ void Covenant::onMemberAttacked(Entity* victim, Entity* attacker, int damage, bo
         const double sinceTreaty =
             (gameTimeNow() - getTreatyTime(other->covenantIndex)).totalSeconds();
         if (treaty != CovenantTreatyWar && treaty != CovenantTreatyRaid && sinceTreaty > warDelaySeconds) {
-            covenantRelations()->setTreaty(covenantIndex, other->covenantIndex, CovenantTreatyWar, false, nullptr);
+            covenantRelations()->setTreaty(covenantIndex, other->covenantIndex, CovenantTreatyWar, false,
+                                           nullptr);
             forEachDefender([attacker](Actor& defender) { defender.addEnemy(attacker); });
         }
     }

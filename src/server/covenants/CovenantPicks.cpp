@@ -1,6 +1,7 @@
 // The world's covenants as a whole: counting and ranking them, weighted
-// picks, the definitions and slots new covenants take, and the notices
-// every covenant hears.
+// picks (the persistent galaxy's too), the definitions and slots new
+// covenants take, sums of their statistics, and the notices every covenant
+// hears.
 // Missing covenants, bad indices and empty lists answer null, -1, 0 or
 // false without a word.
 #include <cmath>
@@ -48,6 +49,19 @@ float getClosenessWeight(const Covenant& covenant, const Position& position)
     return jumps <= 0 ? 2000.0f : 1000.0f / static_cast<float>(jumps);
 }
 
+// What the averages and the high read of one covenant.
+int readCovenantStat(const Covenant& covenant, CovenantStat stat)
+{
+    if (stat == CovenantStatAbsoluteInfluence)
+        return covenant.getTotalInfluence();
+    return covenant.getStat(stat);
+}
+
+Covenant* computerRunOrNull(Covenant* covenant)
+{
+    return covenant && covenant->isComputerRun() ? covenant : nullptr;
+}
+
 // An equipped item's value with its stack; an empty slot is worth nothing.
 int equippedItemValue(const ItemBase* item)
 {
@@ -70,7 +84,6 @@ int CovenantRelations::getShipValue(const Entity* entity) const
         value += equippedItemValue(entity->getItem(Hull::equipmentInventory, slot));
     return value;
 }
-
 
 int CovenantRelations::countSurvivingCovenants(bool includePlayerControlled) const
 {
@@ -140,14 +153,15 @@ Covenant* CovenantRelations::getStrongestCovenant(bool includePlayerCovenants) c
 
 // ---- Choosing ----
 
-Covenant* CovenantRelations::getRandomCovenant(bool includePlayerControlled, Covenant* reference, bool weightByPower,
-                                  bool requireMet, bool excludeWar, bool weightByCloseness,
-                                  const Position& position, bool weightBySharedWarTarget, bool weightByWeakness,
-                                  bool weightByBadRelation, bool weightByPersistentUnrest)
+Covenant* CovenantRelations::getRandomCovenant(bool includePlayerControlled, Covenant* reference,
+                                               bool weightByPower, bool requireMet, bool excludeWar,
+                                               bool weightByCloseness, const Position& position,
+                                               bool weightBySharedWarTarget, bool weightByWeakness,
+                                               bool weightByBadRelation, bool weightByPersistentUnrest)
 {
     float computerPower = 0.0f;
     if (weightByWeakness) {
-        computerPower = p.host.getTotalComputerCovenantPower();
+        computerPower = getTotalComputerCovenantPower();
         weightByPower = false;
     }
 
@@ -199,14 +213,14 @@ Covenant* CovenantRelations::getRandomCovenant(bool includePlayerControlled, Cov
     return nullptr;
 }
 
-Entity* CovenantRelations::pickRandomCovenantPlanet(bool includePlayerControlled, Covenant* reference, bool weightByPower,
-                                       bool weightByCloseness, const Position& position)
+Entity* CovenantRelations::pickRandomCovenantPlanet(bool includePlayerControlled, Covenant* reference,
+                                                    bool weightByPower, bool weightByCloseness,
+                                                    const Position& position)
 {
     Covenant* covenant = getRandomCovenant(includePlayerControlled, reference, weightByPower, false, false,
                                            weightByCloseness, position, false, false, false, false);
     return covenant ? covenant->getRandomPlanet(nullptr) : nullptr;
 }
-
 
 CovenantDefinition* CovenantRelations::pickUnusedCovenantDefinition(bool allowRebels)
 {
@@ -242,13 +256,120 @@ int CovenantRelations::findReusableCovenantSlot() const
     return firstDestroyed;
 }
 
+// ---- The persistent galaxy's picks, pair tests, sums ----
+
+Covenant* CovenantRelations::pickPersistentCovenant()
+{
+    PersistentGalaxy* galaxy = p.host.getPersistentGalaxy();
+    return computerRunOrNull(galaxy ? galaxy->pickCovenant(p.covenants.all()) : nullptr);
+}
+
+Covenant* CovenantRelations::pickPersistentRival()
+{
+    PersistentGalaxy* galaxy = p.host.getPersistentGalaxy();
+    return computerRunOrNull(galaxy ? galaxy->pickRival(p.covenants.all()) : nullptr);
+}
+
+void CovenantRelations::pickPersistentPair(Covenant*& first, Covenant*& second)
+{
+    first = second = nullptr;
+    if (PersistentGalaxy* galaxy = p.host.getPersistentGalaxy())
+        galaxy->pickPairByLowMemory(p.covenants.all(), first, second);
+}
+
+void CovenantRelations::pickPersistentAllyPair(Covenant*& first, Covenant*& second)
+{
+    first = second = nullptr;
+    if (PersistentGalaxy* galaxy = p.host.getPersistentGalaxy())
+        galaxy->pickPairByHighMemory(p.covenants.all(), first, second);
+    if ((first && !first->allowsTreaty(CovenantTreatyAlliance)) ||
+        (second && !second->allowsTreaty(CovenantTreatyAlliance)))
+        first = second = nullptr;
+}
+
+bool CovenantRelations::haveCovenantsMet(const Covenant* a, const Covenant* b) const
+{
+    return a && b && (a->hasMet(b) || b->hasMet(a));
+}
+
+bool CovenantRelations::areCovenantsAtCeasefire(const Covenant* a, const Covenant* b) const
+{
+    return a && b &&
+           (a->getTreaty(b) == CovenantTreatyCeasefire || b->getTreaty(a) == CovenantTreatyCeasefire);
+}
+
+bool CovenantRelations::canAnyCovenantUseForTechnology(DatabaseEntry* itemEntry) const
+{
+    for (Covenant* covenant : p.covenants)
+        if (covenant && covenant->canResearch(itemEntry))
+            return true;
+    return false;
+}
+
+bool CovenantRelations::isCovenantDefinitionInUse(const DatabaseEntry* entry) const
+{
+    if (!entry)
+        return false;
+    for (Covenant* covenant : p.covenants)
+        if (covenant && !covenant->destroyed && covenant->getDefinitionEntry() == entry)
+            return true;
+    return false;
+}
+
+float CovenantRelations::getTotalComputerCovenantPower() const
+{
+    float total = 0.0f;
+    for (Covenant* covenant : p.covenants)
+        if (covenant && !covenant->destroyed && !covenant->playerControlled)
+            total += covenant->getTotalPower();
+    return total;
+}
+
+int CovenantRelations::averageCovenantStat(CovenantStat stat) const
+{
+    int sum = 0;
+    int counted = 0;
+    for (Covenant* covenant : p.covenants) {
+        if (!covenant || covenant->destroyed)
+            continue;
+        sum += readCovenantStat(*covenant, stat);
+        ++counted;
+    }
+    return counted == 0 ? 0 : sum / counted;
+}
+
+int CovenantRelations::getCovenantStatHigh(CovenantStat stat) const
+{
+    bool any = false;
+    int high = 0;
+    for (Covenant* covenant : p.covenants) {
+        if (!covenant || covenant->destroyed)
+            continue;
+        int value = readCovenantStat(*covenant, stat);
+        if (!any || value > high)
+            high = value;
+        any = true;
+    }
+    return high;
+}
+
+void CovenantRelations::changeRelationsToward(Entity* sentient, float amount)
+{
+    Covenant* target = sentient ? sentient->getCovenant() : nullptr;
+    if (!target)
+        return;
+    for (Covenant* covenant : p.covenants)
+        if (covenant && covenant->isComputerRun() && !covenant->destroyed)
+            covenant->changeRelationWithCause(target->covenantIndex, amount, amount > 0.0f, sentient, 9);
+}
 
 // ---- Covenant-wide notices ----
 
 namespace {
 
 // The covenant of that index with every other covenant of the list.
-template <class Visit> void forEachPairWith(const CovenantRelations::Parts& parts, int covenantIndex, Visit visit)
+template <class Visit>
+void forEachPairWith(const CovenantRelations::Parts& parts, int covenantIndex, Visit visit)
 {
     Covenant* covenant = parts.covenants.at(covenantIndex);
     if (!covenant)
@@ -259,7 +380,6 @@ template <class Visit> void forEachPairWith(const CovenantRelations::Parts& part
 }
 
 } // namespace
-
 
 void CovenantRelations::notifyTreatyChange(Covenant* a, Covenant* b, int treaty, Entity* trader)
 {
@@ -312,7 +432,8 @@ void CovenantRelations::removeProjectilesBetween(Covenant* a, Covenant* b)
 {
     if (!a || !b)
         return;
-    for (int slot = 0; slot < MaxGameEntities && slot < static_cast<int>(p.entities.getSlots().size()); ++slot) {
+    for (int slot = 0; slot < MaxGameEntities && slot < static_cast<int>(p.entities.getSlots().size());
+         ++slot) {
         // The kind tag first: a peace in a full table must not cast every slot.
         Entity* entity = p.entities.getSlots()[slot].entity;
         if (!entity || entity->getNetworkObjectType() != NetworkObjectTypeProjectile)

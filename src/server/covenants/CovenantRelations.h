@@ -17,6 +17,7 @@
 #include "core/Containers.h"
 #include "core/Position.h"
 #include "core/String.h"
+#include "rules/GameEnums.h"
 #include "server/covenants/CovenantWorld.h"
 #include "shared/covenants/TradeOffer.h"
 
@@ -121,9 +122,9 @@ class CovenantRelations {
     // when none qualifies or every weight is 0. reference may be null;
     // position is only read when weighting by closeness.
     Covenant* getRandomCovenant(bool includePlayerControlled, Covenant* reference, bool weightByPower,
-                                bool requireMet, bool excludeWar, bool weightByCloseness, const Position& position,
-                                bool weightBySharedWarTarget, bool weightByWeakness, bool weightByBadRelation,
-                                bool weightByPersistentUnrest);
+                                bool requireMet, bool excludeWar, bool weightByCloseness,
+                                const Position& position, bool weightBySharedWarTarget, bool weightByWeakness,
+                                bool weightByBadRelation, bool weightByPersistentUnrest);
     // A random planet of a covenant drawn with those weights.
     Entity* pickRandomCovenantPlanet(bool includePlayerControlled, Covenant* reference, bool weightByPower,
                                      bool weightByCloseness, const Position& position);
@@ -133,6 +134,26 @@ class CovenantRelations {
     // A destroyed covenant's index for a new one: one the players' covenant
     // never met first; -1 when none is destroyed.
     int findReusableCovenantSlot() const;
+
+    // The persistent galaxy's choice when it is a computer-run covenant.
+    Covenant* pickPersistentCovenant();
+    Covenant* pickPersistentRival();
+    // Two covenants of the persistent galaxy's choosing; the ally pair is
+    // cleared when either may not join an alliance.
+    void pickPersistentPair(Covenant*& first, Covenant*& second);
+    void pickPersistentAllyPair(Covenant*& first, Covenant*& second);
+    bool haveCovenantsMet(const Covenant* a, const Covenant* b) const;
+    bool areCovenantsAtCeasefire(const Covenant* a, const Covenant* b) const;
+    bool canAnyCovenantUseForTechnology(DatabaseEntry* itemEntry) const;
+    bool isCovenantDefinitionInUse(const DatabaseEntry* entry) const;
+    float getTotalComputerCovenantPower() const;
+    int averageCovenantStat(CovenantStat stat) const;
+    // The highest reading among the covenants that are not destroyed; 0
+    // when none.
+    int getCovenantStatHigh(CovenantStat stat) const;
+    // Every computer-run covenant changes its relation toward the
+    // sentient's covenant.
+    void changeRelationsToward(Entity* sentient, float amount);
 
     // ---- Covenant-wide notices (CovenantPicks.cpp) ----
     void notifyTreatyChange(Covenant* a, Covenant* b, int treaty, Entity* trader);

@@ -109,7 +109,8 @@ void moveMoney(const Deal& deal, int amount, Covenant& giver, Covenant& receiver
     const int paid = giver.spendMoney(amount, deal.entityOf(&giver));
     receiver.earnMoney(paid, receiverEntity);
     if (receiverEntity && gGameRules)
-        deal.relations.parts().victory.economicPoints += static_cast<float>(paid) * gGameRules->economicPointsMult;
+        deal.relations.parts().victory.economicPoints +=
+            static_cast<float>(paid) * gGameRules->economicPointsMult;
 }
 
 // The covenant's own money: the receiver gains what the giver paid.
@@ -176,11 +177,12 @@ void actAgainstThird(const Deal& deal, size_t index, Covenant& giver, Covenant& 
         // The side that valued the rest higher paid the other to fight.
         Covenant* payer = valueA < valueB ? deal.a : deal.b;
         Covenant* paid = valueA < valueB ? deal.b : deal.a;
-        relations.parts().news.broadcastMessage(LocalizationSystem::makeKey("XPaidYToGoToWarWithZ", "%s %s %s",
-                                                          relations.parts().news.getCovenantName(payer->covenantIndex).c_str(),
-                                                          relations.parts().news.getCovenantName(paid->covenantIndex).c_str(),
-                                                          relations.parts().news.getCovenantName(t).c_str()),
-                              WorldNews::MessageForeignNews, true, 0, -1, -1);
+        relations.parts().news.broadcastMessage(
+            LocalizationSystem::makeKey("XPaidYToGoToWarWithZ", "%s %s %s",
+                                        relations.parts().news.getCovenantName(payer->covenantIndex).c_str(),
+                                        relations.parts().news.getCovenantName(paid->covenantIndex).c_str(),
+                                        relations.parts().news.getCovenantName(t).c_str()),
+            WorldNews::MessageForeignNews, true, 0, -1, -1);
         relations.parts().host.onCovenantsPaid(payer, paid);
         break;
     }
@@ -191,8 +193,10 @@ void actAgainstThird(const Deal& deal, size_t index, Covenant& giver, Covenant& 
     case CovenantTreatyBreakTreaty:
         relations.parts().news.broadcastMessage(
             LocalizationSystem::makeKey(
-                "XPaidYToBreakTreatyWithZ", "%s %s %s", relations.parts().news.getCovenantName(receiver.covenantIndex).c_str(),
-                relations.parts().news.getCovenantName(giver.covenantIndex).c_str(), relations.parts().news.getCovenantName(t).c_str()),
+                "XPaidYToBreakTreatyWithZ", "%s %s %s",
+                relations.parts().news.getCovenantName(receiver.covenantIndex).c_str(),
+                relations.parts().news.getCovenantName(giver.covenantIndex).c_str(),
+                relations.parts().news.getCovenantName(t).c_str()),
             WorldNews::MessageForeignNews, true, 0, -1, -1);
         relations.setTreaty(giver.covenantIndex, t, CovenantTreatyPeace, false, nullptr);
         break;
@@ -278,16 +282,16 @@ void CovenantRelations::setTradeRoute(Covenant* a, Covenant* b, int route, bool 
     const String nameB = nameOf(b->covenantIndex);
     if (cancelled) {
         p.news.sendCovenantMessage(LocalizationSystem::makeKey("XCancelledYTradeRouteWithZ", "%s %s %s",
-                                                        nameA.c_str(), routeText(oldA).c_str(),
-                                                        nameB.c_str()),
-                            0, a, 0);
+                                                               nameA.c_str(), routeText(oldA).c_str(),
+                                                               nameB.c_str()),
+                                   0, a, 0);
         return;
     }
     if (route == oldA && route == oldB)
         return;
     p.news.sendCovenantMessage(LocalizationSystem::makeKey("XAndYStartZTradeRoute", "%s %s %s", nameA.c_str(),
-                                                    nameB.c_str(), routeText(route).c_str()),
-                        0, a, 0);
+                                                           nameB.c_str(), routeText(route).c_str()),
+                               0, a, 0);
 }
 
 int CovenantRelations::executeCovenantTrade(Array<TradeItem>& items, Covenant* a, Covenant* b, Entity* closer)
@@ -357,7 +361,8 @@ bool fitsTreaty(int kind, int treaty)
 {
     switch (kind) {
     case TradePeace:
-        return treaty == CovenantTreatyWar || treaty == CovenantTreatyRaid || treaty == CovenantTreatyCeasefire;
+        return treaty == CovenantTreatyWar || treaty == CovenantTreatyRaid ||
+               treaty == CovenantTreatyCeasefire;
     case TradeNonAggressionPact:
         return treaty <= CovenantTreatyCeasefire;
     case TradeMutualProtectionPact:
@@ -371,15 +376,17 @@ bool fitsTreaty(int kind, int treaty)
 
 // What one well-formed item asks of its giver; null when the giver can give
 // it. totals holds what the giver put in before.
-const char* whyNotTradable(const CovenantRelations::Parts& parts, const TradeItem& item, const Covenant* giver, const Entity* trader,
-                           int treaty, bool allianceAllowed, GiverTotals& totals)
+const char* whyNotTradable(const CovenantRelations::Parts& parts, const TradeItem& item,
+                           const Covenant* giver, const Entity* trader, int treaty, bool allianceAllowed,
+                           GiverTotals& totals)
 {
     const int low = item.getLow();
     const int high = item.getHigh();
     switch (item.kind) {
     case TradeInfluence:
-        return addsUp(totals.influence, item.value, giver->getTotalInfluence()) ? nullptr
-                                                                               : "influence the giver does not hold";
+        return addsUp(totals.influence, item.value, giver->getTotalInfluence())
+                   ? nullptr
+                   : "influence the giver does not hold";
     case TradePeace:
     case TradeNonAggressionPact:
     case TradeMutualProtectionPact:
@@ -388,8 +395,9 @@ const char* whyNotTradable(const CovenantRelations::Parts& parts, const TradeIte
                    ? nullptr
                    : "a treaty that does not follow the present one";
     case TradeGold:
-        return addsUp(totals.crystals, item.value, giver->getTradeCrystals(trader)) ? nullptr
-                                                                                    : "money the giver does not hold";
+        return addsUp(totals.crystals, item.value, giver->getTradeCrystals(trader))
+                   ? nullptr
+                   : "money the giver does not hold";
     case TradeInventoryItem: {
         const ItemBase* held = trader ? trader->getItem(low, high) : giver->getTradeableItem(low, high);
         return held && totals.places.insert({low, high}).second ? nullptr : "an item the giver does not hold";

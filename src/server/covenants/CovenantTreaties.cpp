@@ -59,8 +59,8 @@ bool concernsPlayers(const CovenantRelations::Parts& parts, const Covenant* a, c
 }
 
 // The announcement of a treaty change; empty for none.
-String treatyAnnouncement(const CovenantRelations::Parts& parts, const Covenant& a, const Covenant& b, int treaty,
-                          int oldAB, int oldBA)
+String treatyAnnouncement(const CovenantRelations::Parts& parts, const Covenant& a, const Covenant& b,
+                          int treaty, int oldAB, int oldBA)
 {
     const String nameA = parts.news.getCovenantName(a.covenantIndex);
     const String nameB = parts.news.getCovenantName(b.covenantIndex);
@@ -117,8 +117,8 @@ int bonusChestSearchRings()
 
 // The win-bonus chests: one near every player, made for levelOf's level
 // and reserved for that player. Without the chest entry nobody gets one.
-void giveBonusChests(const CovenantRelations::Parts& parts, const char* key, const Covenant& levelOf, DatabaseEntry* first,
-                     DatabaseEntry* second)
+void giveBonusChests(const CovenantRelations::Parts& parts, const char* key, const Covenant& levelOf,
+                     DatabaseEntry* first, DatabaseEntry* second)
 {
     const char* chestName = "ChestRewardMedium";
     DatabaseEntry* entry = gDatabase ? gDatabase->findEntry(chestName, String(), DbTypeChest) : nullptr;
@@ -237,11 +237,11 @@ void CovenantRelations::onWarDeclared(Covenant* a, Covenant* b)
         if (!honours)
             continue;
         p.news.broadcastRelationMessage(c, a, b,
-                                 LocalizationSystem::makeKey("DeclareWarHonorTreaty", "%s %s %s %s %s",
-                                                             nameOf(c->covenantIndex).c_str(),
-                                                             treatyText(bc).c_str(), nameB.c_str(),
-                                                             war.c_str(), nameA.c_str()),
-                                 metFilter, 0);
+                                        LocalizationSystem::makeKey("DeclareWarHonorTreaty", "%s %s %s %s %s",
+                                                                    nameOf(c->covenantIndex).c_str(),
+                                                                    treatyText(bc).c_str(), nameB.c_str(),
+                                                                    war.c_str(), nameA.c_str()),
+                                        metFilter, 0);
         setTreaty(c->covenantIndex, a->covenantIndex, CovenantTreatyWar, true, nullptr);
     }
     // The aggressor's allies join the aggressor.
@@ -251,12 +251,12 @@ void CovenantRelations::onWarDeclared(Covenant* a, Covenant* b)
             continue;
         if (a->getTreaty(c) != CovenantTreatyAlliance || b->getTreaty(c) == CovenantTreatyAlliance)
             continue;
-        p.news.broadcastRelationMessage(c, b, a,
-                                 LocalizationSystem::makeKey("DeclareWarHonorTreaty", "%s %s %s %s %s",
-                                                             nameOf(c->covenantIndex).c_str(),
-                                                             treatyText(CovenantTreatyAlliance).c_str(),
-                                                             nameA.c_str(), war.c_str(), nameB.c_str()),
-                                 metFilter, 0);
+        p.news.broadcastRelationMessage(
+            c, b, a,
+            LocalizationSystem::makeKey(
+                "DeclareWarHonorTreaty", "%s %s %s %s %s", nameOf(c->covenantIndex).c_str(),
+                treatyText(CovenantTreatyAlliance).c_str(), nameA.c_str(), war.c_str(), nameB.c_str()),
+            metFilter, 0);
         setTreaty(c->covenantIndex, b->covenantIndex, CovenantTreatyWar, true, nullptr);
     }
     if (concernsPlayers(p, a, b))
@@ -355,9 +355,9 @@ void CovenantRelations::startRaid(int raiderIndex, int targetIndex)
     if (!raider || !target || raider == target)
         return;
     p.news.sendCovenantMessage(LocalizationSystem::makeKey("XIsRaidingY", "%s %s",
-                                                    nameOf(raiderIndex).c_str(),
-                                                    nameOf(targetIndex).c_str()),
-                        1, target, 0);
+                                                           nameOf(raiderIndex).c_str(),
+                                                           nameOf(targetIndex).c_str()),
+                               1, target, 0);
     target->onRaidStarted(raiderIndex);
     tellWatcher(NoticeRaidStarted, raiderIndex, targetIndex, nullptr);
     setTreaty(raiderIndex, targetIndex, CovenantTreatyRaid, false, nullptr);
@@ -370,7 +370,8 @@ void CovenantRelations::buyCeasefire(Player* player, Covenant* covenant)
     if (!own || !covenant || covenant->getTreaty(own) != CovenantTreatyWar || !gGameRules)
         return;
     if (player->hasEnemyNear(static_cast<float>(ceasefireSafeRadius))) {
-        p.news.sendMessageToPlayer(player, "$$CeasefireNotSafe$$", WorldNews::MessageOwnNews, false, 0, -1, -1);
+        p.news.sendMessageToPlayer(player, "$$CeasefireNotSafe$$", WorldNews::MessageOwnNews, false, 0, -1,
+                                   -1);
         return;
     }
     const int cost = gGameRules->getCeasefireCost(covenant->level, covenant->getRelation(own->covenantIndex));

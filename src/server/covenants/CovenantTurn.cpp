@@ -246,7 +246,8 @@ void tellLeader(const Covenant& covenant, const String& text)
     if (!covenant.playerControlled || !gGame)
         return;
     if (auto* player = dynamic_cast<Player*>(covenant.getLeader()))
-        covenantWorld()->getNews().sendMessageToPlayer(player, text, WorldNews::MessageForeignNews, true, 0, -1, -1);
+        covenantWorld()->getNews().sendMessageToPlayer(player, text, WorldNews::MessageForeignNews, true, 0,
+                                                       -1, -1);
 }
 
 } // namespace
@@ -262,9 +263,9 @@ void Covenant::payCrystalUpkeep()
             break;
         if (const int slot = getMostValuableGuardSlot(); getGuard(slot)) {
             ItemBase* item = inventory->removeItem(houseGroup, slot);
-            tellLeader(*this,
-                       LocalizationSystem::makeKey("RanOutOfCrystalsHadToSellXGuard", "%s",
-                                                   gEntityWorld->getEntityDisplayName(getGuard(slot)).c_str()));
+            tellLeader(*this, LocalizationSystem::makeKey(
+                                  "RanOutOfCrystalsHadToSellXGuard", "%s",
+                                  gEntityWorld->getEntityDisplayName(getGuard(slot)).c_str()));
             if (item)
                 setStat(CovenantStatMoney,
                         money + static_cast<int>(std::floor(item->getValue(true) * sellPercentAtZero())));

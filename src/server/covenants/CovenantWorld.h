@@ -41,7 +41,6 @@ class CovenantWorld {
     // or given; answers the amount.
     virtual int loseInfluence(Covenant* covenant, float minFactor, float maxFactor) = 0;
     virtual int gainInfluence(Covenant* covenant, float minFactor, float maxFactor) = 0;
-    virtual float getTotalComputerCovenantPower() const = 0;
     // This world's persistent galaxy; null for none.
     virtual PersistentGalaxy* getPersistentGalaxy() const = 0;
 

@@ -51,7 +51,8 @@ template <class T> T* placeTownObject(T* object, DatabaseEntry* entry, Position 
 Position freeSpotNear(const Entity& anchor, Entity* entity)
 {
     Position found;
-    if (gGame && gEntityWorld->findOpenPosition(anchor.getPosition(), nearObjectRings, found, entity, false, 0))
+    if (gGame &&
+        gEntityWorld->findOpenPosition(anchor.getPosition(), nearObjectRings, found, entity, false, 0))
         return found;
     return anchor.getPosition();
 }
@@ -335,11 +336,14 @@ void PlayerCovenant::startAdventureTogether(Covenant* other)
         return;
     const int ownNews = WorldNews::MessageOwnNews;
     if (isRaiding() || isBeingRaided(nullptr) || other->isRaiding() || other->isBeingRaided(nullptr)) {
-        covenantWorld()->getNews().sendMessageToPlayer(hero, "$$CantAdventureTogetherDuringRaids$$", ownNews, false, 0, -1, -1);
+        covenantWorld()->getNews().sendMessageToPlayer(hero, "$$CantAdventureTogetherDuringRaids$$", ownNews,
+                                                       false, 0, -1, -1);
         return;
     }
-    if (questBoard()->isQuestTypeActive(QuestTypeTownAttack) || questBoard()->isQuestTypeActive(QuestTypeSiege)) {
-        covenantWorld()->getNews().sendMessageToPlayer(hero, "$$CantAdventureTogetherDuringTownAttacks$$", ownNews, false, 0, -1, -1);
+    if (questBoard()->isQuestTypeActive(QuestTypeTownAttack) ||
+        questBoard()->isQuestTypeActive(QuestTypeSiege)) {
+        covenantWorld()->getNews().sendMessageToPlayer(hero, "$$CantAdventureTogetherDuringTownAttacks$$",
+                                                       ownNews, false, 0, -1, -1);
         return;
     }
     hero->removeAllFollowers();
@@ -347,8 +351,9 @@ void PlayerCovenant::startAdventureTogether(Covenant* other)
     other->startAdventureTogether(this);
     hero->addFollower(partner, -1);
     const String partnerName = gEntityWorld->getCovenantName(other->covenantIndex);
-    covenantWorld()->getNews().sendMessageToPlayer(hero, LocalizationSystem::makeKey("AdventuringWithX", "%s", partnerName.c_str()),
-                               ownNews, false, 0, -1, -1);
+    covenantWorld()->getNews().sendMessageToPlayer(
+        hero, LocalizationSystem::makeKey("AdventuringWithX", "%s", partnerName.c_str()), ownNews, false, 0,
+        -1, -1);
 }
 
 void PlayerCovenant::stopAdventureTogether(Covenant* other)
@@ -361,9 +366,9 @@ void PlayerCovenant::stopAdventureTogether(Covenant* other)
             partner->stopAdventureTogether(this);
     } else if (hero && gGame) {
         const String otherName = gEntityWorld->getCovenantName(other ? other->covenantIndex : -1);
-        covenantWorld()->getNews().sendMessageToPlayer(hero,
-                                   LocalizationSystem::makeKey("XHasStoppedAdventuringWithUs", "%s", otherName.c_str()),
-                                   WorldNews::MessageOwnNews, false, 0, -1, -1);
+        covenantWorld()->getNews().sendMessageToPlayer(
+            hero, LocalizationSystem::makeKey("XHasStoppedAdventuringWithUs", "%s", otherName.c_str()),
+            WorldNews::MessageOwnNews, false, 0, -1, -1);
     }
     if (hero)
         hero->removeAllFollowers();
@@ -375,8 +380,9 @@ void PlayerCovenant::onFirstContact(Covenant* other)
     if (!other || !gGame)
         return;
     const String otherName = gEntityWorld->getCovenantName(other->covenantIndex);
-    covenantWorld()->getNews().broadcastMessage(LocalizationSystem::makeKey("DiscoveredRaceA", "%s", otherName.c_str()),
-                            WorldNews::MessageForeignNews, false, 0, -1, -1);
+    covenantWorld()->getNews().broadcastMessage(
+        LocalizationSystem::makeKey("DiscoveredRaceA", "%s", otherName.c_str()),
+        WorldNews::MessageForeignNews, false, 0, -1, -1);
     if (gGameRules)
         gEntityWorld->addLegendPoints(gGameRules->legendChangeCovenantDiscovered);
 }

@@ -121,11 +121,12 @@ void PlayerCovenant::notifyRelationChange(Covenant* from, float amount, const St
         return;
     // The name is a player's text when from is another players' covenant:
     // the whole text travels as one quoted argument.
-    const String text =
-        CommandSystem::quoteArgument(makeRelationText(amount, reason, gEntityWorld->getCovenantName(from->covenantIndex)));
+    const String text = CommandSystem::quoteArgument(
+        makeRelationText(amount, reason, gEntityWorld->getCovenantName(from->covenantIndex)));
     for (Player* player : playerRoster()->players)
         if (player)
-            covenantWorld()->getNews().sendToPlayer(player, formatString("dmg %d %s", player->getEntityNumber(), text.c_str()));
+            covenantWorld()->getNews().sendToPlayer(
+                player, formatString("dmg %d %s", player->getEntityNumber(), text.c_str()));
 }
 
 namespace {

@@ -20,7 +20,8 @@ Array<int> PlayerCovenant::mapCrewToPlaces(const Array<int>& crewEntityNumbers) 
 {
     Array<int> places;
     for (int number : crewEntityNumbers) {
-        Entity* creature = gGame && number >= 0 && number < MaxGameEntities ? gEntityWorld->getEntity(number) : nullptr;
+        Entity* creature =
+            gGame && number >= 0 && number < MaxGameEntities ? gEntityWorld->getEntity(number) : nullptr;
         const int place = creature ? findRecruitPlace(creature) : -1;
         if (place != -1)
             places.push_backUnique(place);
@@ -66,8 +67,8 @@ void PlayerCovenant::joinRaid(Entity* hero, const Array<int>& places, Covenant* 
             continue;
         if (!leader->canAddFollower(creature, limit)) {
             if (auto* player = dynamic_cast<Player*>(hero))
-                covenantWorld()->getNews().sendMessageToPlayer(player, "$$AlreadyHaveMaxPartySize$$", WorldNews::MessageRefused, false, 0, -1,
-                                           -1);
+                covenantWorld()->getNews().sendMessageToPlayer(player, "$$AlreadyHaveMaxPartySize$$",
+                                                               WorldNews::MessageRefused, false, 0, -1, -1);
             continue;
         }
         leader->addFollower(creature, limit);

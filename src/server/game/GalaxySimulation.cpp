@@ -273,8 +273,8 @@ bool GalaxySimulation::run()
     game->getCovenantRelations().covenantActivity = true;
     HistoryWriter writer(*game, history);
     writer.writeStart(settings);
-    game->getCovenantRelations().diplomacyWatcher = [&writer](CovenantRelations::DiplomacyNotice notice, int a, int b,
-                                       const Array<TradeItem>* items) {
+    game->getCovenantRelations().diplomacyWatcher = [&writer](CovenantRelations::DiplomacyNotice notice,
+                                                              int a, int b, const Array<TradeItem>* items) {
         writer.onNotice(notice, a, b, items);
     };
 

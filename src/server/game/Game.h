@@ -265,23 +265,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // fallBackToSelf, else null. Null when the entity has no covenant.
     Entity* getRandomCovenantPlanet(Entity* entity, bool excludeSelf, bool fallBackToSelf) override;
     void removeTriggeredBeacon(Entity* entity);
-    // The persistent galaxy's choice when it is a computer-run covenant.
-    Covenant* pickPersistentCovenant();
-    Covenant* pickPersistentRival();
-    // Two covenants of the persistent galaxy's choosing; the ally pair is
-    // cleared when either may not join an alliance.
-    void pickPersistentPair(Covenant*& first, Covenant*& second);
-    void pickPersistentAllyPair(Covenant*& first, Covenant*& second);
-    bool haveCovenantsMet(const Covenant* a, const Covenant* b) const;
-    bool areCovenantsAtCeasefire(const Covenant* a, const Covenant* b) const;
-    bool canAnyCovenantUseForTechnology(DatabaseEntry* itemEntry) const;
-    bool isCovenantDefinitionInUse(const DatabaseEntry* entry) const;
-    float getTotalComputerCovenantPower() const override;
-    int averageCovenantStat(CovenantStat stat) const;
-    // The highest reading among the covenants that are not destroyed; 0
-    // when none.
-    int getCovenantStatHigh(CovenantStat stat) const;
-    void changeRelationsToward(Entity* sentient, float amount);
     void applyQuestJealousy(Entity* entity, Covenant* covenant);
     void endAllCovenants();
 
@@ -601,13 +584,12 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
         return questBoard.createQuest(definition, giverEntity, targetEntity, extraEntry, itemQuest, refused, hidden);
     }
 
-    // ---- Covenant picks and win tests (the relations part, GameWinTests.cpp) ----
-    Covenant* getStrongestCovenant(bool includePlayerCovenants) const
-    {
-        return relations.getStrongestCovenant(includePlayerCovenants);
-    }
+    // ---- Win tests (GameWinTests.cpp; the covenant picks are the relations part's) ----
     // The surviving covenant made from the "Covenant" entry of that name.
-    Covenant* findCovenantByDefinitionName(const String& name) { return covenants.findCovenantByDefinitionName(name); }
+    Covenant* findCovenantByDefinitionName(const String& name)
+    {
+        return covenants.findCovenantByDefinitionName(name);
+    }
     // Appends it with the next index; the players' covenant takes back the
     // relations a loaded world kept for it.
     void addCovenant(Covenant* covenant);
@@ -774,27 +756,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     }
     void playNonAggressionSound(Covenant* a, Covenant* b) override;
     bool hasDeathEffect(const Entity* entity) const;
-    // Covert operations at a planet: the relations part's.
-    void performSpyRumor(Covenant* spreader, Player* payer, Entity* location, int planning, bool positive,
-                         int subjectIndex, bool atPlanet)
-    {
-        relations.performSpyRumor(spreader, payer, location, planning, positive, subjectIndex, atPlanet);
-    }
-    void performPropaganda(Covenant* spreader, Player* payer, Entity* location, int planning,
-                           bool atPlanet)
-    {
-        relations.performPropaganda(spreader, payer, location, planning, atPlanet);
-    }
-    DatabaseEntry* performEspionage(Covenant* spreader, Player* payer, Entity* location, int planning,
-                                    bool atPlanet)
-    {
-        return relations.performEspionage(spreader, payer, location, planning, atPlanet);
-    }
-    void performSabotage(Covenant* spreader, Player* payer, Entity* location, int planning, bool atPlanet)
-    {
-        relations.performSabotage(spreader, payer, location, planning, atPlanet);
-    }
-
     // ---- Adventure start and galaxy (GameAdventure.cpp, GameGalaxy.cpp,
     // GamePlanets.cpp) ----
     // A saved world (load) or a new one, then the start announcement. False,

@@ -93,7 +93,8 @@ void setOwnTreaty(Game& game, const CommandArgs& args, Player* player, int treat
     Covenant* own = player->getCovenant();
     Covenant* other = covenantArg(game.getWorldServices(), args, 0);
     if (own && other)
-        game.getCovenantRelations().setTreaty(own->covenantIndex, other->covenantIndex, treaty, false, breaker);
+        game.getCovenantRelations().setTreaty(own->covenantIndex, other->covenantIndex, treaty, false,
+                                              breaker);
 }
 
 void handleCancelTreaty(Game& game, const CommandArgs& args, ClientData*, Player* player)

@@ -182,8 +182,8 @@ void Game::setupCovenants(int covenantStartingLevel, int covenantDifficultyLevel
             continue;
         a->setRelation(b->covenantIndex, values[i]);
         b->setRelation(a->covenantIndex, values[i]);
-        relations.setTreaty(a->covenantIndex, b->covenantIndex, gCovenantTreatyNames.nameToNum(treaties[i]), true,
-                  nullptr);
+        relations.setTreaty(a->covenantIndex, b->covenantIndex, gCovenantTreatyNames.nameToNum(treaties[i]),
+                            true, nullptr);
     }
 
     giveStartingPlanets(placed, fixedPlanets, startingPlanets);
@@ -290,7 +290,8 @@ void Game::chooseWinBonusCovenants()
         return;
     const GameRules& rules = *gGameRules;
     auto anyComputerRun = [this](Covenant* leaveOut) {
-        return relations.getRandomCovenant(false, leaveOut, false, false, false, false, Position(), false, false, false, false);
+        return relations.getRandomCovenant(false, leaveOut, false, false, false, false, Position(), false,
+                                           false, false, false);
     };
     auto entryOf = [](const Covenant* covenant) {
         return covenant ? covenant->getDefinitionEntry() : nullptr;
@@ -298,13 +299,13 @@ void Game::chooseWinBonusCovenants()
 
     Covenant* keepAlive = nullptr;
     if (rules.winBonusKeepCovenantAliveChance > randomFloat(1.0f, 0)) {
-        keepAlive = pickPersistentCovenant();
+        keepAlive = relations.pickPersistentCovenant();
         if (!keepAlive)
             keepAlive = anyComputerRun(nullptr);
     }
     Covenant* destroy = nullptr;
     if (rules.winBonusDestroyCovenantChance > randomFloat(1.0f, 0)) {
-        destroy = pickPersistentRival();
+        destroy = relations.pickPersistentRival();
         if (!destroy)
             destroy = anyComputerRun(keepAlive);
         if (destroy)
@@ -313,11 +314,11 @@ void Game::chooseWinBonusCovenants()
     Covenant* allyA = nullptr;
     Covenant* allyB = nullptr;
     if (rules.winBonusBuildAllianceChance > randomFloat(1.0f, 0))
-        pickPersistentAllyPair(allyA, allyB);
+        relations.pickPersistentAllyPair(allyA, allyB);
     Covenant* warA = nullptr;
     Covenant* warB = nullptr;
     if (rules.winBonusStartWarChance > randomFloat(1.0f, 0)) {
-        pickPersistentPair(warA, warB);
+        relations.pickPersistentPair(warA, warB);
         if (!warA || !warB || warA->getRelation(warB->covenantIndex) < 40.0f ||
             warB->getRelation(warA->covenantIndex) < 40.0f)
             warA = warB = nullptr;

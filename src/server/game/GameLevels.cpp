@@ -189,8 +189,9 @@ namespace {
 int influenceAmount(const Game& game, const Covenant& covenant, float minFactor, float maxFactor)
 {
     const float factor = randomRange(minFactor, maxFactor, playStream);
-    int amount = static_cast<int>(
-        std::ceil(static_cast<float>(game.averageCovenantStat(CovenantStatAbsoluteInfluence)) * factor));
+    int amount = static_cast<int>(std::ceil(
+        static_cast<float>(game.getCovenantRelations().averageCovenantStat(CovenantStatAbsoluteInfluence)) *
+        factor));
     return std::min(amount, covenant.getTotalInfluence());
 }
 

@@ -24,22 +24,9 @@
 
 namespace {
 
-// What the averages and the high read of one covenant.
-int readCovenantStat(const Covenant& covenant, CovenantStat stat)
-{
-    if (stat == CovenantStatAbsoluteInfluence)
-        return covenant.getTotalInfluence();
-    return covenant.getStat(stat);
-}
-
 bool isSecretMonster(const MonsterType* type)
 {
     return type && (type->secretMonster || (type->archetype && type->archetype->secretMonster));
-}
-
-Covenant* computerRunOrNull(Covenant* covenant)
-{
-    return covenant && covenant->isComputerRun() ? covenant : nullptr;
 }
 
 } // namespace
@@ -328,7 +315,7 @@ Covenant* Game::getCovenant(int index)
 float Game::getCovenantCatchUpRatio(int covenantIndex)
 {
     Covenant* covenant = getCovenant(covenantIndex);
-    Covenant* strongest = getStrongestCovenant(true);
+    Covenant* strongest = relations.getStrongestCovenant(true);
     if (!covenant || !strongest || covenant == strongest || covenant->getTotalPower() <= 0.0f)
         return 1.0f;
     float ratio =
@@ -355,109 +342,6 @@ void Game::removeTriggeredBeacon(Entity* entity)
         return;
     entity->fadeRemove(1.0f);
     covenant->setBeacon(nullptr);
-}
-
-Covenant* Game::pickPersistentCovenant()
-{
-    return computerRunOrNull(persistentGalaxy ? persistentGalaxy->pickCovenant(covenants.all()) : nullptr);
-}
-
-Covenant* Game::pickPersistentRival()
-{
-    return computerRunOrNull(persistentGalaxy ? persistentGalaxy->pickRival(covenants.all()) : nullptr);
-}
-
-void Game::pickPersistentPair(Covenant*& first, Covenant*& second)
-{
-    first = second = nullptr;
-    if (persistentGalaxy)
-        persistentGalaxy->pickPairByLowMemory(covenants.all(), first, second);
-}
-
-void Game::pickPersistentAllyPair(Covenant*& first, Covenant*& second)
-{
-    first = second = nullptr;
-    if (persistentGalaxy)
-        persistentGalaxy->pickPairByHighMemory(covenants.all(), first, second);
-    if ((first && !first->allowsTreaty(CovenantTreatyAlliance)) ||
-        (second && !second->allowsTreaty(CovenantTreatyAlliance)))
-        first = second = nullptr;
-}
-
-bool Game::haveCovenantsMet(const Covenant* a, const Covenant* b) const
-{
-    return a && b && (a->hasMet(b) || b->hasMet(a));
-}
-
-bool Game::areCovenantsAtCeasefire(const Covenant* a, const Covenant* b) const
-{
-    return a && b &&
-           (a->getTreaty(b) == CovenantTreatyCeasefire || b->getTreaty(a) == CovenantTreatyCeasefire);
-}
-
-bool Game::canAnyCovenantUseForTechnology(DatabaseEntry* itemEntry) const
-{
-    for (Covenant* covenant : covenants)
-        if (covenant && covenant->canResearch(itemEntry))
-            return true;
-    return false;
-}
-
-bool Game::isCovenantDefinitionInUse(const DatabaseEntry* entry) const
-{
-    if (!entry)
-        return false;
-    for (Covenant* covenant : covenants)
-        if (covenant && !covenant->destroyed && covenant->getDefinitionEntry() == entry)
-            return true;
-    return false;
-}
-
-float Game::getTotalComputerCovenantPower() const
-{
-    float total = 0.0f;
-    for (Covenant* covenant : covenants)
-        if (covenant && !covenant->destroyed && !covenant->playerControlled)
-            total += covenant->getTotalPower();
-    return total;
-}
-
-int Game::averageCovenantStat(CovenantStat stat) const
-{
-    int sum = 0;
-    int counted = 0;
-    for (Covenant* covenant : covenants) {
-        if (!covenant || covenant->destroyed)
-            continue;
-        sum += readCovenantStat(*covenant, stat);
-        ++counted;
-    }
-    return counted == 0 ? 0 : sum / counted;
-}
-
-int Game::getCovenantStatHigh(CovenantStat stat) const
-{
-    bool any = false;
-    int high = 0;
-    for (Covenant* covenant : covenants) {
-        if (!covenant || covenant->destroyed)
-            continue;
-        int value = readCovenantStat(*covenant, stat);
-        if (!any || value > high)
-            high = value;
-        any = true;
-    }
-    return high;
-}
-
-void Game::changeRelationsToward(Entity* sentient, float amount)
-{
-    Covenant* target = sentient ? sentient->getCovenant() : nullptr;
-    if (!target)
-        return;
-    for (Covenant* covenant : covenants)
-        if (covenant && covenant->isComputerRun() && !covenant->destroyed)
-            covenant->changeRelationWithCause(target->covenantIndex, amount, amount > 0.0f, sentient, 9);
 }
 
 void Game::applyQuestJealousy(Entity* entity, Covenant* target)

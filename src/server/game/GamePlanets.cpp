@@ -272,8 +272,8 @@ void Game::planetLeavesCovenant(Actor* planet)
     Covenant* owner = planet && planet->isPlanet() ? planet->getCovenant() : nullptr;
     if (!owner)
         return;
-    Covenant* taker =
-        relations.getRandomCovenant(false, nullptr, false, false, false, false, Position(), false, false, false, false);
+    Covenant* taker = relations.getRandomCovenant(false, nullptr, false, false, false, false, Position(),
+                                                  false, false, false, false);
     if (!taker || !taker->isComputerRun() || taker == owner || !(planet->getMaxPopulation(taker) > 0.0f))
         return;
     transferPlanet(planet, taker);
@@ -316,7 +316,8 @@ void Game::inheritContacts(Covenant& newcomer, const Covenant& parent)
         if (!other || other == &newcomer || other == &parent || other->destroyed)
             continue;
         if (other->hasMet(&parent) || parent.hasMet(other))
-            relations.setTreaty(newcomer.covenantIndex, other->covenantIndex, CovenantTreatyPeace, true, nullptr);
+            relations.setTreaty(newcomer.covenantIndex, other->covenantIndex, CovenantTreatyPeace, true,
+                                nullptr);
     }
 }
 

@@ -255,7 +255,7 @@ void Game::updateKarmaQuests()
 {
     if (!gGameRules || relations.countSurvivingCovenants(false) < 2)
         return;
-    Covenant* strongest = getStrongestCovenant(false);
+    Covenant* strongest = relations.getStrongestCovenant(false);
     Covenant* weakest = relations.getWeakestCovenant(false);
     const float average = relations.getAverageCovenantPower(false);
     const GameRules& rules = *gGameRules;

@@ -191,7 +191,7 @@ void Game::update(float dt)
 
     if (worldState.updateSwitches.gameEnd) {
         if (!victory.gameOver && !victory.alliedVictoryOffered) {
-            Covenant* strongest = getStrongestCovenant(true);
+            Covenant* strongest = relations.getStrongestCovenant(true);
             const bool wins = checkWinConditions(false) ||
                               (checkAlliedVictory() && strongest && strongest == getPlayerCovenantOfSlot(0));
             if (wins) {
@@ -211,7 +211,7 @@ void Game::update(float dt)
         if (victory.winReached && (victory.winConfirmTimer.isDone() || playerRoster.isWinConfirmed(victory)))
             confirmPendingWin();
         if (!victory.alliedVictoryOffered && !victory.gameOver && checkAlliedVictory()) {
-            Covenant* strongest = getStrongestCovenant(true);
+            Covenant* strongest = relations.getStrongestCovenant(true);
             if (strongest != getPlayerCovenantOfSlot(0))
                 victory.alliedVictoryOffered = true;
         }
@@ -368,7 +368,7 @@ bool Game::checkAlliedVictory() const
     }
     if (allAllied)
         return true;
-    const Covenant* strongest = getStrongestCovenant(true);
+    const Covenant* strongest = relations.getStrongestCovenant(true);
     if (!strongest || strongest == own)
         return false;
     for (const Covenant* covenant : covenants) {

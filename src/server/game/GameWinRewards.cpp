@@ -280,7 +280,7 @@ void Game::onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const P
         if (position.level >= 0)
             for (int i = 0; i < rules.maxNumTakeTechTriesOnRaceConquer; ++i) {
                 DatabaseEntry* technology = destroyed->getRandomTechnology();
-                if (technology && canAnyCovenantUseForTechnology(technology))
+                if (technology && relations.canAnyCovenantUseForTechnology(technology))
                     relations.dropTechnology(technology, position);
             }
         news.broadcastMessage(LocalizationSystem::makeKey("CovenantXDestroysCovenantYSimple", "%s %s",

@@ -24,7 +24,8 @@ bool Game::isEconomicWin() const
     if (!gGameRules || !gGameRules->winConditionEconomicPoints || questBoard.isWinPreventedByQuest(GameEndEconomic))
         return false;
     const int minLevel = gWorld ? gWorld->getMinMonsterLevel() : 0;
-    return victory.economicPoints >= gGameRules->getEconomicPointsNeeded(getWorldSizePointsFactor(), minLevel);
+    return victory.economicPoints >=
+           gGameRules->getEconomicPointsNeeded(getWorldSizePointsFactor(), minLevel);
 }
 
 bool Game::isFearWin() const
@@ -59,32 +60,36 @@ template <class Test> bool allWorldActorCovenants(const Game& game, Test test)
 
 bool Game::isAlliedWithWinnerWin() const
 {
-    if (!gGameRules || !gGameRules->winConditionAlliedWithWinningCovenant || relations.countSurvivingCovenants(false) != 1 ||
-        questBoard.isWinPreventedByQuest(GameEndMilitary))
+    if (!gGameRules || !gGameRules->winConditionAlliedWithWinningCovenant ||
+        relations.countSurvivingCovenants(false) != 1 || questBoard.isWinPreventedByQuest(GameEndMilitary))
         return false;
     const Covenant* players = getPlayerCovenant();
-    return allWorldActorCovenants(
-        *this, [&](const Covenant& covenant) { return covenant.getTreaty(players) == CovenantTreatyAlliance; });
+    return allWorldActorCovenants(*this, [&](const Covenant& covenant) {
+        return covenant.getTreaty(players) == CovenantTreatyAlliance;
+    });
 }
 
 bool Game::isLostToUnalliedWinner() const
 {
-    if (!gGameRules || !gGameRules->loseConditionWinningCovenantNotAlly || relations.countSurvivingCovenants(false) != 1)
+    if (!gGameRules || !gGameRules->loseConditionWinningCovenantNotAlly ||
+        relations.countSurvivingCovenants(false) != 1)
         return false;
     const Covenant* players = getPlayerCovenant();
-    return !allWorldActorCovenants(
-        *this, [&](const Covenant& covenant) { return covenant.getTreaty(players) == CovenantTreatyAlliance; });
+    return !allWorldActorCovenants(*this, [&](const Covenant& covenant) {
+        return covenant.getTreaty(players) == CovenantTreatyAlliance;
+    });
 }
 
 bool Game::isAllCovenantsAlliedWin() const
 {
-    if (!gGameRules || !gGameRules->winConditionAllCovenantsAllied || questBoard.isWinPreventedByQuest(GameEndDiplomatic) ||
-        relations.countSurvivingCovenants(false) <= 1)
+    if (!gGameRules || !gGameRules->winConditionAllCovenantsAllied ||
+        questBoard.isWinPreventedByQuest(GameEndDiplomatic) || relations.countSurvivingCovenants(false) <= 1)
         return false;
     return allWorldActorCovenants(*this, [&](const Covenant& covenant) {
         for (int i = 0; i < covenants.getWorldCovenantCount(); ++i) {
             const Covenant* other = covenants[i];
-            if (other != &covenant && isSurviving(other) && covenant.getTreaty(other) != CovenantTreatyAlliance)
+            if (other != &covenant && isSurviving(other) &&
+                covenant.getTreaty(other) != CovenantTreatyAlliance)
                 return false;
         }
         return true;

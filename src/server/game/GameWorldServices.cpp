@@ -666,25 +666,26 @@ void GameWorldServices::triggerNpcChat(int npcType, const String& eventKey, cons
 void GameWorldServices::performSpyRumor(Covenant* spreader, Player* payer, Entity* location, int planning,
                                         bool positive, int subjectIndex, bool atPlanet)
 {
-    game.performSpyRumor(spreader, payer, location, planning, positive, subjectIndex, atPlanet);
+    game.getCovenantRelations().performSpyRumor(spreader, payer, location, planning, positive, subjectIndex,
+                                                atPlanet);
 }
 
 void GameWorldServices::performPropaganda(Covenant* spreader, Player* payer, Entity* location, int planning,
                                           bool atPlanet)
 {
-    game.performPropaganda(spreader, payer, location, planning, atPlanet);
+    game.getCovenantRelations().performPropaganda(spreader, payer, location, planning, atPlanet);
 }
 
 DatabaseEntry* GameWorldServices::performEspionage(Covenant* spreader, Player* payer, Entity* location,
                                                    int planning, bool atPlanet)
 {
-    return game.performEspionage(spreader, payer, location, planning, atPlanet);
+    return game.getCovenantRelations().performEspionage(spreader, payer, location, planning, atPlanet);
 }
 
 void GameWorldServices::performSabotage(Covenant* spreader, Player* payer, Entity* location, int planning,
                                         bool atPlanet)
 {
-    game.performSabotage(spreader, payer, location, planning, atPlanet);
+    game.getCovenantRelations().performSabotage(spreader, payer, location, planning, atPlanet);
 }
 
 int GameWorldServices::getWinKind() const
@@ -841,7 +842,7 @@ void GameWorldServices::updateLevelCovenantMask(int level)
 
 Covenant* GameWorldServices::getStrongestCovenant(bool includePlayerCovenants) const
 {
-    return game.getStrongestCovenant(includePlayerCovenants);
+    return game.getCovenantRelations().getStrongestCovenant(includePlayerCovenants);
 }
 
 int GameWorldServices::getCovenantStatBonus(const Covenant* covenant, const Entity* entity, int stat)

@@ -299,11 +299,11 @@ bool Quest::chooseGiver(Quest* parent, Entity* giverEntity)
         if (parentCovenant && (questType == QuestTypePlague || sameNeededItem)) {
             chosen = randomPlanetOf(parentCovenant, parentGiver);
         } else if (parent->definition == definition && chanceHits(d.crossRaceChance)) {
-            Covenant* otherCovenant = game.getCovenantRelations().getRandomCovenant(false, parentCovenant, true, true, false, false,
-                                                             Position(), false, false, false, false);
+            Covenant* otherCovenant = game.getCovenantRelations().getRandomCovenant(
+                false, parentCovenant, true, true, false, false, Position(), false, false, false, false);
             if (!otherCovenant || otherCovenant == parentCovenant ||
-                !(game.haveCovenantsMet(otherCovenant, parentCovenant) ||
-                  game.haveCovenantsMet(parentCovenant, otherCovenant)))
+                !(game.getCovenantRelations().haveCovenantsMet(otherCovenant, parentCovenant) ||
+                  game.getCovenantRelations().haveCovenantsMet(parentCovenant, otherCovenant)))
                 return false;
             chosen = randomPlanetOf(otherCovenant, nullptr);
         } else if ((questType == QuestTypeDelivery || questType == QuestTypeSabotage) &&
@@ -323,8 +323,9 @@ bool Quest::chooseGiver(Quest* parent, Entity* giverEntity)
             }
         }
     } else {
-        Covenant* covenant = game.getCovenantRelations().getRandomCovenant(false, nullptr, true, false, false, false, Position(), false,
-                                                    d.weightByWeakness, false, d.weightByPersistentUnrest);
+        Covenant* covenant = game.getCovenantRelations().getRandomCovenant(
+            false, nullptr, true, false, false, false, Position(), false, d.weightByWeakness, false,
+            d.weightByPersistentUnrest);
         chosen = randomPlanetOf(covenant, nullptr);
     }
     if (!chosen || chosen->isDead() || !passesLeaderRule(chosen->getCovenant()))

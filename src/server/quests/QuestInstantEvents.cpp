@@ -88,8 +88,8 @@ void announceToMet(Game& game, const String& text, Covenant* a, Covenant* b)
 
 Covenant* randomCovenant(Game& game, bool includePlayers, Covenant* other, bool byPower, bool byWeakness)
 {
-    return game.getCovenantRelations().getRandomCovenant(includePlayers, other, byPower, false, false, false, Position(), false,
-                                  byWeakness, false, false);
+    return game.getCovenantRelations().getRandomCovenant(includePlayers, other, byPower, false, false, false,
+                                                         Position(), false, byWeakness, false, false);
 }
 
 Entity* randomPlanetOfAnyCovenant(Game& game)
@@ -127,9 +127,9 @@ bool covenantStatChange(EventContext& c)
     const int v = covenant->getStat(stat);
     int b = v;
     if (c.d.useStatAverage)
-        b = c.game.averageCovenantStat(static_cast<CovenantStat>(stat));
+        b = c.game.getCovenantRelations().averageCovenantStat(static_cast<CovenantStat>(stat));
     else if (c.d.useStatHigh)
-        b = c.game.getCovenantStatHigh(static_cast<CovenantStat>(stat));
+        b = c.game.getCovenantRelations().getCovenantStatHigh(static_cast<CovenantStat>(stat));
     const int delta = rollStatChange(c.d, v, b);
     if (delta == 0)
         return true;
@@ -464,7 +464,7 @@ void gangUpOnLeader(EventContext& c)
 {
     Actor* planet = asPlanet(c.quest.npc1.get());
     Covenant* own = planet ? planet->getCovenant() : nullptr;
-    Covenant* leader = c.game.getStrongestCovenant(true);
+    Covenant* leader = c.game.getCovenantRelations().getStrongestCovenant(true);
     if (!own || !leader || own == leader)
         return;
     Array<Covenant*> outsiders; // computer-run ones, in index order
@@ -483,12 +483,14 @@ void gangUpOnLeader(EventContext& c)
     const float allianceRelationFloor = 85.0f;
     for (size_t i = 0; i < outsiders.size(); ++i) {
         Covenant* x = outsiders[i];
-        c.game.getCovenantRelations().setTreaty(x->covenantIndex, leader->covenantIndex, CovenantTreatyWar, false, nullptr);
+        c.game.getCovenantRelations().setTreaty(x->covenantIndex, leader->covenantIndex, CovenantTreatyWar,
+                                                false, nullptr);
         if (x->getRelation(leader->covenantIndex) > warRelationCap)
             x->setRelation(leader->covenantIndex, warRelationCap);
         for (size_t j = i + 1; j < outsiders.size(); ++j) {
             Covenant* y = outsiders[j];
-            c.game.getCovenantRelations().setTreaty(x->covenantIndex, y->covenantIndex, CovenantTreatyAlliance, false, nullptr);
+            c.game.getCovenantRelations().setTreaty(x->covenantIndex, y->covenantIndex,
+                                                    CovenantTreatyAlliance, false, nullptr);
             if (x->getRelation(y->covenantIndex) < allianceRelationFloor)
                 x->setRelation(y->covenantIndex, allianceRelationFloor);
             if (y->getRelation(x->covenantIndex) < allianceRelationFloor)

@@ -676,12 +676,12 @@ Entity* QuestStarter::pickTargetPlanet(Covenant* own, bool mustHaveMet, bool& re
         return planet ? planet : parentTarget;
     }
     if (chanceHits(d.crossRaceChance) && gGame) {
-        Covenant* covenant = gGame->getCovenantRelations().getRandomCovenant(false, own, false, false, false, false, Position(), false,
-                                                      false, false, false);
+        Covenant* covenant = gGame->getCovenantRelations().getRandomCovenant(
+            false, own, false, false, false, false, Position(), false, false, false, false);
         if (covenant == own)
             covenant = nullptr;
         Entity* planet = covenant ? covenant->getRandomPlanet(nullptr) : nullptr;
-        if (planet && mustHaveMet && !gGame->haveCovenantsMet(own, covenant))
+        if (planet && mustHaveMet && !gGame->getCovenantRelations().haveCovenantsMet(own, covenant))
             refusedPick = true;
         return planet;
     }
@@ -709,7 +709,8 @@ bool QuestStarter::startDelivery()
         if (!q.npc2.get())
             return refuse();
         if (isPlanet(q.npc1.get()) && isPlanet(q.npc2.get())) {
-            if (!gGame || !gGame->haveCovenantsMet(q.npc1->getCovenant(), q.npc2->getCovenant()))
+            if (!gGame ||
+                !gGame->getCovenantRelations().haveCovenantsMet(q.npc1->getCovenant(), q.npc2->getCovenant()))
                 return refuse();
             takeNameSeed(q.npc1.get(), 0);
             takeNameSeed(q.npc2.get(), 1);
@@ -1104,8 +1105,8 @@ bool QuestStarter::startNeededItem()
             return true;
         Entity* target = nullptr;
         auto foreignPlanet = [&]() -> Entity* {
-            Covenant* covenant = gGame->getCovenantRelations().getRandomCovenant(false, own, false, false, false, false, Position(),
-                                                          false, false, false, false);
+            Covenant* covenant = gGame->getCovenantRelations().getRandomCovenant(
+                false, own, false, false, false, false, Position(), false, false, false, false);
             return covenant && covenant != own ? covenant->getRandomPlanet(nullptr) : nullptr;
         };
         if (chanceHits(d.crossRaceChance))

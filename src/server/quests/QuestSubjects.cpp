@@ -839,8 +839,8 @@ bool QuestSubjectChooser::technologyKnowledge()
             target = own->getRandomEnemyWorld();
         if (!target) {
             // Covenants it likes less are likelier to have what it wants.
-            Covenant* covenant = game.getCovenantRelations().getRandomCovenant(false, own, false, true, false, false, Position(),
-                                                        false, false, true, false);
+            Covenant* covenant = game.getCovenantRelations().getRandomCovenant(
+                false, own, false, true, false, false, Position(), false, false, true, false);
             target = covenant ? covenant->getRandomPlanet(nullptr) : nullptr;
         }
         q.npc2 = target;
@@ -982,7 +982,7 @@ bool chooseDestroyCovenant(QuestSubjectChooser& c)
 {
     if (c.game.getCovenantRelations().countSurvivingCovenants(false) < 2)
         return false;
-    Covenant* target = c.game.pickPersistentRival();
+    Covenant* target = c.game.getCovenantRelations().pickPersistentRival();
     if (!isSurviving(target))
         return false;
     c.q.targetCovenant = target->covenantIndex;
@@ -991,7 +991,7 @@ bool chooseDestroyCovenant(QuestSubjectChooser& c)
 
 bool chooseProtectCovenant(QuestSubjectChooser& c)
 {
-    Covenant* target = c.game.pickPersistentCovenant();
+    Covenant* target = c.game.getCovenantRelations().pickPersistentCovenant();
     if (!isSurviving(target) || !(target->isAtWar() || target->getNumPlanets() <= 1))
         return false;
     c.q.targetCovenant = target->covenantIndex;
@@ -1000,7 +1000,7 @@ bool chooseProtectCovenant(QuestSubjectChooser& c)
 
 bool chooseAllyCovenant(QuestSubjectChooser& c)
 {
-    Covenant* target = c.game.pickPersistentCovenant();
+    Covenant* target = c.game.getCovenantRelations().pickPersistentCovenant();
     const Covenant* players = playersCovenant();
     if (!isSurviving(target) || !target->allowsTreaty(CovenantTreatyAlliance) ||
         (players && players->isAllied(target->covenantIndex)))
@@ -1015,9 +1015,9 @@ bool chooseCovenantPair(QuestSubjectChooser& c)
     Covenant* b = nullptr;
     const bool war = c.q.questType == QuestTypeStartWar;
     if (war)
-        c.game.pickPersistentPair(a, b);
+        c.game.getCovenantRelations().pickPersistentPair(a, b);
     else
-        c.game.pickPersistentAllyPair(a, b);
+        c.game.getCovenantRelations().pickPersistentAllyPair(a, b);
     if (!a || !b)
         return false;
     if (war ? a->isEnemy(b->covenantIndex, true) : a->getTreaty(b) == CovenantTreatyAlliance)
@@ -1029,8 +1029,8 @@ bool chooseCovenantPair(QuestSubjectChooser& c)
 
 bool chooseStopWar(QuestSubjectChooser& c)
 {
-    Covenant* a = c.game.getCovenantRelations().getRandomCovenant(false, nullptr, false, false, false, false, Position(), false,
-                                           false, false, false);
+    Covenant* a = c.game.getCovenantRelations().getRandomCovenant(false, nullptr, false, false, false, false,
+                                                                  Position(), false, false, false, false);
     if (!a)
         return false;
     Array<Covenant*> enemies;
@@ -1047,8 +1047,8 @@ bool chooseStopWar(QuestSubjectChooser& c)
 
 bool chooseMostPowerfulCovenant(QuestSubjectChooser& c)
 {
-    Covenant* strongest = c.game.getStrongestCovenant(false);
-    Covenant* target = c.game.pickPersistentCovenant();
+    Covenant* strongest = c.game.getCovenantRelations().getStrongestCovenant(false);
+    Covenant* target = c.game.getCovenantRelations().pickPersistentCovenant();
     if (!target || target == strongest)
         return false;
     c.q.targetCovenant = target->covenantIndex;
@@ -1057,8 +1057,8 @@ bool chooseMostPowerfulCovenant(QuestSubjectChooser& c)
 
 bool chooseNotMostPowerfulCovenant(QuestSubjectChooser& c)
 {
-    Covenant* strongest = c.game.getStrongestCovenant(false);
-    Covenant* target = c.game.pickPersistentRival();
+    Covenant* strongest = c.game.getCovenantRelations().getStrongestCovenant(false);
+    Covenant* target = c.game.getCovenantRelations().pickPersistentRival();
     if (!target || target != strongest)
         return false;
     c.q.targetCovenant = target->covenantIndex;

@@ -450,7 +450,7 @@ bool updateStrongest(Quest& q, float, Player*)
 {
     const bool world = !q.isCopy;
     if (world && !q.completed) {
-        const Covenant* strongest = gGame->getStrongestCovenant(false);
+        const Covenant* strongest = gGame->getCovenantRelations().getStrongestCovenant(false);
         const bool isTarget = strongest && strongest->covenantIndex == q.targetCovenant;
         const bool reached = q.questType == QuestTypeMostPowerfulCovenant ? isTarget : strongest && !isTarget;
         if (reached) {
