@@ -292,7 +292,7 @@ TEST_F(GameTownTest, AHardcoreDeathEndsTheCovenantAndTheMainNpcsWhenTheRulesSayS
         Player* player = world.addPlayer(Position(0, Vector2(10, 10)));
         player->setCovenantIndex(0);
 
-        game().applyHardcoreDeath(player);
+        game().getTown().applyHardcoreDeath(player);
         EXPECT_EQ(covenant->getStat(CovenantStatLifeStone), 0);
         EXPECT_TRUE(covenant->destroyed);
         for (Actor* npc : mainNpcs)
@@ -307,9 +307,9 @@ TEST_F(GameTownTest, AHardcorePlayerWithoutCovenantStillTakesTheMainNpcs)
     setSlots({"Warmaster", "Steward"}); // no Apothecary slot
     Actor* warmaster = addNpc(0, NpcTypeWarmaster);
     Player* player = world.addPlayer(Position(0, Vector2(10, 10)));
-    game().applyHardcoreDeath(player);
+    game().getTown().applyHardcoreDeath(player);
     EXPECT_EQ(warmaster->getHealth(), 0);
-    game().applyHardcoreDeath(nullptr);
+    game().getTown().applyHardcoreDeath(nullptr);
 }
 
 
@@ -326,17 +326,17 @@ TEST_F(GameTownTest, TheTutorWaitsForAFreeSlot)
         last->setPosition(Position(0, Vector2(200.0f, 200.0f)));
         ASSERT_NE(game().addEntity(last, false, false), -1);
     }
-    game().checkTutor(player);
-    EXPECT_EQ(game().tutorialGuide.get(), nullptr);
+    game().getTown().checkTutor(player);
+    EXPECT_EQ(game().getTown().tutorialGuide.get(), nullptr);
     const uint32_t stream = gRandomGenerator->getSeed(0);
-    game().checkTutor(player);
-    EXPECT_EQ(game().tutorialGuide.get(), nullptr);
+    game().getTown().checkTutor(player);
+    EXPECT_EQ(game().getTown().tutorialGuide.get(), nullptr);
     EXPECT_EQ(gRandomGenerator->getSeed(0), stream) << "nothing was rolled for a tutor that cannot come";
     EXPECT_EQ(game().countEntities(), MaxGameEntities);
 
     game().removeEntity(last, true);
-    game().checkTutor(player);
-    ASSERT_NE(game().tutorialGuide.get(), nullptr);
-    EXPECT_EQ(game().getTown().getTownNpcOfType(NpcTypeTutor), game().tutorialGuide.get());
+    game().getTown().checkTutor(player);
+    ASSERT_NE(game().getTown().tutorialGuide.get(), nullptr);
+    EXPECT_EQ(game().getTown().getTownNpcOfType(NpcTypeTutor), game().getTown().tutorialGuide.get());
 }
 } // namespace

@@ -180,7 +180,7 @@ void Player::restartTutorial()
 void Player::npcFight(Actor* actor)
 {
     if (gGame && actor && isTargetInReach(actor))
-        gGame->onNpcAttackedByPlayer(this, actor);
+        gGame->getTown().onNpcAttackedByPlayer(this, actor);
 }
 
 void Player::npcDonation(Actor* actor)

@@ -75,6 +75,11 @@ Town* gameTown()
     return gGame ? &gGame->getTown() : nullptr;
 }
 
+TownChat* townChat()
+{
+    return gGame ? &gGame->getTownChat() : nullptr;
+}
+
 PersistentGalaxy* persistentGalaxy()
 {
     return gGame ? gGame->getPersistentGalaxy() : nullptr;
@@ -88,9 +93,26 @@ std::unique_ptr<Weather> Game::replaceWeather(std::unique_ptr<Weather> replaceme
 
 Game::Game()
 {
+    TownLinks townLinks;
+    townLinks.world = this;
+    townLinks.entities = &entityTable;
+    townLinks.quests = &questBoard;
+    townLinks.covenants = &covenants;
+    townLinks.players = &playerRoster;
+    townLinks.news = &news;
+    townLinks.victory = &victory;
+    townLinks.levels = &levelState;
+    town.link(townLinks);
+    TownChatLinks chatLinks;
+    chatLinks.town = &town;
+    chatLinks.news = &news;
+    chatLinks.players = &playerRoster;
+    chatLinks.entities = &entityTable;
+    chatLinks.settings = &settings;
+    townChat.link(chatLinks);
     placeStartingTownNpcs = [this] {
         spawnStartingTownNpcs();
-        pairRoommateSpouses();
+        townChat.pairRoommateSpouses();
     };
     // The quests hear of levels coming alive, fired triggers and opened
     // chests; a quest may end while hearing, so each is looked up anew.
@@ -292,7 +314,7 @@ void Game::onLevelActivated(int level)
     relocateBlockedEntities(level);
     if (tellQuestsOfLevelActivated)
         tellQuestsOfLevelActivated(level);
-    placeBonusChest(level);
+    town.placeBonusChest(level);
     if (!gWorld || !gGameRules)
         return;
     const int blocks = gGameRules->blocksPerLevelX * gGameRules->blocksPerLevelX;

@@ -216,10 +216,10 @@ bool Game::generateWorld(const AdventureSettings& settings)
     const int startingPlanets = getStartingPlanetsPerCovenant(worldTime, settings.numCovenants);
 
     if (!oneSystemWorld)
-        placeGates(false);
+        town.placeGates(false);
     generatePlanets();
     if (!oneSystemWorld)
-        placeStashes();
+        town.placeStashes();
 
     setupCovenants(settings.covenantStartingLevel, settings.covenantDifficulty, gWorld->getDifficulty(),
                    settings.numCovenants, startingPlanets);

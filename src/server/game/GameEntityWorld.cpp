@@ -113,7 +113,7 @@ float Game::getXpDebtPerDeath() const { return settings.xpDebtPerDeath; }
 
 float Game::getSoulStoneXpReduction() const { return settings.soulStoneXpReduction; }
 
-Gate* Game::getMainGate() { return mainGate; }
+Gate* Game::getMainGate() { return town.mainGate; }
 
 void Game::onGateCreated()
 {

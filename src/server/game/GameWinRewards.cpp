@@ -415,9 +415,9 @@ void Game::announceDeath(Entity* dead, Entity* killer, bool quiet)
     }
 
     if (npc && gGameRules)
-        applyTownReaction(npc, gGameRules->npcKilledHappinessChangeFamily,
-                          gGameRules->npcKilledHappinessChangeFriendsMult,
-                          gGameRules->npcKilledHappinessChangeInView);
+        town.applyTownReaction(npc, gGameRules->npcKilledHappinessChangeFamily,
+                               gGameRules->npcKilledHappinessChangeFriendsMult,
+                               gGameRules->npcKilledHappinessChangeInView);
     if (gFactionSystem)
         gFactionSystem->setNpcFate(dead, killedNpcFate);
 }

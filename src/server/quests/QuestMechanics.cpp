@@ -180,7 +180,7 @@ void Quest::addNewTownNpc(Entity* rescued)
     MonsterType* type = source->getMonsterType() ? source->getMonsterType()->nonQuestVersion : nullptr;
     if (!type)
         return;
-    Actor* npc = gGame->createTownNpcForSlot(slot, type);
+    Actor* npc = gGame->getTown().createTownNpcForSlot(slot, type);
     if (!npc)
         return;
     npc->copyAppearance(*source);

@@ -185,7 +185,7 @@ void Quest::giveRewards(Entity* solver)
 
     if (d.npcReward != NpcTypeNone) {
         const int slot = gGame->getTown().findReplaceableTownNpc(d.npcReward);
-        if (Actor* npc = slot != -1 ? gGame->createTownNpcForSlot(slot, nullptr) : nullptr)
+        if (Actor* npc = slot != -1 ? gGame->getTown().createTownNpcForSlot(slot, nullptr) : nullptr)
             broadcast(LocalizationSystem::makeKey("QuestNewNpcAnnouncement", "%s %s",
                                                   gGame->getEntityDisplayName(npc, true).c_str(),
                                                   gWorld ? gWorld->getLevelName(0).c_str() : ""),
@@ -219,7 +219,7 @@ void Quest::giveRewards(Entity* solver)
             DatabaseEntry* entry = gDatabase->findEntry(armor);
             if (ItemBase* item =
                     entry ? gSpawnSystem->createItemFromSpawnList(level, entry, rarity) : nullptr)
-                gGame->donateItem(item, false);
+                gGame->getTown().donateItem(item, false);
         }
         broadcast(LocalizationSystem::makeKey("TownOutfitted", "%d", d.outfitTown), WorldNews::MessageForeignNews);
     }
