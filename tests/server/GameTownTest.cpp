@@ -1,6 +1,6 @@
 // The town's NPC slots, the town's reaction to a death, the scores a
-// destroyed planet moves, raising the town NPCs to a player's level and a
-// hardcore player's death.
+// destroyed planet moves, raising the town NPCs to a player's level, a
+// hardcore player's death, and a town and its chat left without a world.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -16,6 +16,9 @@
 #include "server/creatures/Player.h"
 #include "server/entities/FactionSystem.h"
 #include "server/game/Game.h"
+#include "server/game/Town.h"
+#include "server/game/TownChat.h"
+#include "server/quests/Quest.h"
 
 #include "../support/ScopedValue.h"
 #include "../support/ServerTestWorld.h"
@@ -338,5 +341,57 @@ TEST_F(GameTownTest, TheTutorWaitsForAFreeSlot)
     game().getTown().checkTutor(player);
     ASSERT_NE(game().getTown().tutorialGuide.get(), nullptr);
     EXPECT_EQ(game().getTown().getTownNpcOfType(NpcTypeTutor), game().getTown().tutorialGuide.get());
+}
+
+// A town or a chat never linked to a world (one a test or a tool stands up
+// on its own) makes no entity, sends no line and reaches no quest; its own
+// slots still answer.
+TEST_F(GameTownTest, ATownAndItsChatWithoutAWorldMakeAndSayNothing)
+{
+    setSlots({"Tutor", "Normal"});
+    Player* player = world.addPlayer(Position(0, Vector2(50.0f, 50.0f)));
+    ASSERT_NE(player, nullptr);
+    TestNpc* npc = addNpc(1, NpcTypeNormal);
+    ASSERT_NE(npc, nullptr);
+    world.connection.clear();
+    const int entities = game().countEntities();
+
+    Town town;
+    town.townNpcTypes = game().getTown().townNpcTypes;
+    town.townNpcChances = game().getTown().townNpcChances;
+    town.townNpcNeedsHouse = game().getTown().townNpcNeedsHouse;
+    town.setTownNpc(npc, 1);
+    EXPECT_EQ(town.getTownNpcOfType(NpcTypeNormal), npc);
+
+    EXPECT_EQ(town.createTownNpcForSlot(0, nullptr), nullptr);
+    town.checkTutor(player);
+    EXPECT_EQ(town.tutorialGuide.get(), nullptr);
+    EXPECT_EQ(town.placeGatePair(Position(0, Vector2(100, 100)), "ObjectGate", GateTypeTown,
+                                 Position(0, Vector2(300, 300)), "ObjectGate", GateTypeTown),
+              0);
+    town.placeGatesAndStashesAfterLoad();
+    town.placeBonusChest(1);
+    EXPECT_EQ(town.mainGate, nullptr);
+    EXPECT_EQ(game().countEntities(), entities);
+
+    Quest candidate;
+    candidate.townDefenseReward = "ObjectCrate";
+    EXPECT_FALSE(town.isTownDefenseRewardTaken(&candidate));
+    town.onActorLost(npc, player);
+    town.npcLeavesTown(npc, false);
+    town.onCrime("CrimeTheft", npc, player);
+    town.onContainerAttacked(npc, player, 100.0f);
+
+    TownChat chat;
+    chat.triggerNpcChat(NpcTypeNone, "SpecialLevel", "", true, player, nullptr);
+    chat.getNpcChat(player);
+    String text = "unchanged";
+    chat.chooseNpcChat(npc, player, true, String(), 0, text, nullptr);
+    EXPECT_EQ(text, "unchanged");
+    chat.pairRoommateSpouses();
+    EXPECT_TRUE(chat.dynamicChats.empty());
+
+    EXPECT_TRUE(world.connection.linesOf(player).empty());
+    EXPECT_EQ(game().countEntities(), entities);
 }
 } // namespace
