@@ -167,7 +167,7 @@ TEST_F(GameTownTest, AKilledNpcMovesTheTownByFamilyFriendshipAndSight)
         others.push_back(npc);
     }
 
-    game().onActorLost(victim, nullptr);
+    game().getTown().onActorLost(victim, nullptr);
     for (int i = 0; i < count; ++i) {
         EXPECT_FLOAT_EQ(sum(others[i]->happinessChanges), cases[i].change) << cases[i].name;
         const NpcRelationship* record = gFactionSystem->findNpcRelationship(others[i], victim, false);
@@ -183,7 +183,7 @@ TEST_F(GameTownTest, AKilledNpcMovesTheTownByFamilyFriendshipAndSight)
     Actor* member = addNpc(-1, NpcTypeNormal, Position(0, victimAt));
     member->setCovenantIndex(0);
     NpcRelationship* aboutMember = gFactionSystem->findNpcRelationship(others[0], member, true);
-    game().onActorLost(member, nullptr);
+    game().getTown().onActorLost(member, nullptr);
     EXPECT_FLOAT_EQ(sum(others[0]->happinessChanges), -42.0f);
     EXPECT_EQ(aboutMember->fate, FactionSystem::FatePresent);
 }
@@ -220,7 +220,7 @@ TEST_F(GameTownTest, ADestroyedHomePlanetCountsAsHomeNotAsAPlanet)
         covenant->homePlanet = c.home ? planet : nullptr;
         game().getVictory().fearPoints = 0.0f;
         game().getVictory().legendPoints = 0.0f;
-        game().onActorLost(planet, c.byPlayer ? static_cast<Entity*>(player) : raider);
+        game().getTown().onActorLost(planet, c.byPlayer ? static_cast<Entity*>(player) : raider);
         EXPECT_FLOAT_EQ(game().getVictory().fearPoints, c.fear) << c.name;
         EXPECT_FLOAT_EQ(game().getVictory().legendPoints, c.legend) << c.name;
     }

@@ -259,7 +259,7 @@ TEST_F(NpcChatTest, EventsLeaveGossipOnlyFromLinesWithADynamicChance)
     give(cora, {"Rain", 1.0f, {"RainApothecary"}, true, 1.0f, 30.0f});
     const String arguments = LocalizationSystem::makeArgs("%s", "Mire");
 
-    game().triggerNpcChat(NpcTypeNone, "Rain", arguments);
+    game().getTownChat().triggerNpcChat(NpcTypeNone, "Rain", arguments);
     ASSERT_EQ(game().getTownChat().dynamicChats.size(), 1u);
     const DynamicNpcChat& stored = game().getTownChat().dynamicChats[0];
     EXPECT_EQ(stored.npcType, NpcTypeApothecary);
@@ -268,13 +268,13 @@ TEST_F(NpcChatTest, EventsLeaveGossipOnlyFromLinesWithADynamicChance)
     // Nobody's event: every player may hear it; one player's is for them.
     EXPECT_EQ(stored.subject.get(), nullptr);
     game().getTownChat().dynamicChats.clear();
-    game().triggerNpcChat(NpcTypeApothecary, "Rain", arguments, false, player);
+    game().getTownChat().triggerNpcChat(NpcTypeApothecary, "Rain", arguments, false, player);
     ASSERT_EQ(game().getTownChat().dynamicChats.size(), 1u);
     EXPECT_EQ(game().getTownChat().dynamicChats[0].subject.get(), player);
 
     // Only the NPCs of the filter's type speak.
     game().getTownChat().dynamicChats[0].timeLeft = 0.0f;
-    game().triggerNpcChat(NpcTypeSteward, "Rain", arguments);
+    game().getTownChat().triggerNpcChat(NpcTypeSteward, "Rain", arguments);
     for (const DynamicNpcChat& chat : game().getTownChat().dynamicChats)
         EXPECT_FALSE(chat.isActive());
 }

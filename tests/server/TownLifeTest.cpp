@@ -133,7 +133,7 @@ TEST_F(TownLifeTest, HalfTheVotesBanishWhenTheShareAskedIsHalf)
             opinions.back()->value = slot < 2 ? 5.0f : 50.0f; // 2 for, 2 against
         }
 
-        game().banishNpc(outcast, true);
+        game().getTown().banishNpc(outcast, true);
         const String name = nameOf(outcast);
         const String banished = news(LocalizationSystem::makeKey("NpcBanished", "%s %s", name.c_str(),
                                                                  gWorld->getLevelName(0).c_str()));

@@ -88,7 +88,7 @@ class Accuser : public Entity {
     {
         if (target && !accused) {
             accused = true;
-            gGame->banishNpc(target, false);
+            gGame->getTown().banishNpc(target, false);
             leavingDuringTurn = target->isBeingRemoved();
         }
         Entity::think(dt);

@@ -39,7 +39,7 @@ void announce(const String& text, Covenant* about)
 void npcReaction(const char* chatEvent, const String& arguments, Covenant* covenant)
 {
     if (gGame)
-        gGame->triggerNpcChat(NpcTypeNone, chatEvent, arguments, false, nullptr, covenant);
+        gGame->getTownChat().triggerNpcChat(NpcTypeNone, chatEvent, arguments, false, nullptr, covenant);
 }
 
 String goalMonsterName(Quest& q)

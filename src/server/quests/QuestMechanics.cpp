@@ -83,7 +83,7 @@ bool Quest::placeRecruit()
     const int slot = gGame->getTown().getTownNpcSlotOfType(NpcTypeRecruit);
     const Position spot = slot != -1 ? gWorld->getNpcPosition(slot) : recruit->getPosition();
     Position place = spot;
-    gGame->findOpenPosition(spot, recruitSearchRings, place, recruit, false, 0);
+    gGame->findOpenPosition(spot, recruitSearchRings, place, recruit, false, false, false, 0);
     recruit->setPosition(place);
     recruit->setPreviousPosition(place);
     recruit->faceTowards(spot, false);
@@ -154,7 +154,7 @@ bool Quest::rescuedGoesHome(Entity* npc)
         }
         actor->setFlag(EntityFlagRescue, false);
         actor->setQuestMonster(false);
-        gGame->triggerNpcChat(actor->getNpcType(), "RescuedMe", getNameText(0));
+        gGame->getTownChat().triggerNpcChat(actor->getNpcType(), "RescuedMe", getNameText(0));
     }
     return false;
 }
@@ -162,7 +162,7 @@ bool Quest::rescuedGoesHome(Entity* npc)
 // Any other rescued NPC thanks the town, may join it, and fades away.
 bool Quest::rescuedLeaves(Entity* npc)
 {
-    gGame->triggerNpcChat(NpcTypeNone, "RescuedNpc", getNameText(0), false, nullptr, getNpcCovenant(0));
+    gGame->getTownChat().triggerNpcChat(NpcTypeNone, "RescuedNpc", getNameText(0), false, nullptr, getNpcCovenant(0));
     if (definition && definition->addNpcToTown)
         addNewTownNpc(npc);
     npc->fadeRemove(rescueFadeSeconds);
@@ -539,7 +539,7 @@ void Quest::onLevelLoaded(int loadedLevel)
     const Entity* third = npc3.get();
     if (questType == QuestTypeMeeting && host && guest && guest->isAlive() && third && third->isAlive()) {
         Position place = host->getPosition();
-        gGame->findOpenPosition(host->getPosition(), meetingBringSteps, place, guest, false, 0);
+        gGame->findOpenPosition(host->getPosition(), meetingBringSteps, place, guest, false, false, false, 0);
         guest->warp(place, false);
         guest->setHomePosition(place);
     }
