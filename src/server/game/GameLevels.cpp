@@ -48,7 +48,7 @@ Level* Game::getNextSecretLevel()
     return gWorld->getLevel(next);
 }
 
-Position Game::getFarEdgePosition()
+Position LevelState::getFarEdgePosition()
 {
     if (!gWorld || !gGameRules)
         return Position();
@@ -232,7 +232,7 @@ void Game::endTutorial(bool deleteQuests)
         Quest* quest = questBoard.quests[i];
         if (quest && quest->definitionEntry &&
             gNpcTypeNames.nameToNum(quest->definitionEntry->getString("ReturnNpcType"), true) == NpcTypeTutor)
-            deleteQuestAt(quest->index);
+            questBoard.deleteQuestAt(quest->index);
     }
 }
 
