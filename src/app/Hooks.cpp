@@ -193,7 +193,7 @@ void installWorldHandOns(Game& game)
     GameHooks& hooks = game.getHooks();
     hooks.placeStartingTownNpcs = [&game] {
         game.spawnStartingTownNpcs();
-        game.pairRoommateSpouses();
+        game.getTownChat().pairRoommateSpouses();
     };
     // The quests hear of levels coming alive and fired triggers; a quest may
     // end while hearing, so each is looked up anew.
@@ -223,7 +223,7 @@ void installWorldHandOns(Game& game)
             gSpawnSystem->dropChestLoot(&receiver, near, &chest, monsterLevel);
     };
     hooks.placeConnectionGates = [&game](const Position& from, const Position& to, int gateType) {
-        game.placeConnectionGatePair(from, to, gateType);
+        game.getTown().placeConnectionGatePair(from, to, gateType);
     };
     hooks.planetOutputOf = &Game::getPlanetOutput;
     hooks.planetValueOf = &Game::covenantPlanetValue;

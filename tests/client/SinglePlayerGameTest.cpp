@@ -972,11 +972,11 @@ TEST_F(SinglePlayerGameTest, TheMirrorsAroundThePlayerGiveTheirKindsAndPathsGoAr
 {
     // The world's gates, as a new adventure places them.
     w.startServer(false);
-    gGame->placeGates(true);
+    gGame->getTown().placeGates(true);
     ASSERT_NO_FATAL_FAILURE(joinGame());
     PlayerClient* own = player();
     ASSERT_NE(own, nullptr);
-    Gate* gate = gGame->mainGate;
+    Gate* gate = gGame->getTown().mainGate;
     ASSERT_NE(gate, nullptr);
     const Position home = gate->getPosition();
     spawnworld::prepareLevel(*gWorld->getLevel(home.level));

@@ -365,7 +365,7 @@ TEST_F(AdventureTest, TheNewGalaxysPlanetsAndTownNpcsAreCalledByName)
     ASSERT_NE(victim, nullptr);
     victim->setEntityName("Ana");
     world.connection.clear();
-    game().onNpcQuarrel(npcs[0], npcs[1]);
+    game().getTown().onNpcQuarrel(npcs[0], npcs[1]);
     game().onPlayerDied(victim, npcs[0]);
     const std::vector<String>& lines = world.connection.linesOf(victim);
     ASSERT_EQ(lines.size(), 2u);

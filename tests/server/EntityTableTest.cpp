@@ -195,11 +195,11 @@ TEST_F(EntityTableTest, AFullTableRefusesTheTutorOnceUntilASlotIsFree)
         game().update(ServerTestWorld::tickSeconds);
     EXPECT_EQ(world.log().countContaining("Couldn't add entity, too many entities"), 1);
     EXPECT_EQ(world.log().countContaining("Forced entity purge"), 1);
-    EXPECT_EQ(game().tutorialGuide.get(), nullptr);
+    EXPECT_EQ(game().getTown().tutorialGuide.get(), nullptr);
 
     game().removeEntity(last, true);
     game().update(ServerTestWorld::tickSeconds);
-    ASSERT_NE(game().tutorialGuide.get(), nullptr) << "made once there is room";
+    ASSERT_NE(game().getTown().tutorialGuide.get(), nullptr) << "made once there is room";
     EXPECT_EQ(world.log().countContaining("Couldn't add entity, too many entities"), 1);
 }
 

@@ -257,11 +257,11 @@ TEST_F(FactionSystemTest, OnlyAFallBelowTheBanishLevelPutsTheOtherToTheVote)
     opinion->value = 25.0f;
     factions().changeNpcRelationship(judge, suspect, 2.0f);
     EXPECT_FLOAT_EQ(opinion->value, 29.0f) << "doubled, and rising changes never banish";
-    EXPECT_TRUE(game().banishCandidates.empty());
+    EXPECT_TRUE(game().getTown().banishCandidates.empty());
     factions().changeNpcRelationship(judge, suspect, -50.0f);
     EXPECT_FLOAT_EQ(opinion->value, 0.0f) << "kept within 0 to 100";
-    ASSERT_EQ(game().banishCandidates.size(), 1u);
-    EXPECT_EQ(game().banishCandidates[0].get(), suspect);
+    ASSERT_EQ(game().getTown().banishCandidates.size(), 1u);
+    EXPECT_EQ(game().getTown().banishCandidates[0].get(), suspect);
     factions().changeNpcRelationship(judge, judge, -50.0f);
     EXPECT_EQ(factions().findNpcRelationship(judge, judge, false), nullptr);
 }

@@ -277,7 +277,7 @@ TEST_F(GameSnapshotTest, ListsKeepTheirLayoutWhateverTheyHold)
     addQuest();
     world.setTownSlots({"Warmaster", "Steward"});
     // A shipped warmaster, called by the name it was given.
-    Actor* warmaster = game().createTownNpcForSlot(0, nullptr);
+    Actor* warmaster = game().getTown().createTownNpcForSlot(0, nullptr);
     ASSERT_NE(warmaster, nullptr);
     const String name = warmaster->getDisplayName(false);
     ASSERT_FALSE(name.empty());

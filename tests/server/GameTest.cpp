@@ -333,16 +333,16 @@ TEST_F(GameTest, LevelClearedFlagAndComputedTest)
 TEST_F(GameTest, TownDefenseRewardInUseAndEntitiesByEntry)
 {
     Quest candidate;
-    EXPECT_FALSE(game().isTownDefenseRewardTaken(nullptr));
-    EXPECT_FALSE(game().isTownDefenseRewardTaken(&candidate)); // no reward named
+    EXPECT_FALSE(game().getTown().isTownDefenseRewardTaken(nullptr));
+    EXPECT_FALSE(game().getTown().isTownDefenseRewardTaken(&candidate)); // no reward named
     candidate.townDefenseReward = "ObjectCrate";
-    EXPECT_FALSE(game().isTownDefenseRewardTaken(&candidate));
+    EXPECT_FALSE(game().getTown().isTownDefenseRewardTaken(&candidate));
 
     auto* other = new Quest;
     other->townDefenseReward = "ObjectCrate";
     game().getQuestBoard().quests.push_back(other);
-    EXPECT_TRUE(game().isTownDefenseRewardTaken(&candidate));
-    EXPECT_FALSE(game().isTownDefenseRewardTaken(other)); // only itself names it
+    EXPECT_TRUE(game().getTown().isTownDefenseRewardTaken(&candidate));
+    EXPECT_FALSE(game().getTown().isTownDefenseRewardTaken(other)); // only itself names it
 
     other->townDefenseReward = "ObjectBarrel";
     auto* crate = new Entity;
@@ -350,9 +350,9 @@ TEST_F(GameTest, TownDefenseRewardInUseAndEntitiesByEntry)
     ASSERT_NE(crate->getDatabaseEntry(), nullptr);
     crate->setPosition(Position(1, Vector2(1, 1)));
     ASSERT_NE(game().addEntity(crate), -1);
-    EXPECT_FALSE(game().isTownDefenseRewardTaken(&candidate)); // not in the town
+    EXPECT_FALSE(game().getTown().isTownDefenseRewardTaken(&candidate)); // not in the town
     crate->setPosition(Position(0, Vector2(1, 1)));
-    EXPECT_TRUE(game().isTownDefenseRewardTaken(&candidate));
+    EXPECT_TRUE(game().getTown().isTownDefenseRewardTaken(&candidate));
 
     EXPECT_EQ(game().getEntityTable().findEntityByEntry(crate->getDatabaseEntry(), 0), crate);
     EXPECT_EQ(game().getEntityTable().findEntityByEntry(crate->getDatabaseEntry(), -1), crate);
@@ -361,7 +361,7 @@ TEST_F(GameTest, TownDefenseRewardInUseAndEntitiesByEntry)
     EXPECT_EQ(game().getEntityTable().findEntityOfMonsterType(nullptr, -1), nullptr);
 
     candidate.townDefenseReward = "NoSuchEntry";
-    EXPECT_FALSE(game().isTownDefenseRewardTaken(&candidate));
+    EXPECT_FALSE(game().getTown().isTownDefenseRewardTaken(&candidate));
 }
 
 TEST_F(GameTest, UnlockNamesByIndex)

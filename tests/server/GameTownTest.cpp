@@ -1,6 +1,6 @@
 // The town's NPC slots, the town's reaction to a death, the scores a
-// destroyed planet moves, raising the town NPCs to a player's level and a
-// hardcore player's death.
+// destroyed planet moves, raising the town NPCs to a player's level, a
+// hardcore player's death, and a town and its chat left without a world.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -16,6 +16,9 @@
 #include "server/creatures/Player.h"
 #include "server/entities/FactionSystem.h"
 #include "server/game/Game.h"
+#include "server/game/Town.h"
+#include "server/game/TownChat.h"
+#include "server/quests/Quest.h"
 
 #include "../support/ScopedValue.h"
 #include "../support/ServerTestWorld.h"
@@ -164,7 +167,7 @@ TEST_F(GameTownTest, AKilledNpcMovesTheTownByFamilyFriendshipAndSight)
         others.push_back(npc);
     }
 
-    game().onActorLost(victim, nullptr);
+    game().getTown().onActorLost(victim, nullptr);
     for (int i = 0; i < count; ++i) {
         EXPECT_FLOAT_EQ(sum(others[i]->happinessChanges), cases[i].change) << cases[i].name;
         const NpcRelationship* record = gFactionSystem->findNpcRelationship(others[i], victim, false);
@@ -180,7 +183,7 @@ TEST_F(GameTownTest, AKilledNpcMovesTheTownByFamilyFriendshipAndSight)
     Actor* member = addNpc(-1, NpcTypeNormal, Position(0, victimAt));
     member->setCovenantIndex(0);
     NpcRelationship* aboutMember = gFactionSystem->findNpcRelationship(others[0], member, true);
-    game().onActorLost(member, nullptr);
+    game().getTown().onActorLost(member, nullptr);
     EXPECT_FLOAT_EQ(sum(others[0]->happinessChanges), -42.0f);
     EXPECT_EQ(aboutMember->fate, FactionSystem::FatePresent);
 }
@@ -217,7 +220,7 @@ TEST_F(GameTownTest, ADestroyedHomePlanetCountsAsHomeNotAsAPlanet)
         covenant->homePlanet = c.home ? planet : nullptr;
         game().getVictory().fearPoints = 0.0f;
         game().getVictory().legendPoints = 0.0f;
-        game().onActorLost(planet, c.byPlayer ? static_cast<Entity*>(player) : raider);
+        game().getTown().onActorLost(planet, c.byPlayer ? static_cast<Entity*>(player) : raider);
         EXPECT_FLOAT_EQ(game().getVictory().fearPoints, c.fear) << c.name;
         EXPECT_FLOAT_EQ(game().getVictory().legendPoints, c.legend) << c.name;
     }
@@ -292,7 +295,7 @@ TEST_F(GameTownTest, AHardcoreDeathEndsTheCovenantAndTheMainNpcsWhenTheRulesSayS
         Player* player = world.addPlayer(Position(0, Vector2(10, 10)));
         player->setCovenantIndex(0);
 
-        game().applyHardcoreDeath(player);
+        game().getTown().applyHardcoreDeath(player);
         EXPECT_EQ(covenant->getStat(CovenantStatLifeStone), 0);
         EXPECT_TRUE(covenant->destroyed);
         for (Actor* npc : mainNpcs)
@@ -307,9 +310,9 @@ TEST_F(GameTownTest, AHardcorePlayerWithoutCovenantStillTakesTheMainNpcs)
     setSlots({"Warmaster", "Steward"}); // no Apothecary slot
     Actor* warmaster = addNpc(0, NpcTypeWarmaster);
     Player* player = world.addPlayer(Position(0, Vector2(10, 10)));
-    game().applyHardcoreDeath(player);
+    game().getTown().applyHardcoreDeath(player);
     EXPECT_EQ(warmaster->getHealth(), 0);
-    game().applyHardcoreDeath(nullptr);
+    game().getTown().applyHardcoreDeath(nullptr);
 }
 
 
@@ -326,17 +329,69 @@ TEST_F(GameTownTest, TheTutorWaitsForAFreeSlot)
         last->setPosition(Position(0, Vector2(200.0f, 200.0f)));
         ASSERT_NE(game().addEntity(last, false, false), -1);
     }
-    game().checkTutor(player);
-    EXPECT_EQ(game().tutorialGuide.get(), nullptr);
+    game().getTown().checkTutor(player);
+    EXPECT_EQ(game().getTown().tutorialGuide.get(), nullptr);
     const uint32_t stream = gRandomGenerator->getSeed(0);
-    game().checkTutor(player);
-    EXPECT_EQ(game().tutorialGuide.get(), nullptr);
+    game().getTown().checkTutor(player);
+    EXPECT_EQ(game().getTown().tutorialGuide.get(), nullptr);
     EXPECT_EQ(gRandomGenerator->getSeed(0), stream) << "nothing was rolled for a tutor that cannot come";
     EXPECT_EQ(game().countEntities(), MaxGameEntities);
 
     game().removeEntity(last, true);
-    game().checkTutor(player);
-    ASSERT_NE(game().tutorialGuide.get(), nullptr);
-    EXPECT_EQ(game().getTown().getTownNpcOfType(NpcTypeTutor), game().tutorialGuide.get());
+    game().getTown().checkTutor(player);
+    ASSERT_NE(game().getTown().tutorialGuide.get(), nullptr);
+    EXPECT_EQ(game().getTown().getTownNpcOfType(NpcTypeTutor), game().getTown().tutorialGuide.get());
+}
+
+// A town or a chat never linked to a world (one a test or a tool stands up
+// on its own) makes no entity, sends no line and reaches no quest; its own
+// slots still answer.
+TEST_F(GameTownTest, ATownAndItsChatWithoutAWorldMakeAndSayNothing)
+{
+    setSlots({"Tutor", "Normal"});
+    Player* player = world.addPlayer(Position(0, Vector2(50.0f, 50.0f)));
+    ASSERT_NE(player, nullptr);
+    TestNpc* npc = addNpc(1, NpcTypeNormal);
+    ASSERT_NE(npc, nullptr);
+    world.connection.clear();
+    const int entities = game().countEntities();
+
+    Town town;
+    town.townNpcTypes = game().getTown().townNpcTypes;
+    town.townNpcChances = game().getTown().townNpcChances;
+    town.townNpcNeedsHouse = game().getTown().townNpcNeedsHouse;
+    town.setTownNpc(npc, 1);
+    EXPECT_EQ(town.getTownNpcOfType(NpcTypeNormal), npc);
+
+    EXPECT_EQ(town.createTownNpcForSlot(0, nullptr), nullptr);
+    town.checkTutor(player);
+    EXPECT_EQ(town.tutorialGuide.get(), nullptr);
+    EXPECT_EQ(town.placeGatePair(Position(0, Vector2(100, 100)), "ObjectGate", GateTypeTown,
+                                 Position(0, Vector2(300, 300)), "ObjectGate", GateTypeTown),
+              0);
+    town.placeGatesAndStashesAfterLoad();
+    town.placeBonusChest(1);
+    EXPECT_EQ(town.mainGate, nullptr);
+    EXPECT_EQ(game().countEntities(), entities);
+
+    Quest candidate;
+    candidate.townDefenseReward = "ObjectCrate";
+    EXPECT_FALSE(town.isTownDefenseRewardTaken(&candidate));
+    town.onActorLost(npc, player);
+    town.npcLeavesTown(npc, false);
+    town.onCrime("CrimeTheft", npc, player);
+    town.onContainerAttacked(npc, player, 100.0f);
+
+    TownChat chat;
+    chat.triggerNpcChat(NpcTypeNone, "SpecialLevel", "", true, player, nullptr);
+    chat.getNpcChat(player);
+    String text = "unchanged";
+    chat.chooseNpcChat(npc, player, true, String(), 0, text, nullptr);
+    EXPECT_EQ(text, "unchanged");
+    chat.pairRoommateSpouses();
+    EXPECT_TRUE(chat.dynamicChats.empty());
+
+    EXPECT_TRUE(world.connection.linesOf(player).empty());
+    EXPECT_EQ(game().countEntities(), entities);
 }
 } // namespace

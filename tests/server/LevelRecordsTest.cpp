@@ -55,9 +55,9 @@ TEST_F(LevelRecordsTest, SecretLevelsAreHandedOutOnceInOrder)
 TEST_F(LevelRecordsTest, TheTownFocusIsTheOfferedTownPositionNearestTheCentre)
 {
     gWorld->townCenterPosition = Position(0, Vector2(100, 100));
-    game().townFocusPosition = Position(-1, Vector2(0, 0));
-    game().noteTownFocus(Position(2, Vector2(100, 100)));
-    EXPECT_EQ(game().townFocusPosition.level, -1) << "another level is never the town's focus";
+    game().getTown().townFocusPosition = Position(-1, Vector2(0, 0));
+    game().getTown().noteTownFocus(Position(2, Vector2(100, 100)));
+    EXPECT_EQ(game().getTown().townFocusPosition.level, -1) << "another level is never the town's focus";
 
     struct Offer {
         Vector2 point;
@@ -69,10 +69,12 @@ TEST_F(LevelRecordsTest, TheTownFocusIsTheOfferedTownPositionNearestTheCentre)
         {Vector2(160, 100), Vector2(100, 160)}, // as near: the stored one stays
     };
     for (const Offer& offer : offers) {
-        game().noteTownFocus(Position(0, offer.point));
-        EXPECT_EQ(game().townFocusPosition.level, 0);
-        EXPECT_FLOAT_EQ(game().townFocusPosition.x, offer.focus.x) << offer.point.x << "," << offer.point.y;
-        EXPECT_FLOAT_EQ(game().townFocusPosition.y, offer.focus.y) << offer.point.x << "," << offer.point.y;
+        game().getTown().noteTownFocus(Position(0, offer.point));
+        EXPECT_EQ(game().getTown().townFocusPosition.level, 0);
+        EXPECT_FLOAT_EQ(game().getTown().townFocusPosition.x, offer.focus.x)
+            << offer.point.x << "," << offer.point.y;
+        EXPECT_FLOAT_EQ(game().getTown().townFocusPosition.y, offer.focus.y)
+            << offer.point.x << "," << offer.point.y;
     }
 }
 

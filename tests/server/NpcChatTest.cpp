@@ -73,14 +73,14 @@ class NpcChatTest : public testing::Test {
     String greet(Actor* npc)
     {
         String text;
-        game().chooseNpcChat(npc, player, true, String(), 0, text, nullptr);
+        game().getTownChat().chooseNpcChat(npc, player, true, String(), 0, text, nullptr);
         return text;
     }
     // The getNpcChat reply as the client reads its argument back.
     String askTarget()
     {
         world.connection.clear();
-        game().getNpcChat(player);
+        game().getTownChat().getNpcChat(player);
         const std::vector<String>& sent = world.connection.linesOf(player);
         EXPECT_EQ(sent.size(), 1u);
         if (sent.empty())
@@ -113,7 +113,7 @@ TEST_F(NpcChatTest, AnNpcNotYetMetIntroducesItselfAndIsThenMet)
     // the introduction.
     ScopedValue<float> gossip(settingsOf(game()).dynamicChatChance, 1.0f);
     ScopedValue<float> talk(settingsOf(game()).relationshipChatChance, 1.0f);
-    game().addDynamicChat(NpcTypeSteward, "news", 30.0f, nullptr, nullptr);
+    game().getTownChat().addDynamicChat(NpcTypeSteward, "news", 30.0f, nullptr, nullptr);
     give(bram, {"Normal", 1.0f, {"Hello"}});
 
     EXPECT_EQ(greet(bram), LocalizationSystem::makeKey("IntroSteward", "%s %s %s", "Ann", "Bram",
@@ -145,7 +145,8 @@ TEST_F(NpcChatTest, GossipNamingTheListenerIsNeverToldByIt)
     dora->generatedName = "Dora";
     for (Actor* npc : {static_cast<Actor*>(bram), static_cast<Actor*>(dora)})
         player->setNpcIntroduced(npc, true);
-    game().addDynamicChat(NpcTypeSteward, "They say Bram cheats at cards", 30.0f, nullptr, nullptr);
+    game().getTownChat().addDynamicChat(NpcTypeSteward, "They say Bram cheats at cards", 30.0f, nullptr,
+                                        nullptr);
 
     EXPECT_EQ(greet(bram), "");
     EXPECT_EQ(greet(dora), "They say Bram cheats at cards");
@@ -206,7 +207,7 @@ TEST_F(NpcChatTest, LinesAreDrawnByWeightAmongThoseThatFit)
     }
     String text;
     NpcChat* chosen = nullptr;
-    game().chooseNpcChat(bram, player, false, "rain", hashStringNoCase("rain"), text, &chosen);
+    game().getTownChat().chooseNpcChat(bram, player, false, "rain", hashStringNoCase("rain"), text, &chosen);
     EXPECT_EQ(text, normalText("Wet", bram));
     EXPECT_EQ(chosen, bram->npcChats[2]);
 }
@@ -215,7 +216,7 @@ TEST_F(NpcChatTest, GetNpcChatAnswersTheTargetWithAnEscapedLine)
 {
     player->setNpcIntroduced(bram, true);
     // Nothing without an NPC as target.
-    game().getNpcChat(player);
+    game().getTownChat().getNpcChat(player);
     EXPECT_TRUE(world.connection.linesOf(player).empty());
 
     player->currentTarget = bram;
@@ -258,23 +259,23 @@ TEST_F(NpcChatTest, EventsLeaveGossipOnlyFromLinesWithADynamicChance)
     give(cora, {"Rain", 1.0f, {"RainApothecary"}, true, 1.0f, 30.0f});
     const String arguments = LocalizationSystem::makeArgs("%s", "Mire");
 
-    game().triggerNpcChat(NpcTypeNone, "Rain", arguments);
-    ASSERT_EQ(game().dynamicChats.size(), 1u);
-    const DynamicNpcChat& stored = game().dynamicChats[0];
+    game().getTownChat().triggerNpcChat(NpcTypeNone, "Rain", arguments);
+    ASSERT_EQ(game().getTownChat().dynamicChats.size(), 1u);
+    const DynamicNpcChat& stored = game().getTownChat().dynamicChats[0];
     EXPECT_EQ(stored.npcType, NpcTypeApothecary);
     EXPECT_EQ(stored.text, LocalizationSystem::makeKeyWithArgs("RainApothecary", arguments));
     EXPECT_FLOAT_EQ(stored.timeLeft, 30.0f);
     // Nobody's event: every player may hear it; one player's is for them.
     EXPECT_EQ(stored.subject.get(), nullptr);
-    game().dynamicChats.clear();
-    game().triggerNpcChat(NpcTypeApothecary, "Rain", arguments, false, player);
-    ASSERT_EQ(game().dynamicChats.size(), 1u);
-    EXPECT_EQ(game().dynamicChats[0].subject.get(), player);
+    game().getTownChat().dynamicChats.clear();
+    game().getTownChat().triggerNpcChat(NpcTypeApothecary, "Rain", arguments, false, player);
+    ASSERT_EQ(game().getTownChat().dynamicChats.size(), 1u);
+    EXPECT_EQ(game().getTownChat().dynamicChats[0].subject.get(), player);
 
     // Only the NPCs of the filter's type speak.
-    game().dynamicChats[0].timeLeft = 0.0f;
-    game().triggerNpcChat(NpcTypeSteward, "Rain", arguments);
-    for (const DynamicNpcChat& chat : game().dynamicChats)
+    game().getTownChat().dynamicChats[0].timeLeft = 0.0f;
+    game().getTownChat().triggerNpcChat(NpcTypeSteward, "Rain", arguments);
+    for (const DynamicNpcChat& chat : game().getTownChat().dynamicChats)
         EXPECT_FALSE(chat.isActive());
 }
 
@@ -291,7 +292,7 @@ TEST_F(NpcChatTest, NpcsSharingAHouseMayMarry)
     TestNpc* farAway = world.addTownNpc(-1, NpcTypeApothecary,
                                         Position(0, Vector2(100.0f + 2.0f * gGameRules->blockWidth, 100.0f)));
 
-    game().pairRoommateSpouses();
+    game().getTownChat().pairRoommateSpouses();
     // Bram and Cora share the cell; his brother is no match for him, and
     // Cora has her husband already.
     EXPECT_EQ(gFactionSystem->getSpouse(bram), cora);
@@ -305,7 +306,7 @@ TEST_F(NpcChatTest, WithoutTheChanceNobodyMarries)
     ScopedValue<float> never(gGameRules->roommateSpouseChance, 0.0f);
     world.townArchetype(NpcTypeSteward)->male = true;
     cora->setPosition(bram->getPosition());
-    game().pairRoommateSpouses();
+    game().getTownChat().pairRoommateSpouses();
     EXPECT_EQ(gFactionSystem->getSpouse(bram), nullptr);
 }
 

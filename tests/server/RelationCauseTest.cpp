@@ -485,7 +485,7 @@ TEST_F(RelationTest, AQuestCreatureKilledNearHomeEarnsTheKillersCovenantThanks)
             player->setCovenantIndex(actor->covenantIndex);
         actor->setRelation(players->covenantIndex, 50.0f);
         players->reasons.clear();
-        game().onActorLost(creature, player);
+        game().getTown().onActorLost(creature, player);
         player->setCovenantIndex(players->covenantIndex);
         const float expected = 4.0f * creature->getXpValueMult();
         EXPECT_FLOAT_EQ(actor->getRelation(players->covenantIndex), c.thanked ? 50.0f + expected : 50.0f);

@@ -133,7 +133,7 @@ TEST_F(TownLifeTest, HalfTheVotesBanishWhenTheShareAskedIsHalf)
             opinions.back()->value = slot < 2 ? 5.0f : 50.0f; // 2 for, 2 against
         }
 
-        game().banishNpc(outcast, true);
+        game().getTown().banishNpc(outcast, true);
         const String name = nameOf(outcast);
         const String banished = news(LocalizationSystem::makeKey("NpcBanished", "%s %s", name.c_str(),
                                                                  gWorld->getLevelName(0).c_str()));
@@ -171,7 +171,7 @@ TEST_F(TownLifeTest, DonatedArmourNoHullSlotTakesGoesToTheLotteryAndLeavesTheTow
     const int giftPrice = gift->getSellPrice();
     ASSERT_GT(giftPrice, 0);
 
-    game().donateItem(gift, false);
+    game().getTown().donateItem(gift, false);
     for (CountingNpc* npc : {warmaster, steward}) {
         for (int slot = 0; slot < InventoryBase::NoEquipSlot; ++slot)
             EXPECT_EQ(npc->getItem(InventoryGroupIndexEquipment, slot), nullptr) << slot;
@@ -192,7 +192,7 @@ TEST_F(TownLifeTest, ArmourNobodyWearsGoesStraightToTheLottery)
     auto* plate = new Piece("plate", 80, ItemRequirementArmorPlate, &destroyed);
     const int platePrice = plate->getSellPrice();
     ASSERT_GT(platePrice, 0);
-    game().donateItem(plate, false);
+    game().getTown().donateItem(plate, false);
     EXPECT_EQ(warmaster->getItem(1, chestSlot()), nullptr) << "plate is not handed on";
     EXPECT_EQ(destroyed, std::vector<String>{"plate"});
     EXPECT_EQ(avatar->getStat(StatMoney), 100 + platePrice);
@@ -206,7 +206,7 @@ TEST_F(TownLifeTest, ArmourNobodyWearsGoesStraightToTheLottery)
     world.connection.clear();
     setSlots({"Warmaster"});
     game().getTown().townNpcs[0] = warmaster;
-    game().addToLottery(new Piece("boots", 20, ItemRequirementArmorLeather, &destroyed), false);
+    game().getTown().addToLottery(new Piece("boots", 20, ItemRequirementArmorLeather, &destroyed), false);
     EXPECT_EQ(destroyed.back(), "boots");
     EXPECT_TRUE(world.connection.linesOf(host).empty());
 }
@@ -219,7 +219,7 @@ TEST_F(TownLifeTest, TheFightEffectLastsWhileAPlayerIsTheNpcsEnemy)
     Actor* npc = addNpc(0, NpcTypeSteward, "Steward");
     npc->monsterType = &type;
 
-    game().onNpcAttackedByPlayer(host, npc);
+    game().getTown().onNpcAttackedByPlayer(host, npc);
     EXPECT_TRUE(npc->hasStatusEffect("StatusEffectNpcFight"));
     EXPECT_EQ(count(news(LocalizationSystem::makeKey("FightStarted", "%s %s", nameOf(host).c_str(),
                                                      nameOf(npc).c_str()))),
@@ -227,24 +227,24 @@ TEST_F(TownLifeTest, TheFightEffectLastsWhileAPlayerIsTheNpcsEnemy)
     for (int i = 0; i < 10; ++i)
         game().update(ServerTestWorld::tickSeconds);
     EXPECT_TRUE(npc->hasStatusEffect("StatusEffectNpcFight")) << "the player is still its enemy";
-    ASSERT_EQ(game().npcFighters.size(), 1u);
-    EXPECT_EQ(game().npcFighters[0].get(), npc);
+    ASSERT_EQ(game().getTown().npcFighters.size(), 1u);
+    EXPECT_EQ(game().getTown().npcFighters[0].get(), npc);
 
     npc->clearEnemies();
     game().update(ServerTestWorld::tickSeconds);
     EXPECT_FALSE(npc->hasStatusEffect("StatusEffectNpcFight"));
-    EXPECT_EQ(game().npcFighters[0].get(), nullptr) << "the entry is free for the next fighter";
+    EXPECT_EQ(game().getTown().npcFighters[0].get(), nullptr) << "the entry is free for the next fighter";
 
     // A second fight reuses the free entry.
-    game().onNpcAttackedByPlayer(host, npc);
-    EXPECT_EQ(game().npcFighters.size(), 1u);
-    EXPECT_EQ(game().npcFighters[0].get(), npc);
+    game().getTown().onNpcAttackedByPlayer(host, npc);
+    EXPECT_EQ(game().getTown().npcFighters.size(), 1u);
+    EXPECT_EQ(game().getTown().npcFighters[0].get(), npc);
 
     // An NPC that cannot be hurt does not fight back.
     archetype.canBeHurt = false;
     Actor* other = addNpc(-1, NpcTypeNormal, "Other");
     other->monsterType = &type;
-    game().onNpcAttackedByPlayer(host, other);
+    game().getTown().onNpcAttackedByPlayer(host, other);
     EXPECT_FALSE(other->hasStatusEffect("StatusEffectNpcFight"));
     EXPECT_TRUE(other->getHateList().empty());
 }
@@ -263,7 +263,7 @@ TEST_F(TownLifeTest, TheLotteryPaysThePotToOneTownNpcOrKeepsIt)
     {
         ScopedValue<float> never(gGameRules->lotteryChance, 0.0f);
         for (int i = 0; i < 20; ++i)
-            game().runLottery();
+            game().getTown().runLottery();
         EXPECT_EQ(avatar->getStat(StatMoney), 300);
     }
     ScopedValue<float> always(gGameRules->lotteryChance, 1.0f);
@@ -271,7 +271,7 @@ TEST_F(TownLifeTest, TheLotteryPaysThePotToOneTownNpcOrKeepsIt)
     // Half the draws name the Avatar itself, which keeps the pot.
     int draws = 0;
     while (avatar->getStat(StatMoney) > 0 && draws < 64) {
-        game().runLottery();
+        game().getTown().runLottery();
         ++draws;
     }
     EXPECT_EQ(avatar->getStat(StatMoney), 0);
@@ -280,7 +280,7 @@ TEST_F(TownLifeTest, TheLotteryPaysThePotToOneTownNpcOrKeepsIt)
     EXPECT_EQ(countContaining("LotteryWinner"), 1);
 
     // An empty pot pays nothing.
-    game().runLottery();
+    game().getTown().runLottery();
     EXPECT_EQ(steward->getStat(StatMoney), 305);
     EXPECT_EQ(countContaining("LotteryWinner"), 1);
 }

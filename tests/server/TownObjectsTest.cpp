@@ -85,16 +85,16 @@ class TownObjectsTest : public DiplomacyTest {
 TEST_F(TownObjectsTest, MainGateOnlyWhereTheWorldNamesOne)
 {
     ScopedValue<Position> none(gWorld->playerGatePosition, Position(0, Vector2(0.0f, 0.0f)));
-    game().placeGates(true);
-    EXPECT_EQ(game().mainGate, nullptr);
+    game().getTown().placeGates(true);
+    EXPECT_EQ(game().getTown().mainGate, nullptr);
     EXPECT_TRUE(gatesOfEntry("ObjectGateMain").empty());
 
     game().reset();
     ScopedValue<Position> some(gWorld->playerGatePosition, Position(0, Vector2(300.0f, 200.0f)));
-    game().placeGates(true);
-    ASSERT_NE(game().mainGate, nullptr);
-    EXPECT_EQ(entryOf(game().mainGate), "ObjectGateMain");
-    EXPECT_FLOAT_EQ(game().mainGate->getPosition().x, 300.0f);
+    game().getTown().placeGates(true);
+    ASSERT_NE(game().getTown().mainGate, nullptr);
+    EXPECT_EQ(entryOf(game().getTown().mainGate), "ObjectGateMain");
+    EXPECT_FLOAT_EQ(game().getTown().mainGate->getPosition().x, 300.0f);
 }
 
 TEST_F(TownObjectsTest, EachConnectionGetsOnePairFromItsLowerLevel)
@@ -102,7 +102,7 @@ TEST_F(TownObjectsTest, EachConnectionGetsOnePairFromItsLowerLevel)
     ScopedValue<bool> connecting(gGameRules->spawnConnectingGates, true);
     const int connectors = connectorCount();
     ASSERT_GT(connectors, 0) << "the test world has no level connections";
-    game().placeGates(false);
+    game().getTown().placeGates(false);
 
     // Connectors come in pairs; every pair is one gate pair.
     const std::vector<Gate*> gates = connectionGates();
@@ -122,7 +122,7 @@ TEST_F(TownObjectsTest, EachConnectionGetsOnePairFromItsLowerLevel)
     for (Gate* gate : gates)
         unsaved += gate->shouldSave() ? 0 : 1;
     game().reset();
-    game().placeGatesAndStashesAfterLoad();
+    game().getTown().placeGatesAndStashesAfterLoad();
     EXPECT_EQ(static_cast<int>(connectionGates().size()), unsaved);
     for (Gate* gate : connectionGates())
         EXPECT_FALSE(gate->shouldSave());
@@ -131,7 +131,7 @@ TEST_F(TownObjectsTest, EachConnectionGetsOnePairFromItsLowerLevel)
 TEST_F(TownObjectsTest, WithoutConnectingGatesOnlyJumpAndTownGates)
 {
     ScopedValue<bool> connecting(gGameRules->spawnConnectingGates, false);
-    game().placeGates(true);
+    game().getTown().placeGates(true);
     EXPECT_TRUE(connectionGates().empty());
     EXPECT_EQ(static_cast<int>(gatesOfEntry("ObjectGate").size()), jumpGateCount());
     EXPECT_EQ(static_cast<int>(gatesOfType(GateTypeTown).size()), gWorld->getNumTownGates());
@@ -144,7 +144,7 @@ TEST_F(TownObjectsTest, GenerationMakesSecretPairsButALoadDoesNot)
     ASSERT_GT(secret, 0);
     ScopedValue<int> first(gWorld->firstSecretLevel, secret);
     ScopedValue<int> count(gWorld->numSecretLevels, 1);
-    game().placeGates(false);
+    game().getTown().placeGates(false);
     const std::vector<Gate*> ways = gatesOfEntry("ObjectSecretGate");
     const std::vector<Gate*> returns = gatesOfEntry("ObjectSecretGateReturn");
     ASSERT_EQ(ways.size(), 1u);
@@ -157,7 +157,7 @@ TEST_F(TownObjectsTest, GenerationMakesSecretPairsButALoadDoesNot)
     EXPECT_EQ(returns[0]->getPosition().level, secret);
 
     game().reset();
-    game().placeGatesAndStashesAfterLoad();
+    game().getTown().placeGatesAndStashesAfterLoad();
     EXPECT_TRUE(gatesOfType(GateTypeSecret).empty());
     EXPECT_EQ(static_cast<int>(gatesOfType(GateTypeTown).size()), gWorld->getNumTownGates());
     EXPECT_GE(static_cast<int>(gatesOfEntry("ObjectGate").size()), jumpGateCount());
@@ -167,7 +167,7 @@ TEST_F(TownObjectsTest, StashesOnlyWhereTheWorldPlacesThem)
 {
     ScopedValue<Position> own(gWorld->playerStashPosition, Position(0, Vector2(120.0f, 80.0f)));
     ScopedValue<Position> shared(gWorld->sharedStashPosition, Position(0, Vector2(0.0f, 0.0f)));
-    game().placeStashes();
+    game().getTown().placeStashes();
     const std::vector<Stash*> stashes = all<Stash>();
     ASSERT_EQ(stashes.size(), 1u);
     EXPECT_EQ(entryOf(stashes[0]), "ObjectPlayerStash");
@@ -178,16 +178,16 @@ TEST_F(TownObjectsTest, BonusChestOncePerLevelAndNeverInTownOrSecretLevels)
 {
     const int level = 1;
     ASSERT_FALSE(gWorld->isSecretLevel(level));
-    game().placeBonusChest(0);
-    game().placeBonusChest(-1);
-    game().placeBonusChest(gWorld->getNumLevels() + 5);
+    game().getTown().placeBonusChest(0);
+    game().getTown().placeBonusChest(-1);
+    game().getTown().placeBonusChest(gWorld->getNumLevels() + 5);
     for (int i = 1; i < gWorld->getNumLevels(); ++i)
         if (gWorld->isSecretLevel(i))
-            game().placeBonusChest(i);
+            game().getTown().placeBonusChest(i);
     EXPECT_TRUE(all<Chest>().empty());
 
-    game().placeBonusChest(level);
-    game().placeBonusChest(level);
+    game().getTown().placeBonusChest(level);
+    game().getTown().placeBonusChest(level);
     std::vector<Chest*> chests = all<Chest>();
     ASSERT_EQ(chests.size(), 1u);
     EXPECT_TRUE(chests[0]->isBonusChest());
@@ -199,10 +199,10 @@ TEST_F(TownObjectsTest, BonusChestOncePerLevelAndNeverInTownOrSecretLevels)
     game().removeEntity(chests[0], true);
     game().getLevelState().bonusChestPlaced[level] = false;
     game().getLevelState().bonusChestOpened[level] = true;
-    game().placeBonusChest(level);
+    game().getTown().placeBonusChest(level);
     EXPECT_TRUE(all<Chest>().empty());
     game().getLevelState().bonusChestOpened[level] = false;
-    game().placeBonusChest(level);
+    game().getTown().placeBonusChest(level);
     EXPECT_EQ(all<Chest>().size(), 1u);
 }
 
@@ -219,21 +219,21 @@ TEST_F(TownObjectsTest, TownNpcSlotStaysEmptyWithoutAQualifyingType)
     world.setTownSlots({"Warmaster"});
     MonsterType& warmaster = packType("MonsterTownWarmaster");
     ScopedValue<int> demanding(warmaster.minReputationLevel, 50);
-    EXPECT_EQ(game().createTownNpcForSlot(0, nullptr), nullptr);
+    EXPECT_EQ(game().getTown().createTownNpcForSlot(0, nullptr), nullptr);
     EXPECT_EQ(game().getTown().getTownNpc(0), nullptr);
 
     // Met once a player's reputation reaches it.
     player->setStat(StatReputationLevel, 50);
-    EXPECT_NE(game().createTownNpcForSlot(0, nullptr), nullptr);
-    EXPECT_EQ(game().createTownNpcForSlot(1, nullptr), nullptr);
-    EXPECT_EQ(game().createTownNpcForSlot(-1, nullptr), nullptr);
+    EXPECT_NE(game().getTown().createTownNpcForSlot(0, nullptr), nullptr);
+    EXPECT_EQ(game().getTown().createTownNpcForSlot(1, nullptr), nullptr);
+    EXPECT_EQ(game().getTown().createTownNpcForSlot(-1, nullptr), nullptr);
 }
 
 TEST_F(TownObjectsTest, TownNpcFillsItsSlotAtItsPlace)
 {
     world.setTownSlots({"Steward", "VendorBasic"});
     player->setStat(StatLevel, 4);
-    Actor* npc = game().createTownNpcForSlot(1, nullptr);
+    Actor* npc = game().getTown().createTownNpcForSlot(1, nullptr);
     ASSERT_NE(npc, nullptr);
     EXPECT_EQ(npc->getMonsterType(), &packType("MonsterTownVendorBasic"));
     EXPECT_NE(dynamic_cast<Vendor*>(npc), nullptr);
@@ -244,7 +244,7 @@ TEST_F(TownObjectsTest, TownNpcFillsItsSlotAtItsPlace)
     EXPECT_GE(npc->getStat(StatLevel), 4);
 
     // A named type stands in the world only once.
-    EXPECT_EQ(game().createTownNpc(NpcTypeVendorBasic, 1, nullptr), nullptr);
+    EXPECT_EQ(game().getTown().createTownNpc(NpcTypeVendorBasic, 1, nullptr), nullptr);
 }
 
 TEST_F(TownObjectsTest, BeaconNeedsAnAlliedComputerRace)
@@ -256,36 +256,36 @@ TEST_F(TownObjectsTest, BeaconNeedsAnAlliedComputerRace)
     const Position spot(1, Vector2(150.0f, 150.0f));
 
     // At peace only: refused, nothing placed.
-    game().placeBeacon(player, race, spot);
+    game().getTown().placeBeacon(player, race, spot);
     EXPECT_EQ(countHeard("BeaconNotAlly"), 1);
     EXPECT_FALSE(heard("BeaconInvalidRace"));
     EXPECT_TRUE(all<Trigger>().empty());
     EXPECT_EQ(covenant->getBeacon(), nullptr);
 
     setBothWays(covenant, players, CovenantTreatyAlliance);
-    game().placeBeacon(player, race, spot);
+    game().getTown().placeBeacon(player, race, spot);
     Entity* first = covenant->getBeacon();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->getCovenantIndex(), covenant->covenantIndex);
     EXPECT_EQ(entryOf(first), "ObjectBeacon");
 
     // A second beacon replaces the first.
-    game().placeBeacon(player, race, spot);
+    game().getTown().placeBeacon(player, race, spot);
     EXPECT_NE(covenant->getBeacon(), first);
 
     // A race no computer runs is refused as invalid.
     covenant->playerControlled = true;
-    game().placeBeacon(player, race, spot);
+    game().getTown().placeBeacon(player, race, spot);
     EXPECT_TRUE(heard("BeaconInvalidRace"));
 }
 
 TEST_F(TownObjectsTest, NewTownGetsItsGatesStashesAndNpcs)
 {
-    game().placeGates(false);
-    game().placeStashes();
+    game().getTown().placeGates(false);
+    game().getTown().placeStashes();
     for (int slot = 0; slot < game().getTown().getNumTownNpcSlots(); ++slot)
         if (gWorld->hasNpcPosition(slot))
-            game().createTownNpcForSlot(slot, nullptr);
+            game().getTown().createTownNpcForSlot(slot, nullptr);
     EXPECT_EQ(static_cast<int>(gatesOfType(GateTypeTown).size()), gWorld->getNumTownGates());
     int expectedStashes = 0;
     for (const Position& p : {gWorld->playerStashPosition, gWorld->sharedStashPosition})

@@ -200,28 +200,29 @@ TEST_F(WorldHelpersTest, TheRolledCountOfObjectsFliesInFromAroundThePlayer)
 
 TEST_F(WorldHelpersTest, PickingALineWithUseUpSpendsItAndTheNextBestFollows)
 {
-    game().addDynamicChat(NpcTypeSteward, "the fleet is late", 10.0f, nullptr, nullptr);
-    game().addDynamicChat(NpcTypeSteward, "pirates near the gate", 20.0f, nullptr, nullptr);
-    game().addDynamicChat(NpcTypeSteward, "prices went up", 10.0f, nullptr, nullptr);
-    game().addDynamicChat(NpcTypeTutor, "read your manual", 30.0f, nullptr, nullptr);
+    game().getTownChat().addDynamicChat(NpcTypeSteward, "the fleet is late", 10.0f, nullptr, nullptr);
+    game().getTownChat().addDynamicChat(NpcTypeSteward, "pirates near the gate", 20.0f, nullptr, nullptr);
+    game().getTownChat().addDynamicChat(NpcTypeSteward, "prices went up", 10.0f, nullptr, nullptr);
+    game().getTownChat().addDynamicChat(NpcTypeTutor, "read your manual", 30.0f, nullptr, nullptr);
     const String none = "#none#"; // excludes no line
 
     std::vector<String> picked;
     String line;
-    for (int pick = 0; pick < 5 && game().pickDynamicChat(nullptr, nullptr, NpcTypeSteward, true, none, line);
+    for (int pick = 0;
+         pick < 5 && game().getTownChat().pickDynamicChat(nullptr, nullptr, NpcTypeSteward, true, none, line);
          ++pick)
         picked.push_back(line);
     EXPECT_EQ(picked, (std::vector<String>{"pirates near the gate", "the fleet is late", "prices went up"}))
         << "most time left first, the earlier on a tie";
     line = "unchanged";
-    EXPECT_FALSE(game().pickDynamicChat(nullptr, nullptr, NpcTypeSteward, true, none, line));
+    EXPECT_FALSE(game().getTownChat().pickDynamicChat(nullptr, nullptr, NpcTypeSteward, true, none, line));
     EXPECT_EQ(line, "unchanged");
 
     // Without use-up the line stays.
-    ASSERT_TRUE(game().pickDynamicChat(nullptr, nullptr, NpcTypeTutor, false, none, line));
-    EXPECT_TRUE(game().pickDynamicChat(nullptr, nullptr, NpcTypeTutor, false, none, line));
-    EXPECT_TRUE(game().hasDynamicChat(nullptr, nullptr, NpcTypeTutor, none));
-    EXPECT_FALSE(game().hasDynamicChat(nullptr, nullptr, NpcTypeTutor, "manual"));
+    ASSERT_TRUE(game().getTownChat().pickDynamicChat(nullptr, nullptr, NpcTypeTutor, false, none, line));
+    EXPECT_TRUE(game().getTownChat().pickDynamicChat(nullptr, nullptr, NpcTypeTutor, false, none, line));
+    EXPECT_TRUE(game().getTownChat().hasDynamicChat(nullptr, nullptr, NpcTypeTutor, none));
+    EXPECT_FALSE(game().getTownChat().hasDynamicChat(nullptr, nullptr, NpcTypeTutor, "manual"));
 }
 
 TEST_F(WorldHelpersTest, LinesAboutASubjectOrCovenantGoOnlyToThose)
@@ -232,33 +233,33 @@ TEST_F(WorldHelpersTest, LinesAboutASubjectOrCovenantGoOnlyToThose)
     covenant.setDefinitionIndex(0);
     Covenant stranger;
     stranger.setDefinitionIndex(1);
-    game().addDynamicChat(NpcTypeTutor, "about you", 5.0f, subject, nullptr);
-    game().addDynamicChat(NpcTypeGambler, "about your covenant", 5.0f, nullptr, &covenant);
+    game().getTownChat().addDynamicChat(NpcTypeTutor, "about you", 5.0f, subject, nullptr);
+    game().getTownChat().addDynamicChat(NpcTypeGambler, "about your covenant", 5.0f, nullptr, &covenant);
     const String none = "#none#";
     String line;
-    EXPECT_TRUE(game().pickDynamicChat(subject, nullptr, NpcTypeTutor, false, none, line));
-    EXPECT_FALSE(game().pickDynamicChat(someoneElse, nullptr, NpcTypeTutor, false, none, line));
-    EXPECT_TRUE(game().pickDynamicChat(nullptr, &covenant, NpcTypeGambler, false, none, line));
-    EXPECT_FALSE(game().pickDynamicChat(nullptr, &stranger, NpcTypeGambler, false, none, line));
-    EXPECT_FALSE(game().pickDynamicChat(nullptr, nullptr, NpcTypeGambler, false, none, line));
+    EXPECT_TRUE(game().getTownChat().pickDynamicChat(subject, nullptr, NpcTypeTutor, false, none, line));
+    EXPECT_FALSE(game().getTownChat().pickDynamicChat(someoneElse, nullptr, NpcTypeTutor, false, none, line));
+    EXPECT_TRUE(game().getTownChat().pickDynamicChat(nullptr, &covenant, NpcTypeGambler, false, none, line));
+    EXPECT_FALSE(game().getTownChat().pickDynamicChat(nullptr, &stranger, NpcTypeGambler, false, none, line));
+    EXPECT_FALSE(game().getTownChat().pickDynamicChat(nullptr, nullptr, NpcTypeGambler, false, none, line));
 }
 
 TEST_F(WorldHelpersTest, AddingALineReusesTheFirstSpentEntry)
 {
-    game().addDynamicChat(NpcTypeSteward, "first", 5.0f, nullptr, nullptr);
-    game().addDynamicChat(NpcTypeSteward, "second", 50.0f, nullptr, nullptr);
-    game().updateDynamicChats(6.0f); // the first runs out
-    ASSERT_FALSE(game().dynamicChats[0].isActive());
+    game().getTownChat().addDynamicChat(NpcTypeSteward, "first", 5.0f, nullptr, nullptr);
+    game().getTownChat().addDynamicChat(NpcTypeSteward, "second", 50.0f, nullptr, nullptr);
+    game().getTownChat().updateDynamicChats(6.0f); // the first runs out
+    ASSERT_FALSE(game().getTownChat().dynamicChats[0].isActive());
 
-    game().addDynamicChat(NpcTypeTutor, "third", 7.0f, nullptr, nullptr);
-    ASSERT_EQ(game().dynamicChats.size(), 2u);
-    EXPECT_EQ(game().dynamicChats[0].text, "third");
-    EXPECT_EQ(game().dynamicChats[0].npcType, NpcTypeTutor);
-    EXPECT_FLOAT_EQ(game().dynamicChats[0].timeLeft, 7.0f);
-    EXPECT_FLOAT_EQ(game().dynamicChats[1].timeLeft, 44.0f);
+    game().getTownChat().addDynamicChat(NpcTypeTutor, "third", 7.0f, nullptr, nullptr);
+    ASSERT_EQ(game().getTownChat().dynamicChats.size(), 2u);
+    EXPECT_EQ(game().getTownChat().dynamicChats[0].text, "third");
+    EXPECT_EQ(game().getTownChat().dynamicChats[0].npcType, NpcTypeTutor);
+    EXPECT_FLOAT_EQ(game().getTownChat().dynamicChats[0].timeLeft, 7.0f);
+    EXPECT_FLOAT_EQ(game().getTownChat().dynamicChats[1].timeLeft, 44.0f);
 
-    game().addDynamicChat(NpcTypeTutor, "fourth", 7.0f, nullptr, nullptr);
-    EXPECT_EQ(game().dynamicChats.size(), 3u) << "no spent entry left: appended";
+    game().getTownChat().addDynamicChat(NpcTypeTutor, "fourth", 7.0f, nullptr, nullptr);
+    EXPECT_EQ(game().getTownChat().dynamicChats.size(), 3u) << "no spent entry left: appended";
 }
 
 TEST_F(WorldHelpersTest, TheSameItemSearchIsKeptOnce)

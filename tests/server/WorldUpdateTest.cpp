@@ -88,7 +88,7 @@ class Accuser : public Entity {
     {
         if (target && !accused) {
             accused = true;
-            gGame->banishNpc(target, false);
+            gGame->getTown().banishNpc(target, false);
             leavingDuringTurn = target->isBeingRemoved();
         }
         Entity::think(dt);
@@ -227,7 +227,7 @@ TEST_F(WorldUpdateTest, AHeldPartOfTheStepStandsStillWhileTheRestGoesOn)
         record.respawnList.clear();
         record.addMonsterRespawn(host->getPosition() + Vector2(60.0f, 0.0f), 0.1f, false);
         // Quest events clear the focus each step for the quests to set.
-        game().townFocusPosition = Position(1, Vector2(5.0f, 5.0f));
+        game().getTown().townFocusPosition = Position(1, Vector2(5.0f, 5.0f));
         // The purge starts its timer on its first turn.
         game().getEntityTable().getPurgeTimer().stop();
         holdWin(true);
@@ -240,7 +240,7 @@ TEST_F(WorldUpdateTest, AHeldPartOfTheStepStandsStillWhileTheRestGoesOn)
         EXPECT_EQ(game().getEntityTable().getPurgeTimer().isActive(), c.held != &Switches::purge);
         EXPECT_EQ(covenant->thinks, c.held == &Switches::covenantTurns ? 0 : 4);
         EXPECT_EQ(covenant->upkeeps > 0, c.held != &Switches::covenantTurns);
-        EXPECT_EQ(game().townFocusPosition.level, c.held == &Switches::questEvents ? 1 : -1);
+        EXPECT_EQ(game().getTown().townFocusPosition.level, c.held == &Switches::questEvents ? 1 : -1);
         EXPECT_NEAR(game().getVictory().winHoldTime - heldBefore, c.held == &Switches::gameEnd ? 0.0f : 4 * step, 1e-4f);
         game().removeEntity(thinker, true);
     }
@@ -443,7 +443,7 @@ TEST_F(WorldUpdateTest, AnNpcBanishedDuringTheUpdateLeavesAtItsEnd)
     ASSERT_TRUE(accuser->accused);
     EXPECT_FALSE(accuser->leavingDuringTurn) << "only proposed while the entities think";
     EXPECT_TRUE(outcast->isBeingRemoved()) << "gone by the end of the same update";
-    EXPECT_TRUE(game().banishCandidates.empty());
+    EXPECT_TRUE(game().getTown().banishCandidates.empty());
     const String name = game().getEntityDisplayName(outcast, true);
     EXPECT_EQ(countLines(news(LocalizationSystem::makeKey("NpcBanished", "%s %s", name.c_str(),
                                                           gWorld->getLevelName(0).c_str()))),

@@ -94,6 +94,11 @@ WorldState* worldState()
     return gGame ? &gGame->getWorldState() : nullptr;
 }
 
+TownChat* townChat()
+{
+    return gGame ? &gGame->getTownChat() : nullptr;
+}
+
 ServerConnection* serverConnection()
 {
     return gGame ? gGame->getConnection() : nullptr;
@@ -122,6 +127,23 @@ std::unique_ptr<Weather> Game::replaceWeather(std::unique_ptr<Weather> replaceme
 
 Game::Game()
 {
+    TownLinks townLinks;
+    townLinks.world = &worldServices;
+    townLinks.entities = &entityTable;
+    townLinks.quests = &questBoard;
+    townLinks.covenants = &covenants;
+    townLinks.players = &playerRoster;
+    townLinks.news = &news;
+    townLinks.victory = &victory;
+    townLinks.levels = &levelState;
+    town.link(townLinks);
+    TownChatLinks chatLinks;
+    chatLinks.town = &town;
+    chatLinks.news = &news;
+    chatLinks.players = &playerRoster;
+    chatLinks.entities = &entityTable;
+    chatLinks.settings = &settings;
+    townChat.link(chatLinks);
     if (gUserVarSystem)
         activeActorPrint.setup("ai_numActive", "0");
     worldState.remainingStartCount = 0;
@@ -288,13 +310,13 @@ void Game::onLevelActivated(int level)
     relocateBlockedEntities(level);
     if (hooks.tellQuestsOfLevelActivated)
         hooks.tellQuestsOfLevelActivated(level);
-    placeBonusChest(level);
+    town.placeBonusChest(level);
     if (!gWorld || !gGameRules)
         return;
     const int blocks = gGameRules->blocksPerLevelX * gGameRules->blocksPerLevelX;
     for (int slot = 0; slot < blocks; ++slot) {
         if (gWorld->getBlockSlotFlag(level, slot)) {
-            triggerNpcChat(NpcTypeNone, "SpecialLevel",
+            townChat.triggerNpcChat(NpcTypeNone, "SpecialLevel",
                            LocalizationSystem::makeArgs("%s", gWorld->getLevelName(level).c_str()));
             return;
         }

@@ -13,7 +13,7 @@
 // teardown, the entities' world), GameEntityTable.cpp (the purge; the
 // table itself is the EntityTable part), GameLookups.cpp (players,
 // covenants, jump gates), GameReset.cpp (reset, modifiers by name, unlocks),
-// GameHome.cpp (home positions, level-cleared test), GameSettings.cpp (the
+// GamePlanets.cpp (home positions), GameSettings.cpp (the
 // settings, initial quest counts), GameModifiedValues.cpp (durations,
 // difficulty factors, modified values, classifications).
 //
@@ -24,7 +24,8 @@
 // through EntityWorld; the faction system is server/entities/FactionSystem.h.
 // GameLookups.cpp also: what a joining player shares, town picks, planet
 // guards (the slots, the nearest-player questions and what the players
-// share are the PlayerRoster part). GameTown.cpp: town NPC slots, deaths, dynamic chats.
+// share are the PlayerRoster part). The town and its life are the Town
+// part, what the town says the TownChat part.
 // GameWorldHelpers.cpp: ambient objects,
 // unlocks, item searches, quest monster types, behaviour stacks.
 #include <functional>
@@ -63,6 +64,7 @@
 #include "server/game/QuestBoard.h"
 #include "server/game/TimedEvents.h"
 #include "server/game/Town.h"
+#include "server/game/TownChat.h"
 #include "server/game/VictoryState.h"
 #include "server/game/WorldModifiers.h"
 #include "server/game/WorldNews.h"
@@ -212,17 +214,7 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     int countGroupMembersOfType(const Entity* leader, int role) const;
     void transferPlanetGuards(Entity* oldLeader, Entity* newLeader);
 
-    // ---- Town deaths, dynamic chats (GameTown.cpp; the slots: Town.h) ----
-    void applyTownReaction(Actor* subject, float familyChange, float friendsFactor, float inViewChange);
-    // Quests hear of an NPC that gave quests and had no town role leaving.
-    void onNpcRemoved(Entity* sentient, int reason);
-    // An actor died, committed suicide or a planet was destroyed: quests,
-    // covenants, the town and the scores react.
-    void onActorLost(Actor* actor, Entity* killer);
-    void applyHardcoreDeath(Player* player);
-    bool hasDynamicChat(const Entity* subject, const Covenant* covenant, NpcType type,
-                        const String& excludedText) const;
-    void updateDynamicChats(float seconds);
+    // ---- Behaviour stacks (the town's deaths: Town.h) ----
     void applyCovenantBehaviorStack(const CovenantDefinition* definition, Actor* actor,
                                     Array<BehaviorBase*>& behaviors);
     bool isFreeForQuest(const Entity* entity) const { return questBoard.isFreeForQuest(entity); }
@@ -234,10 +226,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // ---- World helpers (GameWorldHelpers.cpp) ----
     // One attempt per call around a random player.
     void spawnAmbientObjects();
-    void addDynamicChat(NpcType type, const String& text, float time, Entity* subject, const Covenant* covenant);
-    // False when no active line matches; with useUp the line is spent.
-    bool pickDynamicChat(const Entity* subject, const Covenant* covenant, NpcType type, bool useUp,
-                         const String& excludedText, String& out);
     void addUnlock(const String& name);
     void addItemSearch(Entity* searcher, DatabaseEntry* itemEntry, int minItemLevel, const Entity* place);
     void collectQuestMonsterTypes(QuestType kind, int minLevel, int maxLevel, Array<MonsterType*>& out) const
@@ -281,7 +269,7 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // False when nobody owns the level; each live owner gets amount / owners.
     bool payJumpGateOwners(int amount, int level);
 
-    // ---- Home positions and levels (GameHome.cpp) ----
+    // ---- Home positions (GamePlanets.cpp) and levels (GameLevels.cpp) ----
     // An invalid position when there is nothing to draw from.
     Position chooseHomePosition(bool notFirst, Covenant* covenant);
     // The planet (an actor once they exist); null until planets exist.
@@ -289,9 +277,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     void resizeLevelData();
     // The computed test: every spawning cell spawned, no living monster.
     bool isLevelClearOfMonsters(int level) const;
-    // The quest's town-defence reward is already in use by another quest or
-    // by an entity in the town.
-    bool isTownDefenseRewardTaken(const Quest* quest) const;
 
     // ---- Kills (the game-system handlers) ----
     // Tells the registered systems; a killer that is not a sentient (a trap,
@@ -301,9 +286,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // kill (GameNews.cpp): every covenant hears of it, a planet's loss is
     // announced; always false.
     bool onEntityKilled(Entity* victim, Entity* killer);
-    // A chest or door is attacked: the attacker is surprised and the noise
-    // reaches the living around it (GameTownLife.cpp).
-    void onContainerAttacked(Entity* container, Entity* attacker, float loudness);
 
     // ---- The win text and its summary (GameMessages.cpp) ----
     // The news desk's (WorldNews.h).
@@ -411,11 +393,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     Entity* getEntityBySavedNumber(int number);
     EntityReferences& getEntityReferences() { return entityReferences; }
 
-    // ---- After a world load (GameTownObjects.cpp; the file: WorldSave.h) ----
-    // After a load the gates (but the secret pairs, which are saved) and
-    // the stashes are placed again.
-    void placeGatesAndStashesAfterLoad();
-
     // ---- Level trees and searches (the part's, GameSearches.cpp) ----
     void addEntityToLevelTree(Entity* entity) { entityTable.addEntityToLevelTree(entity); }
     void onEntityMoved(Entity* entity, const Position& oldPosition, const Position& newPosition)
@@ -474,47 +451,11 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // A fired trigger reaches every entity, then the quests (through the
     // world's entity services); the hand-ons are GameHooks'.
 
-    // ---- Town objects and local events (GameTownObjects.cpp) ----
-    // Every gate of the world; a loaded world skips the secret pairs, which
-    // its save holds.
-    void placeGates(bool skipSecretGates);
-    void placeStashes();
-    // Two gates leading to each other; the second's slot plus one, or 0 when
-    // the table refuses either (nothing of the pair stays then).
-    int placeGatePair(const Position& positionA, const String& entryA, GateType typeA,
-                      const Position& positionB, const String& entryB, GateType typeB);
-    // The pair for a level connection, with the gate entries the World
-    // names for it; the hook placeConnectionGates calls it.
-    void placeConnectionGatePair(const Position& positionA, const Position& positionB, int gateType);
-    // Once per level while the world runs; never on the town or a secret
-    // level, nor after the level's chest was opened.
-    void placeBonusChest(int level);
-    // A town NPC of the role drawn by weight among the monster types that
-    // qualify (or of monsterType when given); null when none qualifies or
-    // the table is full.
-    Actor* createTownNpc(NpcType type, int slot, MonsterType* monsterType);
-    // Fills the slot (also with null) and raises a new NPC to the highest
-    // player level; null for a slot outside the town.
-    Actor* createTownNpcForSlot(int slot, MonsterType* monsterType);
-    void placeBeacon(Player* player, DatabaseEntry* raceEntry, const Position& position);
 
-    // ---- Kill upgrades and town chat (GameNpcChat.cpp) ----
+    // ---- Kill upgrades (GameSpawning.cpp; the town's chat: TownChat.h) ----
     // A monster that killed may be replaced by a rarer one of its type; a
     // Unique or rarer killer only counts the kill on the quests about it.
     void upgradeKiller(Sentient* killer, Entity* victim);
-    // What npc says to player: a greeting, or its line for the event key
-    // (hash: hashStringNoCase of it). text is empty when nothing is said;
-    // line, when given, receives the chosen chat line (null for the
-    // introduction, relationship talk and gossip).
-    void chooseNpcChat(Actor* npc, Player* player, bool greeting, const String& eventKey, int eventKeyHash,
-                       String& text, NpcChat** line);
-    // Town NPCs (of npcType unless 0) and a random planet of the covenant
-    // hear of an event; a line with a "DynamicChance" may become gossip
-    // carrying the argument block. player: the first player slot when null.
-    void triggerNpcChat(int npcType, const String& eventKey, const String& arguments, bool greeting = false,
-                        Player* player = nullptr, Covenant* covenant = nullptr);
-    // NPCs sharing a house may marry when a new world starts.
-    void pairRoommateSpouses();
 
     // ---- Level hooks ----
     void onLevelActivated(int level);
@@ -613,7 +554,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // ---- Level records, scores, trade checks, places (GameLevels.cpp) ----
     // Each secret level once, in index order; null when all are out.
     Level* getNextSecretLevel();
-    void noteTownFocus(const Position& position);
     Position getPlayerHomePosition(const Player* player);
     // Whether a's value of the items other than item k, judged from side 0,
     // is above (or below) b's, judged from side 1; false for a bad k.
@@ -651,27 +591,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     void onTeleportStoneUsed(Player* player) { playerEvents.onTeleportStoneUsed(player); }
     void bindToJumpGate(Player* player, int level) { playerEvents.bindToJumpGate(player, level); }
 
-    // ---- Town life (GameTownLife.cpp) ----
-    void npcLeavesTown(Actor* npc, bool afterVote);
-    // Not now: the NPC becomes a candidate the update decides on.
-    void banishNpc(Actor* npc, bool decideNow);
-    void onCrime(const String& crimeName, Actor* criminal, Entity* victim);
-    void fineCriminal(Actor* criminal, float factor);
-    void onNpcQuarrel(Actor* npc, Actor* other);
-    void onNpcFightStopped(Actor* npc, Actor* other);
-    void onNpcAttackedByPlayer(Player* player, Actor* npc);
-    void addNpcFighter(Actor* npc);
-    void endNpcFights();
-    // Takes the item: worn by a town NPC who values it more, or given to
-    // the lottery.
-    void donateItem(ItemBase* item, bool silent);
-    void collectWarmasterDonation();
-    // Takes the item; the Avatar's pot grows by its price.
-    void addToLottery(ItemBase* item, bool silent);
-    // By "LotteryChance": a random living town NPC wins the Avatar's pot;
-    // an Avatar drawn as winner keeps it. Its caller is the quest events'
-    // timer.
-    void runLottery();
 
     // ---- Spawning by level block (GameSpawning.cpp) ----
     void spawnBlock(int level, int block, bool forced);
@@ -695,17 +614,11 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     void spawnAroundPlayers();
     void updateWeather(float dt);
     void printActiveActors();
-    // Creates the tutor once the player has not dismissed it (state flag 0)
-    // and the town has a place for it.
-    void checkTutor(Player* player);
     // The sector-won news (GameNews.cpp) announces the first win test that
     // holds; the kind is not read. The quest events and the win rewards are
     // the world story's (below).
     void announceWonSector(int winKind);
 
-    // A greeting of the player's target NPC, other than the last one shown
-    // when it has another (GameNpcChat.cpp).
-    void getNpcChat(Player* player);
     // What the planet status reply reads of a planet for a population
     // (GameHooks::planetOutputOf unless a test installs another).
     using PlanetOutput = ::PlanetOutput;
@@ -886,14 +799,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // ---- Members, in declaration order ----
     Array<CovenantBehaviorStack> covenantBehaviorStacks;
     TradeOffer tradeOffer;
-    SafePtr<Entity> tutorialGuide;
-    // The last try to make the tutor failed: it waits for a free slot.
-    bool tutorRefused = false;
-    Array<DynamicNpcChat> dynamicChats;
-    Gate* mainGate = nullptr;
-    Array<SafePtr<Actor>> banishCandidates; // no duplicates; decided by the update
-    Array<SafePtr<Actor>> npcFighters;      // an empty entry is reused
-    Position townFocusPosition;
 
     // ---- Parts ----
     // The world's own settings; they change only when they are read.
@@ -916,6 +821,7 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     VictoryState& getVictory() override { return victory; }
     WorldNews& getNews() override { return news; }
     Town& getTown() { return town; }
+    TownChat& getTownChat() { return townChat; }
     WorldSave& getWorldSave() { return save; }
     const Town& getTown() const { return town; }
     const VictoryState& getVictory() const { return victory; }
@@ -952,6 +858,7 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     VictoryState victory;
     WorldNews news{*this};
     Town town;
+    TownChat townChat;
     GameWorldServices worldServices{*this};
     TimedEvents timedEvents;
     ClientCommands clientCommands;

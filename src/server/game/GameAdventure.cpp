@@ -217,10 +217,10 @@ bool Game::generateWorld(const AdventureSettings& settings)
     const int startingPlanets = getStartingPlanetsPerCovenant(worldTime, settings.numCovenants);
 
     if (!worldState.oneSystemWorld)
-        placeGates(false);
+        town.placeGates(false);
     generatePlanets();
     if (!worldState.oneSystemWorld)
-        placeStashes();
+        town.placeStashes();
 
     setupCovenants(settings.covenantStartingLevel, settings.covenantDifficulty, gWorld->getDifficulty(),
                    settings.numCovenants, startingPlanets);

@@ -179,7 +179,7 @@ const Array<GameCommandRow>& partyCommandRows()
         {"resetNpcIntro", "", "", "Resets the intro on the current npc", NeedsPlayer, Hidden, 0,
          handleResetNpcIntro},
         {"getNpcChat", "", "", "Gets the npc chat from the current npc", NeedsPlayer, Hidden, 0,
-         [](Game& game, Args, ClientData*, Player* player) { game.getNpcChat(player); }},
+         [](Game& game, Args, ClientData*, Player* player) { game.getTownChat().getNpcChat(player); }},
         {"npcDonation", "", "", "Gives the current npc a donation", NeedsPlayer, !Hidden, 0,
          [](Game&, Args, ClientData*, Player* player) { player->npcDonation(targetActor(player)); }},
         {"npcFight", "", "", "Stats a fight with the current npc", NeedsPlayer, !Hidden, 0,

@@ -1,7 +1,8 @@
-// Small services of the world: secret levels handed out in order, the
-// town's point of interest, places for arrivals, a player's home, the
-// checks of a trade, the economic score, influence moved by
-// quests and rumours, NPC food, money found, and the end of the tutorial.
+// Small services of the world: the per-level records' size and the
+// level-cleared test, secret levels handed out in order, places for
+// arrivals, a player's home, the checks of a trade, the economic score,
+// influence moved by quests and rumours, NPC food, money found, and the end
+// of the tutorial.
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -21,11 +22,6 @@ namespace {
 
 const int playStream = 0;
 const float homeSearchRings = 5;
-
-float planeDistance(const Position& a, const Position& b)
-{
-    return Vector2(a.x - b.x, a.y - b.y).length();
-}
 
 // Money in the entity's statistics, added without passing the int range
 // and capped at max (a negative max caps nothing).
@@ -50,18 +46,6 @@ Level* Game::getNextSecretLevel()
         return nullptr;
     levelState.secretLevelCursor = next;
     return gWorld->getLevel(next);
-}
-
-void Game::noteTownFocus(const Position& position)
-{
-    if (position.level != 0)
-        return;
-    if (townFocusPosition.level == 0 && gWorld) {
-        const Position& centre = gWorld->townCenterPosition;
-        if (!(planeDistance(townFocusPosition, centre) > planeDistance(position, centre)))
-            return;
-    }
-    townFocusPosition = position;
 }
 
 Position LevelState::getFarEdgePosition()
@@ -239,9 +223,9 @@ void Game::giveMoneyToPlayers(int amount)
 
 void Game::endTutorial(bool deleteQuests)
 {
-    if (Entity* guide = tutorialGuide.get()) {
+    if (Entity* guide = town.tutorialGuide.get()) {
         guide->fadeRemove(5.0f);
-        tutorialGuide = nullptr;
+        town.tutorialGuide = nullptr;
     }
     if (!deleteQuests || !gGameRules)
         return;
@@ -251,4 +235,53 @@ void Game::endTutorial(bool deleteQuests)
             gNpcTypeNames.nameToNum(quest->definitionEntry->getString("ReturnNpcType"), true) == NpcTypeTutor)
             questBoard.deleteQuestAt(quest->index);
     }
+}
+
+// ---- Level records ----
+
+void Game::resizeLevelData()
+{
+    const int count = gWorld ? gWorld->getNumLevels() : 0;
+    levelState.levelData.resize(count);
+    entityTable.resizeLevels(count);
+    levelState.bonusChestOpened.resize(count, false);
+    levelState.bonusChestPlaced.resize(count, false);
+    levelState.jumpGateOwners.resize(count, 0);
+}
+
+bool Game::isLevelClearOfMonsters(int level) const
+{
+    if (level <= 0 || level >= static_cast<int>(levelState.levelData.size()))
+        return false;
+    for (Quest* quest : questBoard.quests)
+        if (quest && quest->isInLevel(level))
+            return false;
+    // A cell that has not spawned yet holds the level only when it would
+    // spawn: inside the level's layout, holding a block, reached from the
+    // rest. Empty corners and cut-off blocks never spawn.
+    // Of a level not laid out every cell still counts.
+    const bool laidOut = gWorld && gWorld->isLevelLoaded(level);
+    const GameLevelData& data = levelState.levelData[level];
+    if (!data.blockSetsReady)
+        return false;
+    for (int cell = 0; cell < static_cast<int>(data.spawnedBlocks.size()); ++cell) {
+        if (data.spawnedBlocks[cell])
+            continue;
+        if (!laidOut)
+            return false;
+        int column = 0;
+        int row = 0;
+        World::splitBlockIndex(cell, column, row);
+        if (gWorld->isBlockSlotUsable(level, column, row) && !gWorld->isBlockSlotEmpty(level, column, row) &&
+            gWorld->isBlockSlotConnected(level, column, row))
+            return false;
+    }
+    // Only monsters hold a level: not the players on it, nor what they summoned.
+    for (const GameEntityData& slot : entityTable.getSlots()) {
+        const auto* actor = dynamic_cast<const Actor*>(slot.entity);
+        if (actor && actor->getPosition().level == level && actor->isAlive() && !actor->isInanimate() &&
+            !actor->isNpc() && actor->countsForLevelClear())
+            return false;
+    }
+    return true;
 }

@@ -1,5 +1,5 @@
 // Planets, colonies and races: the stars, planets and nebulae of a new
-// world, the planet at a place, colonising and handing planets over, the
+// world, covenant home positions, the planet at a place, colonising and handing planets over, the
 // level covenant masks, and the ways a covenant's territory breaks apart
 // (a planet defecting, a new race, a race split, a subrace).
 //
@@ -722,4 +722,71 @@ void Game::generatePlanets()
             }
         }
     }
+}
+
+// ---- Home positions ----
+
+Position Game::chooseHomePosition(bool notFirst, Covenant* covenant)
+{
+    const bool galaxy = gWorld && gWorld->galaxyWidth > 0.0f;
+    if (!notFirst && galaxy) {
+        if (Level* town = gWorld->getLevel(0))
+            if (Entity* planet = findBestHomePlanet(town->galaxyPosition, covenant))
+                return planet->getPosition();
+    }
+    if (worldState.remainingStartCount <= 0) {
+        worldState.remainingStartPositions = settings.covenantStartPositions;
+        worldState.remainingStartCount = static_cast<int>(worldState.remainingStartPositions.size());
+    }
+    // Nothing to draw from: no start positions were given.
+    if (worldState.remainingStartCount <= 0)
+        return Position();
+    const int i = randomInt(worldState.remainingStartCount, 0);
+    const Vector2 drawn = worldState.remainingStartPositions[i];
+    std::swap(worldState.remainingStartPositions[i], worldState.remainingStartPositions[worldState.remainingStartCount - 1]);
+    --worldState.remainingStartCount;
+    if (galaxy) {
+        Entity* planet = findBestHomePlanet(drawn, covenant);
+        return planet ? planet->getPosition() : Position();
+    }
+    return Position(0, drawn);
+}
+
+// In the system nearest to the point that has a free planet (systems
+// without one, such as stations below a system, are passed over), the
+// unowned planet where the most people of the covenant could live; null
+// when no system has one.
+Entity* Game::findBestHomePlanet(const Vector2& galaxyPosition, Covenant* covenant)
+{
+    if (!gWorld)
+        return nullptr;
+    Actor* best = nullptr;
+    float bestDistance = 0.0f;
+    Array<Actor*> planets;
+    for (int index = 0; index < gWorld->getNumLevels(); ++index) {
+        const Level* system = gWorld->getLevel(index);
+        if (!system || system->isSecretLevel())
+            continue;
+        const float distance = (system->galaxyPosition - galaxyPosition).length();
+        if (best && distance >= bestDistance)
+            continue;
+        planets.clear();
+        getPlanetsOnLevel(index, false, planets);
+        Actor* found = nullptr;
+        float foundPopulation = 0.0f;
+        for (Actor* planet : planets) {
+            if (planet->getCovenantIndex() != -1)
+                continue;
+            const float population = planet->getMaxPopulation(covenant);
+            if (population > foundPopulation) {
+                found = planet;
+                foundPopulation = population;
+            }
+        }
+        if (found) {
+            best = found;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }

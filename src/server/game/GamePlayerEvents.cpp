@@ -89,7 +89,7 @@ void Game::onPlayerDied(Player* player, Entity* killer)
             quest->onPlayerDied(player);
     // An only-hope character's death takes its covenant and the town's main NPCs along.
     if (player->isFlagBitSet(PlayerFlagOnlyHope))
-        applyHardcoreDeath(player);
+        town.applyHardcoreDeath(player);
     if (persistentGalaxy)
         persistentGalaxy->addFallenHero(*player, killer);
 }

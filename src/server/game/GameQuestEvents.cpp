@@ -113,7 +113,7 @@ void Game::updateQuestEvents(float dt)
         if (settings.eventsAllowed &&
             rollBelow(getModifiedValue(ModifiedNumberEvents, -1, settings.eventChance)))
             questBoard.createRandomEvent();
-        runLottery();
+        town.runLottery();
         updateKarmaQuests();
     }
 
@@ -125,7 +125,7 @@ void Game::updateQuestEvents(float dt)
     if (questBoard.newEventTimer.isDone())
         questBoard.newEventTimer.start();
 
-    townFocusPosition = Position(-1, Vector2(0.0f, 0.0f));
+    town.townFocusPosition = Position(-1, Vector2(0.0f, 0.0f));
     // Re-read the size: a quest's update may add others.
     for (size_t i = 0; i < questBoard.quests.size(); ++i)
         if (Quest* quest = questBoard.quests[i])
@@ -245,7 +245,7 @@ void Game::spawnStartingTownNpcs()
         const auto type = static_cast<NpcType>(gNpcTypeNames.nameToNum(town.townNpcTypes[slot], true));
         if (!town.isTownNpcSlotUsable(slot) || isNpcTypeDisallowedOnStart(type))
             continue;
-        createTownNpcForSlot(slot, nullptr);
+        town.createTownNpcForSlot(slot, nullptr);
     }
 }
 

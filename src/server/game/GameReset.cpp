@@ -59,9 +59,9 @@ void Game::reset()
     worldScale1 = 1.0f;
     worldScale2 = 1.0f;
     worldScale3 = 1.0f;
-    dynamicChats.clear();
+    townChat.dynamicChats.clear();
     worldState.unlocks.clear();
-    mainGate = nullptr;
+    town.mainGate = nullptr;
 
     // Kills of this world changed the factions; a new world starts from the
     // database's opinions.
@@ -101,7 +101,7 @@ void Game::reset()
     save.savedStrings.clear();
     save.persistentGalaxyName.clear();
     save.loadSlot = -1;
-    tutorRefused = false;
+    town.tutorRefused = false;
     worldState.fakeGame = false;
     worldState.worldReady = false;
 }

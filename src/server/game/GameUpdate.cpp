@@ -176,7 +176,7 @@ void Game::update(float dt)
                 covenant->think(dt);
     if (worldState.updateSwitches.questEvents)
         updateQuestEvents(dt);
-    updateDynamicChats(dt);
+    townChat.updateDynamicChats(dt);
     if (worldState.updateSwitches.weather)
         updateWeather(dt);
     if (worldState.updateSwitches.covenantTurns &&
@@ -233,11 +233,8 @@ void Game::update(float dt)
     if (clock.advanceHours(hours))
         dayOfYear = dayOfYear >= 359 ? 0 : dayOfYear + 1;
 
-    Array<SafePtr<Actor>> leaving;
-    leaving.swap(banishCandidates);
-    for (const SafePtr<Actor>& candidate : leaving)
-        banishNpc(candidate.get(), true);
-    endNpcFights();
+    town.decideBanishments();
+    town.endNpcFights();
     updateItemSearches();
     printActiveActors();
 }
@@ -250,8 +247,8 @@ void Game::spawnAroundPlayers()
         if (!player)
             continue;
         spawnAround(player->getPosition(), false);
-        if (!tutorialGuide)
-            checkTutor(player);
+        if (!town.tutorialGuide)
+            town.checkTutor(player);
     }
 }
 
@@ -267,7 +264,7 @@ void Game::updateWeather(float dt)
     Vector2 wind;
     weather->getWeatherAt(gWorld->townCenterPosition, strength, wind);
     if (strength > rainStrength)
-        triggerNpcChat(NpcTypeNone, "Rain", String());
+        townChat.triggerNpcChat(NpcTypeNone, "Rain", String());
 }
 
 void Game::printActiveActors()

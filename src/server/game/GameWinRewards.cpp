@@ -224,7 +224,7 @@ void Game::giveWinRewards()
                                 messageNews, true, 0, -1, -1);
     }
 
-    triggerNpcChat(NpcTypeNone, "TownSaved",
+    townChat.triggerNpcChat(NpcTypeNone, "TownSaved",
                    LocalizationSystem::makeArgs("%s", gWorld ? gWorld->getLevelName(0).c_str() : ""));
     news.changeReputationOfPlayers(rules.townSavedReputationChange, level);
     // The persistent galaxy scores the win when the win is declared
@@ -258,7 +258,7 @@ void Game::onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const P
     if (!destroyer) {
         news.broadcastMessage(LocalizationSystem::makeKey("XDestroyedByMonsters", "%s", destroyedName.c_str()),
                          messageNews, true, 0, -1, -1);
-        triggerNpcChat(NpcTypeNone, "MonstersDestroyedCovenant",
+        townChat.triggerNpcChat(NpcTypeNone, "MonstersDestroyedCovenant",
                        LocalizationSystem::makeArgs("%s", destroyedName.c_str()));
     }
     for (size_t i = 0; i < questBoard.quests.size(); ++i)
@@ -329,11 +329,11 @@ void Game::onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const P
                                             "RewardChestAvailableInHouse", "%d %s%s", chestLevel,
                                             destroyedName.c_str(), possessiveEnding(destroyed->name).c_str()),
                                         messageNews, true, 0, -1, -1);
-                triggerNpcChat(NpcTypeNone, "PlayerDestroyedCovenant",
+                townChat.triggerNpcChat(NpcTypeNone, "PlayerDestroyedCovenant",
                                LocalizationSystem::makeArgs("%s", destroyedName.c_str()), false, hero);
             }
         } else if (chest) {
-            triggerNpcChat(
+            townChat.triggerNpcChat(
                 NpcTypeNone, "CovenantDestroyedCovenant",
                 LocalizationSystem::makeArgs("%s %s", destroyerName.c_str(), destroyedName.c_str()));
             // A computer-run destroyer opens it at once; nobody else would.
@@ -355,7 +355,7 @@ void Game::announceDeath(Entity* dead, Entity* killer, bool quiet)
 {
     if (!dead)
         return;
-    onNpcRemoved(dead, questGiverLostReason);
+    town.onNpcRemoved(dead, questGiverLostReason);
     auto* npc = dynamic_cast<Actor*>(dead);
     auto* killerActor = dynamic_cast<Actor*>(killer);
     const String deadName = getEntityDisplayName(dead, true);
@@ -399,24 +399,24 @@ void Game::announceDeath(Entity* dead, Entity* killer, bool quiet)
         const int ownType = npc ? npc->getNpcType() : NpcTypeNone;
         const String killerName = getEntityDisplayName(killer, false);
         if (isRareKiller(killerActor->rarity)) {
-            triggerNpcChat(ownType, "NpcKilledByUniqueMonster",
+            townChat.triggerNpcChat(ownType, "NpcKilledByUniqueMonster",
                            LocalizationSystem::makeArgs("%s%s%s", rarityColor.c_str(), killerName.c_str(),
                                                         plainColor.c_str()));
-            triggerNpcChat(NpcTypeNone, "OtherNpcKilledByUniqueMonster",
+            townChat.triggerNpcChat(NpcTypeNone, "OtherNpcKilledByUniqueMonster",
                            LocalizationSystem::makeArgs("%s %s%s%s", deadName.c_str(), rarityColor.c_str(),
                                                         killerName.c_str(), plainColor.c_str()));
         } else {
-            triggerNpcChat(ownType, "NpcKilledByNormalMonster",
+            townChat.triggerNpcChat(ownType, "NpcKilledByNormalMonster",
                            LocalizationSystem::makeArgs("%s", killerName.c_str()));
-            triggerNpcChat(NpcTypeNone, "OtherNpcKilledByNormalMonster",
+            townChat.triggerNpcChat(NpcTypeNone, "OtherNpcKilledByNormalMonster",
                            LocalizationSystem::makeArgs("%s %s", deadName.c_str(), killerName.c_str()));
         }
     }
 
     if (npc && gGameRules)
-        applyTownReaction(npc, gGameRules->npcKilledHappinessChangeFamily,
-                          gGameRules->npcKilledHappinessChangeFriendsMult,
-                          gGameRules->npcKilledHappinessChangeInView);
+        town.applyTownReaction(npc, gGameRules->npcKilledHappinessChangeFamily,
+                               gGameRules->npcKilledHappinessChangeFriendsMult,
+                               gGameRules->npcKilledHappinessChangeInView);
     if (gFactionSystem)
         gFactionSystem->setNpcFate(dead, killedNpcFate);
 }

@@ -1,7 +1,6 @@
 // The world's small services: ambient objects flying through a player's
-// surroundings, the dynamic chat lines, earned unlocks, item-search
-// records, the monster types that suit a quest kind and the covenants'
-// behaviour stacks.
+// surroundings, earned unlocks, item-search records, the monster types that
+// suit a quest kind and the covenants' behaviour stacks.
 #include "assets/Database.h"
 #include "core/MathUtil.h"
 #include "core/RandomGenerator.h"
@@ -86,47 +85,6 @@ void Game::spawnAmbientObjects()
         if (Entity* next = fireAmbientObject(*player, roll, monsterLevel, start + offset, aim + offset))
             last = next;
     }
-}
-
-// ---- Dynamic chats ----
-
-void Game::addDynamicChat(NpcType type, const String& text, float time, Entity* subject, const Covenant* covenant)
-{
-    DynamicNpcChat* chat = nullptr;
-    for (DynamicNpcChat& existing : dynamicChats) {
-        if (!existing.isActive()) {
-            chat = &existing;
-            break;
-        }
-    }
-    if (!chat) {
-        dynamicChats.push_back(DynamicNpcChat());
-        chat = &dynamicChats.back();
-    }
-    chat->npcType = type;
-    chat->text = text;
-    chat->timeLeft = time;
-    chat->setSubject(subject);
-    chat->setCovenant(covenant ? covenant->getDefinitionEntry() : nullptr);
-}
-
-bool Game::pickDynamicChat(const Entity* subject, const Covenant* covenant, NpcType type, bool useUp,
-                           const String& excludedText, String& out)
-{
-    DynamicNpcChat* best = nullptr;
-    for (DynamicNpcChat& chat : dynamicChats) {
-        if (!chat.isActive() ||
-            !chat.matches(subject, covenant ? covenant->getDefinitionEntry() : nullptr, type, excludedText))
-            continue;
-        if (!best || chat.timeLeft > best->timeLeft)
-            best = &chat;
-    }
-    if (!best)
-        return false;
-    out = best->text;
-    if (useUp)
-        best->timeLeft = 0.0f;
-    return true;
 }
 
 // ---- Unlocks and item searches ----
@@ -219,6 +177,19 @@ void Game::cloneBehaviorStack(const MonsterArchetype* archetype, Sentient* owner
     for (const BehaviorStack* stack : behaviorStacks) {
         if (stack->getArchetype() == archetype) {
             stack->cloneInto(owner, list);
+            return;
+        }
+    }
+}
+
+void Game::applyCovenantBehaviorStack(const CovenantDefinition* definition, Actor* actor,
+                                      Array<BehaviorBase*>& behaviors)
+{
+    if (!definition)
+        return;
+    for (const CovenantBehaviorStack& made : covenantBehaviorStacks) {
+        if (made.definition == definition) {
+            made.stack->cloneInto(actor, behaviors);
             return;
         }
     }

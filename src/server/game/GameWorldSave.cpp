@@ -323,7 +323,7 @@ class WorldReader {
                 return refuse("the town NPCs are cut short");
             npc = dynamic_cast<Actor*>(reference.get());
         }
-        game.placeGatesAndStashesAfterLoad();
+        game.getTown().placeGatesAndStashesAfterLoad();
         return true;
     }
 

@@ -362,7 +362,7 @@ float GameWorldServices::getBanishReputation() const
 
 void GameWorldServices::banishNpc(Actor* npc, bool decideNow)
 {
-    game.banishNpc(npc, decideNow);
+    game.getTown().banishNpc(npc, decideNow);
 }
 
 int GameWorldServices::getNumPlayers() const
@@ -574,7 +574,7 @@ void GameWorldServices::onActorKilled(Actor* dead, Entity* killer)
 
 void GameWorldServices::onActorLost(Actor* actor, Entity* killer)
 {
-    game.onActorLost(actor, killer);
+    game.getTown().onActorLost(actor, killer);
 }
 
 void GameWorldServices::recordActorDeath(Entity* actor)
@@ -604,12 +604,12 @@ void GameWorldServices::onStarbaseBuilt(Entity* sentient)
 
 void GameWorldServices::onNpcQuarrel(Actor* npc, Actor* other)
 {
-    game.onNpcQuarrel(npc, other);
+    game.getTown().onNpcQuarrel(npc, other);
 }
 
 void GameWorldServices::onNpcFightStopped(Actor* npc, Actor* other)
 {
-    game.onNpcFightStopped(npc, other);
+    game.getTown().onNpcFightStopped(npc, other);
 }
 
 void GameWorldServices::announceMonsterAttackingPlanet(Entity* monster, Entity* planet)
@@ -654,13 +654,13 @@ void GameWorldServices::offerVendorItemToQuests(Entity* vendor, int group, int s
 
 void GameWorldServices::collectWarmasterDonation()
 {
-    game.collectWarmasterDonation();
+    game.getTown().collectWarmasterDonation();
 }
 
 void GameWorldServices::triggerNpcChat(int npcType, const String& eventKey, const String& arguments,
                                        bool greeting, Player* player, Covenant* covenant)
 {
-    game.triggerNpcChat(npcType, eventKey, arguments, greeting, player, covenant);
+    game.getTownChat().triggerNpcChat(npcType, eventKey, arguments, greeting, player, covenant);
 }
 
 void GameWorldServices::performSpyRumor(Covenant* spreader, Player* payer, Entity* location, int planning,
@@ -768,12 +768,12 @@ float GameWorldServices::getActivityChance(const DatabaseEntry* activity, const 
 
 void GameWorldServices::npcLeavesTown(Actor* npc, bool afterVote)
 {
-    game.npcLeavesTown(npc, afterVote);
+    game.getTown().npcLeavesTown(npc, afterVote);
 }
 
 void GameWorldServices::onCrime(const String& crimeName, Actor* criminal, Entity* victim)
 {
-    game.onCrime(crimeName, criminal, victim);
+    game.getTown().onCrime(crimeName, criminal, victim);
 }
 
 bool GameWorldServices::settleRandomTimedQuestByNpc(float minTimeLeft, Entity* npc, float success,
@@ -832,7 +832,7 @@ void GameWorldServices::takePlanetForSubrace(Actor* planet, Covenant* formerCove
 
 void GameWorldServices::onNpcRemoved(Entity* sentient, int reason)
 {
-    game.onNpcRemoved(sentient, reason);
+    game.getTown().onNpcRemoved(sentient, reason);
 }
 
 void GameWorldServices::updateLevelCovenantMask(int level)
@@ -924,7 +924,7 @@ bool GameWorldServices::mayTravel(const Position& from, const Position& to, Stri
 
 Gate* GameWorldServices::getMainGate()
 {
-    return game.mainGate;
+    return game.getTown().mainGate;
 }
 
 bool GameWorldServices::canUseGate(const Player* player, int gateLevel) const
@@ -975,7 +975,7 @@ bool GameWorldServices::canOpenChest(Entity* chest)
 
 void GameWorldServices::onContainerAttacked(Entity* container, Entity* attacker, float loudness)
 {
-    game.onContainerAttacked(container, attacker, loudness);
+    game.getTown().onContainerAttacked(container, attacker, loudness);
 }
 
 void GameWorldServices::onEntityScanned(Entity* scanner, Entity* entity)

@@ -92,7 +92,7 @@ class QuestBoard {
     // ---- Lookups (QuestBoardEvents.cpp, QuestBoardList.cpp) ----
     Quest* findQuestOfType(QuestType type) const;
     bool isQuestTypeActive(QuestType type) const;
-    // Alive and the subject of no Kidnapping or Petrify quest (GameTown.cpp).
+    // Alive and the subject of no Kidnapping or Petrify quest (QuestBoardSubjects.cpp).
     bool isFreeForQuest(const Entity* entity) const;
     Quest* findQuestOfTypeFor(const Entity* entity, QuestType type, int flag) const;
     // The kind's monster types in the levels, less the unique ones a valid

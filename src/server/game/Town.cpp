@@ -1,9 +1,36 @@
 #include "server/game/Town.h"
 
+#include <algorithm>
+
+#include "assets/Database.h"
 #include "core/RandomGenerator.h"
+#include "rules/CovenantDefinition.h"
+#include "rules/GameRules.h"
+#include "rules/MonsterArchetype.h"
+#include "rules/MonsterType.h"
+#include "server/covenants/Covenant.h"
+#include "server/covenants/CovenantRegistry.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
+#include "server/entities/EntityWorld.h"
+#include "server/entities/FactionSystem.h"
+#include "server/game/EntityTable.h"
+#include "server/game/QuestBoard.h"
+#include "server/game/VictoryState.h"
+#include "server/quests/Quest.h"
 #include "shared/World.h"
+
+namespace {
+
+const int killedNpcFate = 1;
+const int removedNpcReason = 2;
+
+float planeDistance(const Position& a, const Position& b)
+{
+    return Vector2(a.x - b.x, a.y - b.y).length();
+}
+
+} // namespace
 
 // ---- Slots ----
 
@@ -142,3 +169,117 @@ void Town::raiseTownNpcsToLevel(const Player* player)
             npc->raiseToLevel(player->getStat(StatLevel));
 }
 
+void Town::noteTownFocus(const Position& position)
+{
+    if (position.level != 0)
+        return;
+    if (townFocusPosition.level == 0 && gWorld) {
+        const Position& centre = gWorld->townCenterPosition;
+        if (!(planeDistance(townFocusPosition, centre) > planeDistance(position, centre)))
+            return;
+    }
+    townFocusPosition = position;
+}
+
+// ---- Deaths and departures ----
+
+void Town::applyTownReaction(Actor* subject, float familyChange, float friendsFactor, float inViewChange)
+{
+    if (!subject)
+        return;
+    const float defaultValue = gGameRules ? gGameRules->defaultNpcReputation : 0.0f;
+    const float inViewDistance = gGameRules ? gGameRules->npcInViewDistance : 0.0f;
+    for (const SafePtr<Actor>& slot : townNpcs) {
+        Actor* npc = slot.get();
+        if (!npc || npc == subject)
+            continue;
+        int kind = 0;
+        float value = defaultValue;
+        if (gFactionSystem)
+            gFactionSystem->getNpcRelationship(npc, subject, kind, value);
+        if (kind == 1)
+            npc->changeHappiness(familyChange);
+        npc->changeHappiness(std::max(0.0f, value - 50.0f) * friendsFactor);
+        if (npc->getPosition().getDistanceTo(subject->getPosition()) < inViewDistance)
+            npc->changeHappiness(inViewChange);
+    }
+}
+
+void Town::onNpcRemoved(Entity* sentient, int reason)
+{
+    const auto* actor = dynamic_cast<const Actor*>(sentient);
+    if (!actor || !actor->isNpc() || !links.quests)
+        return;
+    const MonsterType* type = actor->getMonsterType();
+    if (!type || !type->archetype || !type->archetype->givesQuests)
+        return;
+    if (actor->getNpcType() != NpcTypeNormal && actor->getNpcType() != NpcTypeNone)
+        return;
+    // Re-read the size each step: a quest may add or remove others.
+    for (size_t i = 0; i < links.quests->quests.size(); ++i)
+        if (Quest* quest = links.quests->quests[i])
+            quest->onNpcDied(sentient, reason);
+}
+
+void Town::onActorLost(Actor* actor, Entity* killer)
+{
+    if (!actor)
+        return;
+    onNpcRemoved(actor, removedNpcReason);
+    if (links.quests)
+        for (size_t i = 0; i < links.quests->quests.size(); ++i)
+            if (Quest* quest = links.quests->quests[i])
+                quest->onActorKilled(actor, killer);
+    if (links.covenants)
+        for (Covenant* covenant : *links.covenants)
+            if (covenant && covenant->isComputerRun())
+                covenant->onQuestEntityKilled(actor, killer);
+    Covenant* covenant = actor->getCovenant();
+    if (actor->isNpc() && !covenant && gGameRules) {
+        applyTownReaction(actor, gGameRules->npcKilledHappinessChangeFamily,
+                          gGameRules->npcKilledHappinessChangeFriendsMult,
+                          gGameRules->npcKilledHappinessChangeInView);
+        if (gFactionSystem)
+            gFactionSystem->setNpcFate(actor, killedNpcFate);
+    }
+    if (actor->isPlanet() && covenant && links.world && links.world->isPlayerControlled(killer) &&
+        gGameRules && links.victory) {
+        links.victory->fearPoints += covenant->getHomePlanet() == actor
+                                         ? gGameRules->fearChangeHomePlanetDestroyed
+                                         : gGameRules->fearChangePlanetDestroyed;
+        if (covenant->definition)
+            links.victory->legendPoints += covenant->definition->legendChangePlanetDestroyed;
+    }
+}
+
+void Town::applyHardcoreDeath(Player* player)
+{
+    if (!player)
+        return;
+    // The covenant's health is its life stone.
+    if (Covenant* covenant = player->getCovenant()) {
+        covenant->setStat(CovenantStatLifeStone, 0);
+        covenant->destroyed = true;
+    }
+    if (!gGameRules || !gGameRules->loseConditionMainNpcsDead)
+        return;
+    for (NpcType type : {NpcTypeWarmaster, NpcTypeApothecary, NpcTypeSteward})
+        if (Actor* npc = getTownNpcOfType(type))
+            npc->clearHealth();
+}
+
+bool Town::isTownDefenseRewardTaken(const Quest* quest) const
+{
+    if (!quest || quest->townDefenseReward.empty() || !gDatabase || !links.quests || !links.entities)
+        return false;
+    DatabaseEntry* reward = gDatabase->findEntry(quest->townDefenseReward);
+    if (!reward)
+        return false;
+    for (Quest* other : links.quests->quests)
+        if (other && other != quest && other->townDefenseReward.compareNoCase(quest->townDefenseReward) == 0)
+            return true;
+    for (const GameEntityData& slot : links.entities->getSlots())
+        if (slot.entity && slot.entity->getPosition().level == 0 && slot.entity->getDatabaseEntry() == reward)
+            return true;
+    return false;
+}

@@ -333,7 +333,7 @@ bool Item::use(Sentient* holder, Sentient* target, Entity* source)
     if (beacon) {
         if (auto* player = dynamic_cast<Player*>(holder))
             if (gGame)
-                gGame->placeBeacon(player, covenant, holder->getPosition());
+                gGame->getTown().placeBeacon(player, covenant, holder->getPosition());
         return false;
     }
     if (itemType == ItemTypeQuestStart)

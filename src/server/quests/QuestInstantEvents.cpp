@@ -337,7 +337,7 @@ void newNpc(EventContext& c)
             freeSlots.push_back(slot);
     if (!freeSlots.empty()) {
         const int slot = freeSlots[randomInt(static_cast<int>(freeSlots.size()), playStream)];
-        if (Actor* npc = c.game.createTownNpcForSlot(slot, nullptr))
+        if (Actor* npc = c.game.getTown().createTownNpcForSlot(slot, nullptr))
             c.quest.npc1 = npc;
     }
     auto* npc = dynamic_cast<Actor*>(c.quest.npc1.get());

@@ -154,7 +154,7 @@ bool Quest::rescuedGoesHome(Entity* npc)
         }
         actor->setFlag(EntityFlagRescue, false);
         actor->setQuestMonster(false);
-        gGame->triggerNpcChat(actor->getNpcType(), "RescuedMe", getNameText(0));
+        gGame->getTownChat().triggerNpcChat(actor->getNpcType(), "RescuedMe", getNameText(0));
     }
     return false;
 }
@@ -162,7 +162,7 @@ bool Quest::rescuedGoesHome(Entity* npc)
 // Any other rescued NPC thanks the town, may join it, and fades away.
 bool Quest::rescuedLeaves(Entity* npc)
 {
-    gGame->triggerNpcChat(NpcTypeNone, "RescuedNpc", getNameText(0), false, nullptr, getNpcCovenant(0));
+    gGame->getTownChat().triggerNpcChat(NpcTypeNone, "RescuedNpc", getNameText(0), false, nullptr, getNpcCovenant(0));
     if (definition && definition->addNpcToTown)
         addNewTownNpc(npc);
     npc->fadeRemove(rescueFadeSeconds);
@@ -180,7 +180,7 @@ void Quest::addNewTownNpc(Entity* rescued)
     MonsterType* type = source->getMonsterType() ? source->getMonsterType()->nonQuestVersion : nullptr;
     if (!type)
         return;
-    Actor* npc = gGame->createTownNpcForSlot(slot, type);
+    Actor* npc = gGame->getTown().createTownNpcForSlot(slot, type);
     if (!npc)
         return;
     npc->copyAppearance(*source);

@@ -325,7 +325,7 @@ void Quest::speakDialog(const String& chatName)
     const String target = getTargetName(true, true, 0, false, 1);
     Entity* giverNow = npc1.get();
     const String giverName = giverNow ? gGame->getEntityDisplayName(giverNow) : String();
-    gGame->triggerNpcChat(NpcTypeNone, chatName,
+    gGame->getTownChat().triggerNpcChat(NpcTypeNone, chatName,
                           LocalizationSystem::makeArgs("%s %s %s %s", firstName.c_str(), levelName.c_str(),
                                                        target.c_str(), giverName.c_str()),
                           false, nullptr, getNpcCovenant(0));
@@ -440,7 +440,7 @@ void Quest::solvedCured(Player*, const QuestDefinition& d, Entity* giverNow)
                 ? LocalizationSystem::makeArgs("%s", name.c_str())
                 : LocalizationSystem::makeArgs("%s %s", name.c_str(),
                                                (gWorld ? gWorld->getLevelName(0) : String()).c_str());
-        gGame->triggerNpcChat(giverNow->getNpcType(),
+        gGame->getTownChat().triggerNpcChat(giverNow->getNpcType(),
                               questType == QuestTypeDeadlyPoison ? "CuredMePoison" : "CuredMePetrify",
                               arguments);
     }

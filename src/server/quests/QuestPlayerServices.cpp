@@ -429,7 +429,7 @@ class QuestPlayerServices final : public PlayerQuests {
     void onNpcAttackedByPlayer(Player& player, Actor* npc) const override
     {
         if (gGame)
-            gGame->onNpcAttackedByPlayer(&player, npc);
+            gGame->getTown().onNpcAttackedByPlayer(&player, npc);
     }
 
     void onNpcDonation(Actor* npc, Player& player) const override

@@ -186,7 +186,7 @@ void Quest::giveRewards(Entity* solver)
 
     if (d.npcReward != NpcTypeNone) {
         const int slot = gGame->getTown().findReplaceableTownNpc(d.npcReward);
-        if (Actor* npc = slot != -1 ? gGame->createTownNpcForSlot(slot, nullptr) : nullptr)
+        if (Actor* npc = slot != -1 ? gGame->getTown().createTownNpcForSlot(slot, nullptr) : nullptr)
             broadcast(LocalizationSystem::makeKey("QuestNewNpcAnnouncement", "%s %s",
                                                   gGame->getEntityDisplayName(npc, true).c_str(),
                                                   gWorld ? gWorld->getLevelName(0).c_str() : ""),
@@ -220,7 +220,7 @@ void Quest::giveRewards(Entity* solver)
             DatabaseEntry* entry = gDatabase->findEntry(armor);
             if (ItemBase* item =
                     entry ? gSpawnSystem->createItemFromSpawnList(level, entry, rarity) : nullptr)
-                gGame->donateItem(item, false);
+                gGame->getTown().donateItem(item, false);
         }
         broadcast(LocalizationSystem::makeKey("TownOutfitted", "%d", d.outfitTown), WorldNews::MessageForeignNews);
     }
@@ -237,7 +237,7 @@ void Quest::giveRewards(Entity* solver)
     }
 
     if (questType == QuestTypeEvidence && d.crime)
-        gGame->onCrime(d.crime->getName(), dynamic_cast<Actor*>(npc2.get()), npc1.get());
+        gGame->getTown().onCrime(d.crime->getName(), dynamic_cast<Actor*>(npc2.get()), npc1.get());
 
     if (d.rescuedFreighter)
         if (Covenant* covenant = getNpcCovenant(0))

@@ -938,8 +938,8 @@ bool QuestStarter::startWanderingVendor()
 {
     if (!restart) {
         const int slots = gGame ? gGame->getTown().getNumTownNpcSlots() : 0;
-        Actor* vendor = slots > 0 ? gGame->createTownNpc(NpcTypeVendorWandering, randomInt(slots, playStream),
-                                                         nullptr)
+        Actor* vendor = slots > 0 ? gGame->getTown().createTownNpc(NpcTypeVendorWandering,
+                                                                   randomInt(slots, playStream), nullptr)
                                   : nullptr;
         if (!vendor)
             return refuse();

@@ -117,10 +117,10 @@ bool updateTownAttack(Quest& q, float dt)
             return false;
         }
         if (q.npc2)
-            gGame->noteTownFocus(q.npc2->getPosition());
+            gGame->getTown().noteTownFocus(q.npc2->getPosition());
         for (const SafePtr<Entity>& attacker : q.entities)
             if (attacker)
-                gGame->noteTownFocus(attacker->getPosition());
+                gGame->getTown().noteTownFocus(attacker->getPosition());
         if (q.wavesLeft > 0)
             countDownToWave(q, dt);
     }
@@ -328,7 +328,7 @@ bool updateIncomingObject(Quest& q, float, Player*)
 bool updateThreatFocus(Quest& q, float, Player*)
 {
     if (Entity* threat = q.npc2.get())
-        gGame->noteTownFocus(threat->getPosition());
+        gGame->getTown().noteTownFocus(threat->getPosition());
     return true;
 }
 

@@ -1,6 +1,6 @@
-// Monsters that kill grow into rarer ones, and the town talks: greetings,
-// introductions, talk about the other townsfolk, gossip that world events
-// leave behind, and the spouses among NPCs who share a house.
+// The town talks: greetings, introductions, talk about the other
+// townsfolk, gossip that world events leave behind, and the spouses among
+// NPCs who share a house.
 #include <cmath>
 
 #include "assets/LocalizationSystem.h"
@@ -13,17 +13,18 @@
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
 #include "server/entities/FactionSystem.h"
-#include "server/game/Game.h"
-#include "server/game/SpawnSystem.h"
-#include "server/quests/Quest.h"
+#include "server/game/EntityTable.h"
+#include "server/game/GameSettings.h"
+#include "server/game/PlayerRoster.h"
+#include "server/game/Town.h"
+#include "server/game/TownChat.h"
+#include "server/game/WorldNews.h"
 #include "shared/World.h"
 
 namespace {
 
 // A greeting looks for a text other than the last one shown this often.
 const int greetingTries = 10;
-const char* const newUndeadEffect = "EnhancementNewUndead";
-const int monsterUpgradeCategory = 6;
 
 bool isIntroduced(const Player& player, const Entity* npc)
 {
@@ -64,134 +65,91 @@ const char* relationshipKey(const NpcRelationship& record)
     return "";
 }
 
-// The range of replacement rarities for a killer's rarity; false for the
-// rarities that never upgrade.
-bool upgradeRarities(int rarity, int& lowest, int& highest)
+String displayName(const WorldNews* news, const Entity* entity)
 {
-    switch (rarity) {
-    case MonsterRarityNormal:
-        lowest = MonsterRarityCommon;
-        highest = MonsterRarityUncommon;
-        return true;
-    case MonsterRarityCommon:
-    case MonsterRarityUncommon:
-        lowest = MonsterRarityRare;
-        highest = MonsterRarityVeryRare;
-        return true;
-    case MonsterRarityRare:
-    case MonsterRarityVeryRare:
-        lowest = MonsterRarityUnique;
-        highest = MonsterRarityLegend;
-        return true;
-    default:
-        return false;
-    }
+    return news ? news->getEntityDisplayName(entity) : String();
 }
 
-// How likely killing the victim makes its killer grow.
-float killUpgradeChanceOf(const Sentient& victim)
+DatabaseEntry* definitionEntryOf(const Covenant* covenant)
 {
-    if (const auto* actor = dynamic_cast<const Actor*>(&victim))
-        return actor->getKillUpgradeChance();
-    if (dynamic_cast<const Player*>(&victim) && gGameRules)
-        return gGameRules->monsterKillPlayerUpgradeChance;
-    return 0.0f;
+    return covenant ? covenant->getDefinitionEntry() : nullptr;
 }
 
 } // namespace
 
-// ---- Kill upgrades ----
+// ---- Dynamic chats ----
 
-void Game::upgradeKiller(Sentient* killer, Entity* victim)
+bool TownChat::hasDynamicChat(const Entity* subject, const Covenant* covenant, NpcType type,
+                              const String& excludedText) const
 {
-    auto* actor = dynamic_cast<Actor*>(killer);
-    auto* prey = dynamic_cast<Sentient*>(victim);
-    if (!actor || !prey)
-        return;
-    const int rarity = actor->rarity;
-    if (rarity >= MonsterRarityUnique) {
-        // The quests about this monster count its kill instead.
-        for (size_t i = 0; i < questBoard.quests.size(); ++i) {
-            Quest* quest = questBoard.quests[i];
-            if (!quest || !quest->isOpen())
-                continue;
-            const bool aboutIt =
-                (quest->type == QuestTypeBoss || quest->type == QuestTypeUniqueMonsterSpotted) &&
-                quest->subject.get() == actor;
-            const bool ofItsKind = quest->type == QuestTypeKillMonsterGroup && quest->targetMonsterType &&
-                                   quest->targetMonsterType == actor->getMonsterType();
-            if (aboutIt || ofItsKind)
-                quest->advanceProgress(1);
+    for (const DynamicNpcChat& chat : dynamicChats)
+        if (chat.isActive() && chat.matches(subject, definitionEntryOf(covenant), type, excludedText))
+            return true;
+    return false;
+}
+
+void TownChat::updateDynamicChats(float seconds)
+{
+    for (DynamicNpcChat& chat : dynamicChats)
+        if (chat.isActive())
+            chat.update(seconds);
+}
+
+void TownChat::addDynamicChat(NpcType type, const String& text, float time, Entity* subject,
+                              const Covenant* covenant)
+{
+    DynamicNpcChat* chat = nullptr;
+    for (DynamicNpcChat& existing : dynamicChats) {
+        if (!existing.isActive()) {
+            chat = &existing;
+            break;
         }
-        return;
     }
-
-    const float chance = killUpgradeChanceOf(*prey) * actor->getUpgradeChanceMult();
-    if (actor->isPet() || actor->isNpc() || actor->gargoyle || actor->gargoyleStatue ||
-        actor->isInanimate() || actor->isQuestMonster() || !(chance > 0.0f) ||
-        !(randomFloat(1.0f, 0) < chance))
-        return;
-    if (actor->hasStatusEffect(String(newUndeadEffect)) || actor->getLeader(false))
-        return;
-
-    int lowest = 0, highest = 0;
-    if (!upgradeRarities(rarity, lowest, highest) || !gSpawnSystem || !actor->getMonsterType())
-        return;
-    Entity* made = gSpawnSystem->spawnMonster(actor->getPosition(), actor->getMonsterType(),
-                                              actor->getStat(StatLevel), lowest, highest);
-    auto* replacement = dynamic_cast<Actor*>(made);
-    if (!replacement) {
-        if (made)
-            removeEntity(made, true);
-        return;
+    if (!chat) {
+        dynamicChats.push_back(DynamicNpcChat());
+        chat = &dynamicChats.back();
     }
-    if (lowest == MonsterRarityUnique && replacement->rarity != MonsterRarityUnique &&
-        replacement->rarity != MonsterRarityLegend) {
-        removeEntity(replacement, true);
-        return;
+    chat->npcType = type;
+    chat->text = text;
+    chat->timeLeft = time;
+    chat->setSubject(subject);
+    chat->setCovenant(definitionEntryOf(covenant));
+}
+
+bool TownChat::pickDynamicChat(const Entity* subject, const Covenant* covenant, NpcType type, bool useUp,
+                               const String& excludedText, String& out)
+{
+    DynamicNpcChat* best = nullptr;
+    for (DynamicNpcChat& chat : dynamicChats) {
+        if (!chat.isActive() || !chat.matches(subject, definitionEntryOf(covenant), type, excludedText))
+            continue;
+        if (!best || chat.timeLeft > best->timeLeft)
+            best = &chat;
     }
-
-    replacement->setPosition(actor->getPosition());
-    replacement->setPreviousPosition(actor->getPreviousPosition());
-    replacement->setDirection(actor->getDirection(), false);
-    replacement->setHidden(false);
-    // The flags alone would leave the statue's effects on it.
-    replacement->clearGargoyle();
-
-    const String killerName = getEntityDisplayName(actor, true);
-    const String victimName = getEntityDisplayName(prey, true);
-    String text;
-    if (rarity == MonsterRarityNormal)
-        text = LocalizationSystem::makeKey("NormalMonsterUpgrade", "%s %s", killerName.c_str(),
-                                           victimName.c_str());
-    else if (rarity == MonsterRarityCommon || rarity == MonsterRarityUncommon)
-        text = LocalizationSystem::makeKey("ChampionMonsterUpgrade", "%s %s", killerName.c_str(),
-                                           victimName.c_str());
-    else
-        text =
-            LocalizationSystem::makeKey("EliteMonsterUpgrade", "%s %s %s", killerName.c_str(),
-                                        victimName.c_str(), getEntityDisplayName(replacement, true).c_str());
-    const float reach = gGameRules ? gGameRules->levelWidth : 0.0f;
-    news.sendMessageNear(text, WorldNews::MessageForeignNews, actor->getPosition(), reach, true, monsterUpgradeCategory, -1,
-                    -1);
-    removeEntity(actor, false);
+    if (!best)
+        return false;
+    out = best->text;
+    if (useUp)
+        best->timeLeft = 0.0f;
+    return true;
 }
 
 // ---- What an NPC says ----
 
-void Game::chooseNpcChat(Actor* npc, Player* player, bool greeting, const String& eventKey, int eventKeyHash,
-                         String& text, NpcChat** line)
+void TownChat::chooseNpcChat(Actor* npc, Player* player, bool greeting, const String& eventKey,
+                             int eventKeyHash, String& text, NpcChat** line)
 {
     if (line)
         *line = nullptr;
-    if (!npc || !player || !npc->archetype)
+    if (!npc || !player || !npc->archetype || !links.settings)
         return;
+    const GameSettings& settings = *links.settings;
     text.clear();
     const int level = player->getStat(StatLevel);
     const int reputationLevel = player->getStat(StatReputationLevel);
     const NpcType npcType = static_cast<NpcType>(npc->getNpcType());
-    const String npcName = getEntityDisplayName(npc);
-    const String playerName = getEntityDisplayName(player);
+    const String npcName = displayName(links.news, npc);
+    const String playerName = displayName(links.news, player);
 
     if (isIntroduced(*player, npc)) {
         if (greeting && settings.relationshipChatChance > 0.0f &&
@@ -204,7 +162,7 @@ void Game::chooseNpcChat(Actor* npc, Player* player, bool greeting, const String
                 const String key = relationshipKey(*record);
                 if (!key.empty())
                     text = LocalizationSystem::makeKey(key, "%s",
-                                                       getEntityDisplayName(record->other.get()).c_str());
+                                                       displayName(links.news, record->other.get()).c_str());
             }
             if (!text.empty())
                 return;
@@ -254,17 +212,18 @@ void Game::chooseNpcChat(Actor* npc, Player* player, bool greeting, const String
         *line = chosen;
 }
 
-void Game::triggerNpcChat(int npcType, const String& eventKey, const String& arguments, bool greeting,
-                          Player* player, Covenant* covenant)
+void TownChat::triggerNpcChat(int npcType, const String& eventKey, const String& arguments, bool greeting,
+                              Player* player, Covenant* covenant)
 {
     // Lines are chosen for the first player when the event is nobody's;
     // the gossip is then for every player.
-    Player* listener = player ? player : getPlayer(0);
+    Player* listener = player ? player : links.players ? links.players->getPlayer(0) : nullptr;
     if (!listener)
         return;
     Array<Actor*> speakers;
-    for (const SafePtr<Actor>& slot : town.townNpcs)
-        speakers.push_back(slot.get());
+    if (links.town)
+        for (const SafePtr<Actor>& slot : links.town->townNpcs)
+            speakers.push_back(slot.get());
     if (covenant)
         speakers.push_back(dynamic_cast<Actor*>(covenant->getRandomPlanet(nullptr)));
 
@@ -286,7 +245,7 @@ void Game::triggerNpcChat(int npcType, const String& eventKey, const String& arg
     }
 }
 
-void Game::getNpcChat(Player* player)
+void TownChat::getNpcChat(Player* player)
 {
     Actor* npc = player ? dynamic_cast<Actor*>(player->getCurrentTarget()) : nullptr;
     if (!npc)
@@ -298,25 +257,26 @@ void Game::getNpcChat(Player* player)
             break;
     }
     player->npcChatText = text;
-    news.sendToPlayer(player, "npcChat " + CommandSystem::quoteArgument(text));
+    if (links.news)
+        links.news->sendToPlayer(player, "npcChat " + CommandSystem::quoteArgument(text));
 }
 
 // ---- Roommates ----
 
-void Game::pairRoommateSpouses()
+void TownChat::pairRoommateSpouses()
 {
-    if (!gWorld || !gGameRules || !gFactionSystem)
+    if (!gWorld || !gGameRules || !gFactionSystem || !links.town || !links.entities)
         return;
     const float diagonal = std::hypot(gGameRules->blockWidth, gGameRules->blockHeight);
     const float chance = gGameRules->roommateSpouseChance;
-    for (const SafePtr<Actor>& slot : town.townNpcs) {
+    for (const SafePtr<Actor>& slot : links.town->townNpcs) {
         Actor* npc = slot.get();
         if (!npc)
             continue;
         int level = -1, cell = -1;
         gWorld->getGridCell(npc->getPosition(), level, cell);
         Array<Entity*> near;
-        getEntitiesInRadius(npc->getPosition(), diagonal, false, near);
+        links.entities->getEntitiesInRadius(npc->getPosition(), diagonal, false, near);
         for (Entity* entity : near) {
             auto* other = dynamic_cast<Actor*>(entity);
             if (!other || other == npc || !other->isNpc() || other->isMale() == npc->isMale())

@@ -12,13 +12,19 @@
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
 #include "server/covenants/Covenant.h"
+#include "server/covenants/CovenantRegistry.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Vendor.h"
 #include "server/entities/Chest.h"
+#include "server/entities/EntityWorld.h"
 #include "server/entities/Gate.h"
 #include "server/entities/Stash.h"
 #include "server/entities/Trigger.h"
-#include "server/game/Game.h"
+#include "server/game/EntityTable.h"
+#include "server/game/LevelState.h"
+#include "server/game/PlayerRoster.h"
+#include "server/game/Town.h"
+#include "server/game/WorldNews.h"
 #include "shared/Level.h"
 #include "shared/World.h"
 
@@ -30,19 +36,23 @@ const int placementRings = 4;
 const int bonusChestDirection = 5;
 const float beaconFadeSeconds = 1.0f;
 
-bool isSet(const Position& position) { return position.x > 0.0f || position.y > 0.0f; }
+bool isSet(const Position& position)
+{
+    return position.x > 0.0f || position.y > 0.0f;
+}
 
 // A world object of the entry placed at position (and previous position);
 // deleted when the table refuses it. prepare runs after the entry is read.
 template <class T, class Prepare>
-T* addObject(Game& game, T* object, const String& entryName, const Position& position, Prepare prepare)
+T* addObject(EntityTable* table, T* object, const String& entryName, const Position& position,
+             Prepare prepare)
 {
     if (gDatabase)
         object->setDatabaseEntry(gDatabase->findEntry(entryName));
     prepare(*object);
     object->setPosition(position);
     object->setPreviousPosition(position);
-    if (game.addEntity(object) == -1) {
+    if (!table || table->addEntity(object) == -1) {
         logDeveloper(formatString("No room for %s\n", entryName.c_str()));
         delete object;
         return nullptr;
@@ -50,9 +60,21 @@ T* addObject(Game& game, T* object, const String& entryName, const Position& pos
     return object;
 }
 
-template <class T> T* addObject(Game& game, T* object, const String& entryName, const Position& position)
+float modifiedValue(const EntityWorld* world, ModifiedNumberType kind, int level, float value)
 {
-    return addObject(game, object, entryName, position, [](T&) {});
+    return world ? world->getModifiedValue(kind, level, value) : value;
+}
+
+// The nearest open spot for the entity, else the wanted one snapped.
+void findSpot(EntityTable& table, const Position& wanted, int rings, Position& spot, Entity* entity)
+{
+    table.findOpenPosition(wanted, rings, spot, entity, false, false, true, entity->getCollisionMask());
+}
+
+template <class T>
+T* addObject(EntityTable* table, T* object, const String& entryName, const Position& position)
+{
+    return addObject(table, object, entryName, position, [](T&) {});
 }
 
 // Gates of these types come back from a world save; the rest are made anew.
@@ -63,20 +85,22 @@ bool isKeptBySave(int gateType)
 }
 
 // An actor of this type stands in the world already.
-bool hasEntityOfType(Game& game, const MonsterType* type)
+bool hasEntityOfType(const EntityTable& table, const MonsterType* type)
 {
     for (int slot = 0; slot < MaxGameEntities; ++slot) {
-        auto* actor = dynamic_cast<Actor*>(game.getEntityTable().getEntity(slot));
+        auto* actor = dynamic_cast<Actor*>(table.getEntity(slot));
         if (actor && actor->getMonsterType() == type)
             return true;
     }
     return false;
 }
 
-int highestReputationLevel(const Game& game)
+int highestReputationLevel(const PlayerRoster* roster)
 {
     int highest = 0;
-    for (Player* player : game.getPlayerRoster().players)
+    if (!roster)
+        return highest;
+    for (Player* player : roster->players)
         if (player && player->getStat(StatReputationLevel) > highest)
             highest = player->getStat(StatReputationLevel);
     return highest;
@@ -84,7 +108,7 @@ int highestReputationLevel(const Game& game)
 
 } // namespace
 
-void Game::placeGates(bool skipSecretGates)
+void Town::placeGates(bool skipSecretGates)
 {
     if (!gWorld)
         return;
@@ -94,7 +118,7 @@ void Game::placeGates(bool skipSecretGates)
         if (!level)
             continue;
         if (gWorld->hasJumpGate(index))
-            addObject(*this, new Gate, "ObjectGate", gWorld->getJumpGatePosition(index));
+            addObject(links.entities, new Gate, "ObjectGate", gWorld->getJumpGatePosition(index));
         if (!gGameRules || !gGameRules->spawnConnectingGates)
             continue;
         for (int i = 0; i < level->getNumConnectors(); ++i) {
@@ -122,12 +146,12 @@ void Game::placeGates(bool skipSecretGates)
     }
 
     for (int i = 0; i < gWorld->getNumTownGates(); ++i)
-        addObject(*this, new Gate, "ObjectTownGate", gWorld->getTownGatePosition(i),
+        addObject(links.entities, new Gate, "ObjectTownGate", gWorld->getTownGatePosition(i),
                   [](Gate& gate) { gate.setGateType(GateTypeTown); });
 
     mainGate = nullptr;
     if (isSet(gWorld->playerGatePosition))
-        mainGate = addObject(*this, new Gate, "ObjectGateMain", gWorld->playerGatePosition);
+        mainGate = addObject(links.entities, new Gate, "ObjectGateMain", gWorld->playerGatePosition);
 
     if (skipSecretGates)
         return;
@@ -144,13 +168,17 @@ void Game::placeGates(bool skipSecretGates)
         const float width = gGameRules ? gGameRules->levelWidth : 0.0f;
         const float height = gGameRules ? gGameRules->levelHeight : 0.0f;
         const Position centre(secret, Vector2(width * 0.5f, height * 0.5f));
-        placeGatePair(start, "ObjectSecretGate", GateTypeSecret, centre, "ObjectSecretGateReturn", GateTypeSecret);
+        placeGatePair(start, "ObjectSecretGate", GateTypeSecret, centre, "ObjectSecretGateReturn",
+                      GateTypeSecret);
     }
 }
 
-int Game::placeGatePair(const Position& positionA, const String& entryA, GateType typeA,
+int Town::placeGatePair(const Position& positionA, const String& entryA, GateType typeA,
                         const Position& positionB, const String& entryB, GateType typeB)
 {
+    if (!links.entities)
+        return 0;
+    EntityTable& table = *links.entities;
     auto* gateA = new Gate;
     auto* gateB = new Gate;
     DatabaseEntry* definitionA = gDatabase ? gDatabase->findEntry(entryA) : nullptr;
@@ -160,14 +188,14 @@ int Game::placeGatePair(const Position& positionA, const String& entryA, GateTyp
     gateB->setDatabaseEntry(definitionB);
     Position spotA = positionA;
     Position spotB = positionB;
-    findOpenPosition(positionA, placementRings, spotA, gateA, false, false, true, gateA->getCollisionMask());
-    findOpenPosition(positionB, placementRings, spotB, gateB, false, false, true, gateB->getCollisionMask());
+    findSpot(table, positionA, placementRings, spotA, gateA);
+    findSpot(table, positionB, placementRings, spotB, gateB);
 
     gateA->setPosition(spotA);
     gateA->setPreviousPosition(spotA);
     gateA->setTarget(gateB);
     gateA->setGateType(typeA);
-    if (addEntity(gateA) == -1) {
+    if (table.addEntity(gateA) == -1) {
         delete gateA;
         delete gateB;
         return 0;
@@ -176,16 +204,16 @@ int Game::placeGatePair(const Position& positionA, const String& entryA, GateTyp
     gateB->setPreviousPosition(spotB);
     gateB->setTarget(gateA);
     gateB->setGateType(typeB);
-    const int slotB = addEntity(gateB);
+    const int slotB = table.addEntity(gateB);
     if (slotB == -1) {
         delete gateB;
-        removeEntity(gateA, true);
+        table.removeEntity(gateA, true);
         return 0;
     }
     return slotB + 1;
 }
 
-void Game::placeConnectionGatePair(const Position& positionA, const Position& positionB, int gateType)
+void Town::placeConnectionGatePair(const Position& positionA, const Position& positionB, int gateType)
 {
     if (!gWorld)
         return;
@@ -197,29 +225,32 @@ void Game::placeConnectionGatePair(const Position& positionA, const Position& po
     placeGatePair(positionA, entryA, type, positionB, entryB, type);
 }
 
-void Game::placeStashes()
+void Town::placeStashes()
 {
     if (!gWorld)
         return;
     // (0, 0) means the world has no such stash.
     if (gWorld->playerStashPosition.x != 0.0f || gWorld->playerStashPosition.y != 0.0f)
-        addObject(*this, new Stash, "ObjectPlayerStash", gWorld->playerStashPosition);
+        addObject(links.entities, new Stash, "ObjectPlayerStash", gWorld->playerStashPosition);
     if (gWorld->sharedStashPosition.x != 0.0f || gWorld->sharedStashPosition.y != 0.0f)
-        addObject(*this, new Stash, "ObjectSharedStash", gWorld->sharedStashPosition);
+        addObject(links.entities, new Stash, "ObjectSharedStash", gWorld->sharedStashPosition);
 }
 
-void Game::placeGatesAndStashesAfterLoad()
+void Town::placeGatesAndStashesAfterLoad()
 {
     placeGates(true);
     placeStashes();
 }
 
-void Game::placeBonusChest(int level)
+void Town::placeBonusChest(int level)
 {
-    if (level <= 0 || level >= static_cast<int>(levelState.bonusChestPlaced.size()) ||
-        level >= static_cast<int>(levelState.bonusChestOpened.size()))
+    if (!links.levels || !links.entities)
         return;
-    if (levelState.bonusChestOpened[level] || levelState.bonusChestPlaced[level] || !gWorld || !gGameRules)
+    if (level <= 0 || level >= static_cast<int>(links.levels->bonusChestPlaced.size()) ||
+        level >= static_cast<int>(links.levels->bonusChestOpened.size()))
+        return;
+    if (links.levels->bonusChestOpened[level] || links.levels->bonusChestPlaced[level] || !gWorld ||
+        !gGameRules)
         return;
     Level* levelData = gWorld->getLevel(level);
     if (!levelData || levelData->isSecretLevel())
@@ -229,10 +260,10 @@ void Game::placeBonusChest(int level)
     int row = 0;
     int depth = 0;
     gWorld->getLevelGridPosition(level, column, row, depth);
-    const String& name = depth >= gGameRules->bonusChestGreatDepth   ? gGameRules->bonusChestGreatName
-                         : depth >= gGameRules->bonusChestGoodDepth  ? gGameRules->bonusChestGoodName
-                         : gWorld->isDungeonLevel(level)             ? gGameRules->bonusChestDecentName
-                                                                     : gGameRules->bonusChestNormalName;
+    const String& name = depth >= gGameRules->bonusChestGreatDepth  ? gGameRules->bonusChestGreatName
+                         : depth >= gGameRules->bonusChestGoodDepth ? gGameRules->bonusChestGoodName
+                         : gWorld->isDungeonLevel(level)            ? gGameRules->bonusChestDecentName
+                                                                    : gGameRules->bonusChestNormalName;
     DatabaseEntry* entry = name.empty() || !gDatabase ? nullptr : gDatabase->findEntry(name);
     if (!entry) {
         if (!name.empty())
@@ -248,25 +279,25 @@ void Game::placeBonusChest(int level)
     const int rings = gGameRules->gridSize > 0.0f
                           ? static_cast<int>(gGameRules->blockWidth / gGameRules->gridSize)
                           : placementRings;
-    findOpenPosition(wanted, rings, spot, chest, false, false, true, chest->getCollisionMask());
+    findSpot(*links.entities, wanted, rings, spot, chest);
     chest->setPosition(spot);
     chest->setPreviousPosition(spot);
     chest->setDirection(getDirectionAngle(bonusChestDirection), false);
     chest->setBonusChest(true);
-    if (addEntity(chest) == -1) {
+    if (links.entities->addEntity(chest) == -1) {
         delete chest;
         return;
     }
-    levelState.bonusChestPlaced[level] = true;
+    links.levels->bonusChestPlaced[level] = true;
 }
 
-Actor* Game::createTownNpc(NpcType type, int slot, MonsterType* monsterType)
+Actor* Town::createTownNpc(NpcType type, int slot, MonsterType* monsterType)
 {
-    if (!gGameRules || !gWorld)
+    if (!gGameRules || !gWorld || !links.entities)
         return nullptr;
     const int townMonsterLevel = gWorld->getLevelMonsterLevel(0);
     if (!monsterType) {
-        const int reputation = highestReputationLevel(*this);
+        const int reputation = highestReputationLevel(links.players);
         Array<MonsterType*> candidates;
         float total = 0.0f;
         for (int i = 0; i < gGameRules->monsterTypes.count(); ++i) {
@@ -278,7 +309,7 @@ Actor* Game::createTownNpc(NpcType type, int slot, MonsterType* monsterType)
                 continue;
             if (candidate->difficultyLevel != -1 && candidate->difficultyLevel != gWorld->getDifficulty())
                 continue;
-            if (!candidate->name.empty() && hasEntityOfType(*this, candidate))
+            if (!candidate->name.empty() && links.entities && hasEntityOfType(*links.entities, candidate))
                 continue;
             candidates.push_back(candidate);
             total += candidate->getSpawnChance();
@@ -301,7 +332,7 @@ Actor* Game::createTownNpc(NpcType type, int slot, MonsterType* monsterType)
     npc->setMonsterType(monsterType, 1, false);
     const Position place = gWorld->getNpcPosition(slot);
     Position spot = place;
-    findOpenPosition(place, placementRings, spot, npc, false, false, true, npc->getCollisionMask());
+    findSpot(*links.entities, place, placementRings, spot, npc);
     npc->setPosition(spot);
     npc->setPreviousPosition(spot);
     if (gWorld->faceNpcsTowardsTownCenter)
@@ -312,69 +343,75 @@ Actor* Game::createTownNpc(NpcType type, int slot, MonsterType* monsterType)
     if (gDatabase && gDatabase->findEntry("EnhancementTownNpc"))
         npc->addStatusEffectByName("EnhancementTownNpc", npc, 1, false);
     npc->setHealth(npc->getMaxHealth());
-    npc->setStat(StatMoney, static_cast<int>(std::floor(getModifiedValue(
-                                ModifiedNumberNpcMoney, -1, gGameRules->getNpcStartingMoney(townMonsterLevel)))));
-    if (addEntity(npc) == -1) {
+    npc->setStat(StatMoney, static_cast<int>(std::floor(
+                                modifiedValue(links.world, ModifiedNumberNpcMoney, -1,
+                                              gGameRules->getNpcStartingMoney(townMonsterLevel)))));
+    if (links.entities->addEntity(npc) == -1) {
         delete npc;
         return nullptr;
     }
     return npc;
 }
 
-Actor* Game::createTownNpcForSlot(int slot, MonsterType* monsterType)
+Actor* Town::createTownNpcForSlot(int slot, MonsterType* monsterType)
 {
-    if (slot < 0 || slot >= town.getNumTownNpcSlots())
+    if (slot < 0 || slot >= getNumTownNpcSlots())
         return nullptr;
-    if (static_cast<int>(town.townNpcs.size()) < town.getNumTownNpcSlots())
-        town.townNpcs.resize(town.getNumTownNpcSlots());
-    const NpcType type = gNpcTypeNames.nameToNum(town.townNpcTypes[slot], true);
+    if (static_cast<int>(townNpcs.size()) < getNumTownNpcSlots())
+        townNpcs.resize(getNumTownNpcSlots());
+    const NpcType type = gNpcTypeNames.nameToNum(townNpcTypes[slot], true);
     Actor* npc = createTownNpc(type, slot, monsterType);
-    town.townNpcs[slot] = npc;
+    townNpcs[slot] = npc;
     if (npc) {
         npc->setHomePosition(gWorld->getNpcPosition(slot));
         int highest = 0;
-        getPlayerLevels(nullptr, nullptr, &highest, nullptr);
+        if (links.players)
+            links.players->getPlayerLevels(nullptr, nullptr, &highest, nullptr);
         npc->raiseToLevel(highest);
     }
     return npc;
 }
 
-void Game::checkTutor(Player* player)
+void Town::checkTutor(Player* player)
 {
-    if (!worldState.worldReady || tutorialGuide || !player || !gWorld)
+    if (tutorialGuide || !player || !gWorld)
         return;
-    const int slot = town.getTownNpcSlotOfType(NpcTypeTutor);
+    const int slot = getTownNpcSlotOfType(NpcTypeTutor);
     if (slot < 0 || !gWorld->hasNpcPosition(slot) || player->isFlagBitSet(PlayerFlagTutorialDone))
         return;
     // In a full table a try forces a purge and logs twice, for every
     // player on every update; after one refusal the tutor waits for room.
-    if (tutorRefused && !hasFreeEntitySlot())
+    if (tutorRefused && (!links.entities || !links.entities->hasFreeEntitySlot()))
         return;
     tutorialGuide = createTownNpcForSlot(slot, nullptr);
     tutorRefused = !tutorialGuide;
 }
 
-void Game::placeBeacon(Player* player, DatabaseEntry* raceEntry, const Position& position)
+void Town::placeBeacon(Player* player, DatabaseEntry* raceEntry, const Position& position)
 {
     if (!player || !raceEntry)
         return;
-    Covenant* covenant = findCovenantByDefinitionName(raceEntry->getName());
+    if (!links.covenants || !links.news)
+        return;
+    Covenant* covenant = links.covenants->findCovenantByDefinitionName(raceEntry->getName());
     if (!covenant || !covenant->isComputerRun()) {
-        news.sendMessageToPlayer(player,
-                            LocalizationSystem::makeKey("BeaconInvalidRace", "%s",
-                                                        raceEntry->getString("ColorName").c_str()),
-                            WorldNews::MessageRefused, true, 0, -1, -1);
+        links.news->sendMessageToPlayer(
+            player,
+            LocalizationSystem::makeKey("BeaconInvalidRace", "%s", raceEntry->getString("ColorName").c_str()),
+            WorldNews::MessageRefused, true, 0, -1, -1);
         return;
     }
     Covenant* own = player->getCovenant();
     if (!own || covenant->getTreaty(own) != CovenantTreatyAlliance) {
-        news.sendMessageToPlayer(player, LocalizationSystem::makeKey("BeaconNotAlly", "%s", covenant->name.c_str()),
-                            WorldNews::MessageRefused, true, 0, -1, -1);
+        links.news->sendMessageToPlayer(
+            player, LocalizationSystem::makeKey("BeaconNotAlly", "%s", covenant->name.c_str()),
+            WorldNews::MessageRefused, true, 0, -1, -1);
         return;
     }
     if (Entity* previous = covenant->getBeacon())
         previous->fadeRemove(beaconFadeSeconds);
     const int covenantIndex = covenant->covenantIndex;
-    covenant->setBeacon(addObject(*this, new Trigger, "ObjectBeacon", position,
-                                  [covenantIndex](Trigger& beacon) { beacon.setCovenantIndex(covenantIndex); }));
+    covenant->setBeacon(
+        addObject(links.entities, new Trigger, "ObjectBeacon", position,
+                  [covenantIndex](Trigger& beacon) { beacon.setCovenantIndex(covenantIndex); }));
 }

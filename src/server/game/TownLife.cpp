@@ -14,8 +14,11 @@
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
+#include "server/entities/EntityWorld.h"
 #include "server/entities/FactionSystem.h"
-#include "server/game/Game.h"
+#include "server/game/EntityTable.h"
+#include "server/game/Town.h"
+#include "server/game/WorldNews.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
 
@@ -27,14 +30,15 @@ const float fadeOutSeconds = 5.0f;
 const float quarrelWitnessDistance = 500.0f;
 const char* const npcFightEffect = "StatusEffectNpcFight";
 
-String nameOf(const Game& game, const Entity* entity)
+String nameOf(const WorldNews* news, const Entity* entity)
 {
-    return game.getEntityDisplayName(entity, true);
+    return news ? news->getEntityDisplayName(entity, true) : String();
 }
 
-void broadcast(Game& game, const String& text, bool quiet = true)
+void broadcast(WorldNews* news, const String& text, bool quiet = true)
 {
-    game.getNews().broadcastMessage(text, WorldNews::MessageForeignNews, quiet, 0, -1, -1);
+    if (news)
+        news->broadcastMessage(text, WorldNews::MessageForeignNews, quiet, 0, -1, -1);
 }
 
 bool isDonatedArmour(const ItemBase& item)
@@ -59,12 +63,12 @@ void changeMoney(Entity& entity, int64_t amount, int max)
 
 } // namespace
 
-void Game::npcLeavesTown(Actor* npc, bool afterVote)
+void Town::npcLeavesTown(Actor* npc, bool afterVote)
 {
     if (!npc)
         return;
-    broadcast(*this, LocalizationSystem::makeKey(afterVote ? "NpcLeftTown" : "NpcLeftTownBanished", "%s",
-                                                 nameOf(*this, npc).c_str()));
+    broadcast(links.news, LocalizationSystem::makeKey(afterVote ? "NpcLeftTown" : "NpcLeftTownBanished", "%s",
+                                                      nameOf(links.news, npc).c_str()));
     onNpcRemoved(npc, removedNpcReason);
     npc->fadeRemove(fadeOutSeconds);
     if (gGameRules)
@@ -74,7 +78,7 @@ void Game::npcLeavesTown(Actor* npc, bool afterVote)
         gFactionSystem->setNpcFate(npc, leftTownFate);
 }
 
-void Game::banishNpc(Actor* npc, bool decideNow)
+void Town::banishNpc(Actor* npc, bool decideNow)
 {
     if (!npc || npc->isDead() || npc->isBeingRemoved())
         return;
@@ -85,11 +89,11 @@ void Game::banishNpc(Actor* npc, bool decideNow)
         banishCandidates.push_back(SafePtr<Actor>(npc));
         return;
     }
-    const float level = getBanishReputation();
+    const float level = links.world ? links.world->getBanishReputation() : 0.0f;
     const float defaultValue = gGameRules ? gGameRules->defaultNpcReputation : 0.0f;
     int votesFor = 0;
     int votes = 0;
-    for (const SafePtr<Actor>& slot : town.townNpcs) {
+    for (const SafePtr<Actor>& slot : townNpcs) {
         Actor* voter = slot.get();
         if (!voter)
             continue;
@@ -103,19 +107,20 @@ void Game::banishNpc(Actor* npc, bool decideNow)
         return;
     if (static_cast<float>(votesFor) / static_cast<float>(votes) < gGameRules->banishVotePercent)
         return;
-    broadcast(*this, LocalizationSystem::makeKey("NpcBanished", "%s %s", nameOf(*this, npc).c_str(),
-                                                 gWorld ? gWorld->getLevelName(0).c_str() : ""));
+    broadcast(links.news, LocalizationSystem::makeKey("NpcBanished", "%s %s", nameOf(links.news, npc).c_str(),
+                                                      gWorld ? gWorld->getLevelName(0).c_str() : ""));
     npc->changeHappiness(gGameRules->banishHappinessChange);
     if (static_cast<float>(npc->getStat(StatHappiness)) < gGameRules->renegadeHappiness) {
-        DatabaseEntry* renegade = gDatabase ? gDatabase->findEntry("QuestRenegade", String(), DbTypeQuest) : nullptr;
-        if (renegade && gDatabase->getEntryType(renegade) == DbTypeQuest &&
-            createQuest(renegade, npc, nullptr, nullptr, false, nullptr))
+        DatabaseEntry* renegade =
+            gDatabase ? gDatabase->findEntry("QuestRenegade", String(), DbTypeQuest) : nullptr;
+        if (renegade && gDatabase->getEntryType(renegade) == DbTypeQuest && links.world &&
+            links.world->createQuest(renegade, npc, nullptr, nullptr, false, nullptr))
             return;
     }
     npcLeavesTown(npc, true);
 }
 
-void Game::onCrime(const String& crimeName, Actor* criminal, Entity* victim)
+void Town::onCrime(const String& crimeName, Actor* criminal, Entity* victim)
 {
     if (!criminal || !gDatabase || !gGameRules)
         return;
@@ -131,26 +136,29 @@ void Game::onCrime(const String& crimeName, Actor* criminal, Entity* victim)
             gFactionSystem->changeAllTownRelationships(criminal, crime->townReputationChange);
     }
     if (victim)
-        broadcast(*this, LocalizationSystem::makeKey(crime->text, "%s %s", nameOf(*this, criminal).c_str(),
-                                                     nameOf(*this, victim).c_str()));
+        broadcast(links.news,
+                  LocalizationSystem::makeKey(crime->text, "%s %s", nameOf(links.news, criminal).c_str(),
+                                              nameOf(links.news, victim).c_str()));
     else
-        broadcast(*this, LocalizationSystem::makeKey(crime->text, "%s", nameOf(*this, criminal).c_str()));
+        broadcast(links.news,
+                  LocalizationSystem::makeKey(crime->text, "%s", nameOf(links.news, criminal).c_str()));
     fineCriminal(criminal, crime->fineMult);
 }
 
-void Game::fineCriminal(Actor* criminal, float factor)
+void Town::fineCriminal(Actor* criminal, float factor)
 {
     if (!criminal || factor == 0.0f || !gGameRules)
         return;
-    const int fine = static_cast<int>(
-        std::ceil(factor * gGameRules->getAverageMoneyDrop(criminal->getStat(StatLevel))));
+    const int fine =
+        static_cast<int>(std::ceil(factor * gGameRules->getAverageMoneyDrop(criminal->getStat(StatLevel))));
     // No limits: a negative factor takes money away.
     changeMoney(*criminal, fine, -1);
-    broadcast(*this, LocalizationSystem::makeKey("CriminalFine", "%s %s", nameOf(*this, criminal).c_str(),
-                                                 formatMoney(-fine).c_str()));
+    broadcast(links.news,
+              LocalizationSystem::makeKey("CriminalFine", "%s %s", nameOf(links.news, criminal).c_str(),
+                                          formatMoney(-fine).c_str()));
 }
 
-void Game::onNpcQuarrel(Actor* npc, Actor* other)
+void Town::onNpcQuarrel(Actor* npc, Actor* other)
 {
     if (!npc || !other)
         return;
@@ -159,32 +167,35 @@ void Game::onNpcQuarrel(Actor* npc, Actor* other)
         gFactionSystem->changeTownRelationships(npc, other, gGameRules->fightOthersReputationChange,
                                                 quarrelWitnessDistance, true);
     }
-    broadcast(*this, LocalizationSystem::makeKey("FightStarted", "%s %s", nameOf(*this, npc).c_str(),
-                                                 nameOf(*this, other).c_str()));
+    broadcast(links.news,
+              LocalizationSystem::makeKey("FightStarted", "%s %s", nameOf(links.news, npc).c_str(),
+                                          nameOf(links.news, other).c_str()));
 }
 
-void Game::onNpcFightStopped(Actor* npc, Actor* other)
+void Town::onNpcFightStopped(Actor* npc, Actor* other)
 {
     if (!npc || !other || !npc->isAlive() || !other->isAlive())
         return;
-    broadcast(*this, LocalizationSystem::makeKey("FightStopped", "%s %s", nameOf(*this, npc).c_str(),
-                                                 nameOf(*this, other).c_str()));
+    broadcast(links.news,
+              LocalizationSystem::makeKey("FightStopped", "%s %s", nameOf(links.news, npc).c_str(),
+                                          nameOf(links.news, other).c_str()));
 }
 
-void Game::onNpcAttackedByPlayer(Player* player, Actor* npc)
+void Town::onNpcAttackedByPlayer(Player* player, Actor* npc)
 {
     if (!player || !npc || !npc->isNpc())
         return;
     const MonsterType* type = npc->getMonsterType();
     if (!type || !type->archetype || !type->archetype->canBeHurt)
         return;
-    broadcast(*this, LocalizationSystem::makeKey("FightStarted", "%s %s", nameOf(*this, player).c_str(),
-                                                 nameOf(*this, npc).c_str()));
+    broadcast(links.news,
+              LocalizationSystem::makeKey("FightStarted", "%s %s", nameOf(links.news, player).c_str(),
+                                          nameOf(links.news, npc).c_str()));
     addNpcFighter(npc);
     npc->addEnemy(player);
 }
 
-void Game::addNpcFighter(Actor* npc)
+void Town::addNpcFighter(Actor* npc)
 {
     if (!npc)
         return;
@@ -198,7 +209,15 @@ void Game::addNpcFighter(Actor* npc)
     npcFighters.push_back(SafePtr<Actor>(npc));
 }
 
-void Game::endNpcFights()
+void Town::decideBanishments()
+{
+    Array<SafePtr<Actor>> leaving;
+    leaving.swap(banishCandidates);
+    for (const SafePtr<Actor>& candidate : leaving)
+        banishNpc(candidate.get(), true);
+}
+
+void Town::endNpcFights()
 {
     for (SafePtr<Actor>& entry : npcFighters) {
         Actor* npc = entry.get();
@@ -209,7 +228,7 @@ void Game::endNpcFights()
     }
 }
 
-void Game::donateItem(ItemBase* item, bool silent)
+void Town::donateItem(ItemBase* item, bool silent)
 {
     if (!item)
         return;
@@ -219,13 +238,13 @@ void Game::donateItem(ItemBase* item, bool silent)
     }
     Array<Actor*> candidates;
     for (NpcType role : {NpcTypeWarmaster, NpcTypeSteward, NpcTypeApothecary})
-        if (Actor* npc = town.getTownNpcOfType(role))
+        if (Actor* npc = getTownNpcOfType(role))
             if (npc->isAlive())
                 candidates.push_back(npc);
-    for (const SafePtr<Actor>& slot : town.townNpcs)
+    for (const SafePtr<Actor>& slot : townNpcs)
         if (slot && slot->isAlive() && slot->isVendor())
             candidates.push_back(slot.get());
-    for (const SafePtr<Actor>& slot : town.townNpcs)
+    for (const SafePtr<Actor>& slot : townNpcs)
         if (slot && slot->isAlive() && slot->getNpcType() == NpcTypeNormal)
             candidates.push_back(slot.get());
 
@@ -243,9 +262,10 @@ void Game::donateItem(ItemBase* item, bool silent)
         ItemBase* displaced = inventory->setItem(InventoryGroupIndexEquipment, location, item);
         candidate->recalculateStats(false);
         if (!silent) {
-            news.broadcastMessage(LocalizationSystem::makeKey("ItemDonatedTo", "%s %s", item->getDisplayName().c_str(),
-                                                         nameOf(*this, candidate).c_str()),
-                             WorldNews::MessageForeignNews, false, 0, -1, -1);
+            broadcast(links.news,
+                      LocalizationSystem::makeKey("ItemDonatedTo", "%s %s", item->getDisplayName().c_str(),
+                                                  nameOf(links.news, candidate).c_str()),
+                      false);
             silent = true;
         }
         if (!displaced)
@@ -260,41 +280,43 @@ void Game::donateItem(ItemBase* item, bool silent)
     addToLottery(item, silent);
 }
 
-void Game::collectWarmasterDonation()
+void Town::collectWarmasterDonation()
 {
-    Actor* warmaster = town.getTownNpcOfType(NpcTypeWarmaster);
+    Actor* warmaster = getTownNpcOfType(NpcTypeWarmaster);
     if (!warmaster)
         return;
     if (ItemBase* item = warmaster->getInventory()->removeItem(InventoryGroupIndexEquipment, -1))
         donateItem(item, false);
 }
 
-void Game::addToLottery(ItemBase* item, bool silent)
+void Town::addToLottery(ItemBase* item, bool silent)
 {
     if (!item)
         return;
     const int price = item->getSellPrice();
-    Actor* avatar = town.getTownNpcOfType(NpcTypeAvatar);
+    Actor* avatar = getTownNpcOfType(NpcTypeAvatar);
     if (price > 0 && avatar) {
         changeMoney(*avatar, price, gGameRules ? gGameRules->maxMoney : -1);
         if (!silent)
-            news.broadcastMessage(LocalizationSystem::makeKey("LotteryIncreased", "%s %s", formatMoney(price).c_str(),
-                                                         formatMoney(avatar->getStat(StatMoney)).c_str()),
-                             WorldNews::MessageForeignNews, false, 0, -1, -1);
+            broadcast(links.news,
+                      LocalizationSystem::makeKey("LotteryIncreased", "%s %s", formatMoney(price).c_str(),
+                                                  formatMoney(avatar->getStat(StatMoney)).c_str()),
+                      false);
     }
     delete item;
 }
 
-void Game::runLottery()
+void Town::runLottery()
 {
-    if (!gGameRules || !(gGameRules->lotteryChance > 0.0f) || !(randomFloat(1.0f, 0) < gGameRules->lotteryChance))
+    if (!gGameRules || !(gGameRules->lotteryChance > 0.0f) ||
+        !(randomFloat(1.0f, 0) < gGameRules->lotteryChance))
         return;
-    Actor* avatar = town.getTownNpcOfType(NpcTypeAvatar);
+    Actor* avatar = getTownNpcOfType(NpcTypeAvatar);
     const int pot = avatar ? avatar->getStat(StatMoney) : 0;
     if (pot <= 0)
         return;
     Array<Actor*> living;
-    for (const SafePtr<Actor>& slot : town.townNpcs)
+    for (const SafePtr<Actor>& slot : townNpcs)
         if (Actor* npc = slot.get())
             if (npc->isAlive())
                 living.push_back(npc);
@@ -306,16 +328,15 @@ void Game::runLottery()
     changeMoney(*winner, pot, gGameRules->maxMoney);
     avatar->setStat(StatMoney, 0);
     winner->changeHappiness(gGameRules->lotteryHappinessChange);
-    news.broadcastMessage(LocalizationSystem::makeKey("LotteryWinner", "%s %s",
-                                                 getEntityDisplayName(winner, true).c_str(),
-                                                 formatMoney(pot).c_str()),
-                     WorldNews::MessageForeignNews, true, 0, -1, -1);
+    broadcast(links.news,
+              LocalizationSystem::makeKey("LotteryWinner", "%s %s", nameOf(links.news, winner).c_str(),
+                                          formatMoney(pot).c_str()));
 }
 
-void Game::onContainerAttacked(Entity* container, Entity* attacker, float loudness)
+void Town::onContainerAttacked(Entity* container, Entity* attacker, float loudness)
 {
     if (attacker)
         attacker->addStatusEffectByName("StatusEffectSurprisePenalty", container, 1, false);
-    if (container)
-        sendHeardSoundEvent(container, attacker, loudness);
+    if (container && links.entities)
+        links.entities->sendHeardSoundEvent(container, attacker, loudness);
 }
