@@ -148,7 +148,7 @@ void Player::orderBomb(int targetCovenant)
     if (!planet)
         return;
     DatabaseEntry* chosen = definitions[randomInt(static_cast<int>(definitions.size()), 0)];
-    deliverOrder(*this, *vendor, gGame->createQuest(chosen, vendor, planet, nullptr, false, nullptr), price);
+    deliverOrder(*this, *vendor, gGame->getQuestBoard().createQuest(chosen, vendor, planet, nullptr, false, nullptr), price);
 }
 
 void Player::orderNewCrew()

@@ -109,7 +109,7 @@ void Game::banishNpc(Actor* npc, bool decideNow)
     if (static_cast<float>(npc->getStat(StatHappiness)) < gGameRules->renegadeHappiness) {
         DatabaseEntry* renegade = gDatabase ? gDatabase->findEntry("QuestRenegade", String(), DbTypeQuest) : nullptr;
         if (renegade && gDatabase->getEntryType(renegade) == DbTypeQuest &&
-            createQuest(renegade, npc, nullptr, nullptr, false, nullptr))
+            questBoard.createQuest(renegade, npc, nullptr, nullptr, false, nullptr))
             return;
     }
     npcLeavesTown(npc, true);
