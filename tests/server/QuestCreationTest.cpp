@@ -202,7 +202,7 @@ TEST_F(QuestCreationTest, VariantsReplaceADefinitionWithoutAChanceOfItsOwn)
         {"QuestTestPlain", "QuestTestPlain", "QuestTestPlain"},
     };
     for (const Case& c : cases) {
-        Quest* made = game().createQuest(entry(c.definition), nullptr, nullptr, nullptr, false, nullptr);
+        Quest* made = game().getQuestBoard().createQuest(entry(c.definition), nullptr, nullptr, nullptr, false, nullptr);
         EXPECT_EQ(made ? made->definitionEntry : nullptr, c.byCreateQuest ? entry(c.byCreateQuest) : nullptr)
             << c.definition;
 
@@ -225,14 +225,14 @@ TEST_F(QuestCreationTest, AnEventOnlyDefinitionEndsTheAttemptsAndIsRefused)
 
     addPlayer();
     bool refused = false;
-    EXPECT_EQ(game().createQuest(entry("QuestTestEventOnly"), nullptr, nullptr, nullptr, false, &refused), nullptr);
+    EXPECT_EQ(game().getQuestBoard().createQuest(entry("QuestTestEventOnly"), nullptr, nullptr, nullptr, false, &refused), nullptr);
     EXPECT_TRUE(refused);
-    EXPECT_NE(game().createQuest(entry("QuestTestPlain"), nullptr, nullptr, nullptr, false, &refused), nullptr);
+    EXPECT_NE(game().getQuestBoard().createQuest(entry("QuestTestPlain"), nullptr, nullptr, nullptr, false, &refused), nullptr);
     EXPECT_FALSE(refused) << "each call clears the flag first";
 
     // With tries: the first refusal ends them and reaches the caller.
     start = gRandomGenerator->getSeed(0);
-    game().createQuest(entry("QuestTestEventOnly"), nullptr, nullptr, nullptr, false, nullptr);
+    game().getQuestBoard().createQuest(entry("QuestTestEventOnly"), nullptr, nullptr, nullptr, false, nullptr);
     const int oneAttempt = drawsSince(start);
     start = gRandomGenerator->getSeed(0);
     EXPECT_EQ(game().getQuestBoard().createQuestWithTries(entry("QuestTestEventOnly"), nullptr, nullptr, nullptr, false, &refused),
@@ -341,7 +341,7 @@ TEST_F(QuestCreationTest, TheBackgroundWorldCreatesNoQuest)
         {"random quest", [&] { return game().getQuestBoard().createRandomQuest(nullptr, nullptr, -1, false, false); }},
         {"random quest of a type",
          [&] { return game().getQuestBoard().createRandomQuestOfType(QuestTypeKillMonsters, nullptr, -1); }},
-        {"quest", [&] { return game().createQuest(entry("QuestTestPlain"), nullptr, nullptr, nullptr, false, nullptr); }},
+        {"quest", [&] { return game().getQuestBoard().createQuest(entry("QuestTestPlain"), nullptr, nullptr, nullptr, false, nullptr); }},
         {"quest of a type", [&] { return game().getQuestBoard().createQuestOfType(QuestTypeKillMonsters, nullptr, nullptr); }},
         {"quest with tries",
          [&] { return game().getQuestBoard().createQuestWithTries(entry("QuestTestPlain"), nullptr, nullptr, nullptr, false, nullptr); }},

@@ -463,7 +463,7 @@ TEST_F(QuestEventsTest, AFreighterSolvesANeededItemQuestNoPlayerTookUp)
         Covenant* covenant = addCovenant(1.0f);
         Entity* planet = addPlanet(addCovenant(1.0f));
         Quest* quest =
-            game().createQuest(entry(c.definition), planet, nullptr, entry("QuestTestKarma"), false, nullptr);
+            game().getQuestBoard().createQuest(entry(c.definition), planet, nullptr, entry("QuestTestKarma"), false, nullptr);
         ASSERT_NE(quest, nullptr) << c.definition;
         const int index = quest->index;
         if (c.held) {

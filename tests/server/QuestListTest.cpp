@@ -281,20 +281,20 @@ TEST_F(QuestListTest, EventsReachTheQuestsInListOrderSkippingEmptyEntries)
         bool validOnly; // the member skips an invalid quest
         std::function<void()> send;
     } cases[] = {
-        {"gate", true, [&] { game().onGateActivated(actor, player); }},
-        {"moved", true, [&] { game().onItemMoved(nullptr, player); }},
+        {"gate", true, [&] { game().getQuestBoard().onGateActivated(actor, player); }},
+        {"moved", true, [&] { game().getQuestBoard().onItemMoved(nullptr, player); }},
         {"broken", true, [&] { game().getQuestBoard().onItemBroken(nullptr, player); }},
-        {"teleported", true, [&] { game().onPlayerTeleported(player, here, here); }},
+        {"teleported", true, [&] { game().getQuestBoard().onPlayerTeleported(player, here, here); }},
         {"scanned", true, [&] { game().onEntityScanned(player, actor); }},
-        {"vendor", true, [&] { game().offerVendorItemToQuests(actor, 15, 2); }},
-        {"starbase", false, [&] { game().onStarbaseBuilt(actor); }},
+        {"vendor", true, [&] { game().getQuestBoard().offerVendorItemToQuests(actor, 15, 2); }},
+        {"starbase", false, [&] { game().getQuestBoard().onStarbaseBuilt(actor); }},
         {"sabotage", false, [&] { game().getQuestBoard().onSabotageDone(1, player, actor); }},
         {"propaganda", false, [&] { game().getQuestBoard().onPropagandaDone(1, player, actor); }},
         {"paid", false, [&] { game().getQuestBoard().onCovenantsPaid(&a, &b); }},
         {"met", false, [&] { game().getQuestBoard().onActorsMet(actor, other); }},
-        {"projectile", false, [&] { game().onProjectileEvent(actor, other); }},
-        {"trap", false, [&] { game().onGroundTrapTriggered(player); }},
-        {"attacked", false, [&] { game().onActorAttacked(actor, player); }},
+        {"projectile", false, [&] { game().getQuestBoard().onProjectileEvent(actor, other); }},
+        {"trap", false, [&] { game().getQuestBoard().onGroundTrapTriggered(player); }},
+        {"attacked", false, [&] { game().getQuestBoard().onActorAttacked(actor, player); }},
         {"entity", false, [&] { game().getQuestBoard().onQuestEntityEvent(actor, 2, nullptr); }},
     };
     for (bool lastValid : {true, false}) {
@@ -321,7 +321,7 @@ TEST_F(QuestListTest, EventsWithoutTheirSubjectsReachNoQuest)
         const char* what;
         std::function<void()> send;
     } cases[] = {
-        {"starbase without a sentient", [&] { game().onStarbaseBuilt(nullptr); }},
+        {"starbase without a sentient", [&] { game().getQuestBoard().onStarbaseBuilt(nullptr); }},
         {"payment with one covenant", [&] { game().getQuestBoard().onCovenantsPaid(&a, nullptr); }},
         {"meeting of an actor and a player", [&] { game().getQuestBoard().onActorsMet(actor, player); }},
         {"donation to an actor that is no NPC", [&] { game().getQuestBoard().onNpcDonation(actor, player); }},
@@ -358,7 +358,7 @@ TEST_F(QuestListTest, AskingStopsAtTheFirstQuestThatDecides)
         std::function<bool()> ask;
         bool undecided; // the answer when no quest decides
     } cases[] = {
-        {"chest", [](RecordingQuest& q) { q.allowsChest = false; }, [&] { return game().canOpenChest(chest); },
+        {"chest", [](RecordingQuest& q) { q.allowsChest = false; }, [&] { return game().getQuestBoard().canOpenChest(chest); },
          true},
         {"gateUse", [](RecordingQuest& q) { q.allowsGate = false; },
          [&] { return game().getQuestBoard().canUseGateForQuests(here, here, "Gate"); }, true},
@@ -375,7 +375,7 @@ TEST_F(QuestListTest, AskingStopsAtTheFirstQuestThatDecides)
     }
 
     world.reset();
-    EXPECT_TRUE(game().canOpenChest(nullptr)) << "no quest refuses";
+    EXPECT_TRUE(game().getQuestBoard().canOpenChest(nullptr)) << "no quest refuses";
     EXPECT_TRUE(game().getQuestBoard().canUseGateForQuests(here, here, "Gate"));
     EXPECT_FALSE(game().getQuestBoard().escalateQuests(nullptr, 4, 2.0f));
 }
@@ -407,7 +407,7 @@ TEST_F(QuestListTest, AnItemSoldToAVendorLeavesItsStockOnlyWhenAQuestTakesIt)
         vendor->setStockSlot(slot, SpawnSystem::newItem(goods));
         ASSERT_NE(vendor->getStockItem(slot), nullptr);
         takeLog();
-        game().onItemSoldToVendor(vendor, nullptr, c.group, slot);
+        game().getQuestBoard().onItemSoldToVendor(vendor, nullptr, c.group, slot);
         EXPECT_EQ(takeLog(), (Notes{"0 sold", "1 sold"})) << "every valid quest hears of it";
         EXPECT_EQ(vendor->getStockItem(slot) == nullptr, c.leaves);
         vendor->removeStockItem(slot);

@@ -245,7 +245,7 @@ TEST_F(QuestNpcSolveTest, AVendorWhoStocksTheNeededItemGivesItToItsCovenant)
         stocked->level = q.level;
         vendor->setStockSlot(stockSlot, stocked);
         ASSERT_NE(vendor->getStockItem(stockSlot), nullptr);
-        game().offerVendorItemToQuests(vendor, Vendor::StockGroup, stockSlot);
+        game().getQuestBoard().offerVendorItemToQuests(vendor, Vendor::StockGroup, stockSlot);
         EXPECT_EQ(q.failed, isNeeded);
         EXPECT_EQ(q.failReason, isNeeded ? QuestFailSolvedByCovenant : QuestFailNone);
         EXPECT_EQ(vendor->getStockItem(stockSlot) == nullptr, isNeeded) << "the vendor's covenant keeps the item";

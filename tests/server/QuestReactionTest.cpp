@@ -849,10 +849,10 @@ TEST_F(QuestReactionTest, AQuestChestOpensOnceItsQuestIsComplete)
     quest->chest = questChest;
     EXPECT_FALSE(quest->allowsChestOpen(questChest));
     EXPECT_TRUE(quest->allowsChestOpen(otherChest));
-    EXPECT_FALSE(game().canOpenChest(questChest));
+    EXPECT_FALSE(game().getQuestBoard().canOpenChest(questChest));
     quest->completed = true;
     EXPECT_TRUE(quest->allowsChestOpen(questChest));
-    EXPECT_TRUE(game().canOpenChest(questChest));
+    EXPECT_TRUE(game().getQuestBoard().canOpenChest(questChest));
 }
 
 TEST_F(QuestReactionTest, ItemsProjectilesAndDeliveriesEndOnlyTheirOwnQuests)
@@ -877,13 +877,13 @@ TEST_F(QuestReactionTest, ItemsProjectilesAndDeliveriesEndOnlyTheirOwnQuests)
          Outcome::Open},
         {"its item breaks on a stranger", "ReactKeepItem",
          [&](Quest&) { game().getQuestBoard().onItemBroken(&kept, stranger); }, Outcome::Open},
-        {"its item is moved", "ReactKeepItem", [&](Quest&) { game().onItemMoved(&kept, player); },
+        {"its item is moved", "ReactKeepItem", [&](Quest&) { game().getQuestBoard().onItemMoved(&kept, player); },
          Outcome::Failed},
         {"a projectile caught in town", "ReactInfestation",
-         [&](Quest&) { game().onProjectileEvent(addActor(Position(0, Vector2(30.0f, 30.0f))), player); },
+         [&](Quest&) { game().getQuestBoard().onProjectileEvent(addActor(Position(0, Vector2(30.0f, 30.0f))), player); },
          Outcome::Advanced},
         {"a projectile caught out of town", "ReactInfestation",
-         [&](Quest&) { game().onProjectileEvent(addActor(Position(2, Vector2(30.0f, 30.0f))), player); },
+         [&](Quest&) { game().getQuestBoard().onProjectileEvent(addActor(Position(2, Vector2(30.0f, 30.0f))), player); },
          Outcome::Open},
         {"the package reaches its receiver", "ReactDelivery",
          [&](Quest& q) { EXPECT_TRUE(q.deliver(player, q.npc2.get())); }, Outcome::Complete},

@@ -461,25 +461,7 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     void onLevelActivated(int level);
     void onLevelUnloaded(int level);
 
-    // ---- Quests: the quest board's (QuestBoard.h); the entity world services and the relations ask them here ----
-    void onGateActivated(Entity* gate, Player* player) { questBoard.onGateActivated(gate, player); }
-    void onItemMoved(ItemBase* item, Player* player) { questBoard.onItemMoved(item, player); }
-    void onStarbaseBuilt(Entity* sentient) { questBoard.onStarbaseBuilt(sentient); }
-    bool isItemNeededByQuests(const ItemBase* item) const { return questBoard.isItemNeededByQuests(item); }
-    bool isItemWantedByVendorQuest(const Entity* vendor, const ItemBase* item) const
-    {
-        return questBoard.isItemWantedByVendorQuest(vendor, item);
-    }
-    void offerVendorItemToQuests(Entity* vendor, int group, int slot)
-    {
-        questBoard.offerVendorItemToQuests(vendor, group, slot);
-    }
-    void onItemSoldToVendor(Entity* vendor, Entity* seller, int group, int slot)
-    {
-        questBoard.onItemSoldToVendor(vendor, seller, group, slot);
-    }
-    bool canOpenChest(Entity* chest) { return questBoard.canOpenChest(chest); }
-    void onProjectileEvent(Entity* projectile, Entity* entity) { questBoard.onProjectileEvent(projectile, entity); }
+    // ---- Quests: the quest board's (QuestBoard.h); the relations ask them here ----
     // What the covenants' relations ask of the quests.
     bool escalateQuests(Entity* entity, int questTypeIndex, float seconds) override
     {
@@ -495,35 +477,12 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     {
         questBoard.onCovenantEntityEvent(covenant, entity);
     }
+    void onCovenantsMet(Covenant* a, Covenant* b) override { questBoard.onCovenantsMet(a, b); }
+    bool isQuestInAnyJournal(int index) const override { return questBoard.isQuestInAnyJournal(index); }
     // A chest that tells the world it was opened: a level's bonus chest
     // marks its level; any other reaches the open quests as a used object.
     void onEntityScanned(Entity* scanner, Entity* entity);
-    void onPlayerTeleported(Player* player, const Position& from, const Position& to)
-    {
-        questBoard.onPlayerTeleported(player, from, to);
-    }
-    void onGroundTrapTriggered(Entity* entity) { questBoard.onGroundTrapTriggered(entity); }
-    void onActorAttacked(Entity* actor, Entity* attacker) { questBoard.onActorAttacked(actor, attacker); }
-    void onItemUsedOnNpc(const ItemBase* item, Entity* npc) { questBoard.onItemUsedOnNpc(item, npc); }
-    // It reacts once the item is picked up (a status effect on the taker).
-    Quest* findQuestOfItem(const ItemBase* item, const Entity* ground) const
-    {
-        return questBoard.findQuestOfItem(item, ground);
-    }
-    void onCovenantsMet(Covenant* a, Covenant* b) override { questBoard.onCovenantsMet(a, b); }
     Quest* getQuest(int index) const { return questBoard.getQuest(index); }
-    void onKilledForQuests(Player* player, Entity* entity) { questBoard.onKilledForQuests(player, entity); }
-    void getQuestsOfNpc(const Actor* actor, int extra, Array<int>& out) const
-    {
-        questBoard.getQuestsOfNpc(actor, extra, out);
-    }
-    void onSentientResurrected(Entity* sentient) { questBoard.onSentientResurrected(sentient); }
-    bool isQuestInAnyJournal(int index) const override { return questBoard.isQuestInAnyJournal(index); }
-    Quest* createQuest(DatabaseEntry* definition, Entity* giverEntity, Entity* targetEntity, DatabaseEntry* extraEntry,
-                       bool itemQuest, bool* refused, bool hidden = false)
-    {
-        return questBoard.createQuest(definition, giverEntity, targetEntity, extraEntry, itemQuest, refused, hidden);
-    }
 
     // ---- Win tests (GameWinTests.cpp; the covenant picks are the relations part's) ----
     // The surviving covenant made from the "Covenant" entry of that name.

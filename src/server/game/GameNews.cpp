@@ -221,7 +221,7 @@ bool Game::onPlanetDiscovered(Entity* planet, Entity* discoverer)
         if (!isStanding(covenant) || !covenant->isComputerRun() || covenant->knowsPlanet(planet))
             continue;
         if (Entity* giver = covenant->getRandomPlanet(nullptr))
-            createQuest(entry, giver, planet, nullptr, false, nullptr);
+            questBoard.createQuest(entry, giver, planet, nullptr, false, nullptr);
     }
     if (gGameRules)
         addLegendPoints(gGameRules->legendChangePlanetDiscovered);
@@ -243,7 +243,7 @@ bool Game::onTechnologyDiscovered(Entity* sentient, ItemBase* item)
         Covenant* covenant = getCovenant(i);
         if (!isStanding(covenant) || !covenant->canResearch(technology))
             continue;
-        createQuest(entry, covenant->getRandomPlanet(nullptr), nullptr, technology, false, nullptr);
+        questBoard.createQuest(entry, covenant->getRandomPlanet(nullptr), nullptr, technology, false, nullptr);
     }
     const String name = gGameRules ? gGameRules->getItemQualityName(technology) : item->getDisplayName();
     broadcastNews(*this, LocalizationSystem::makeKey("DiscoveredXTechnology", "%s %d", name.c_str(),

@@ -142,7 +142,7 @@ void Game::createStartingQuests()
     if (town.countLivingTownNpcs() <= 2) {
         // A town this small has one story only: rebuilding it.
         if (DatabaseEntry* entry = questEntryNamed("BaseQuestTownDestroyed"))
-            if (createQuest(entry, nullptr, nullptr, nullptr, false, nullptr)) {
+            if (questBoard.createQuest(entry, nullptr, nullptr, nullptr, false, nullptr)) {
                 questBoard.startingQuestsPending = false;
                 return;
             }
@@ -164,7 +164,7 @@ void Game::createStartingQuests()
     }
     for (int i = 0; i < gWorld->getNumBeginningQuests(); ++i)
         if (DatabaseEntry* entry = questEntryNamed(gWorld->getBeginningQuest(i)))
-            createQuest(entry, nullptr, nullptr, nullptr, false, nullptr);
+            questBoard.createQuest(entry, nullptr, nullptr, nullptr, false, nullptr);
     // Pairs of quest name and covenant definition name.
     for (int i = 0; i + 1 < gWorld->getNumBeginningQuestCovenants(); i += 2) {
         DatabaseEntry* entry = questEntryNamed(gWorld->getBeginningQuestCovenant(i));
@@ -173,7 +173,7 @@ void Game::createStartingQuests()
         Covenant* covenant = findCovenantByDefinitionName(gWorld->getBeginningQuestCovenant(i + 1));
         Entity* planet = covenant ? covenant->getRandomPlanet(nullptr) : nullptr;
         if (planet)
-            createQuest(entry, planet, nullptr, nullptr, false, nullptr);
+            questBoard.createQuest(entry, planet, nullptr, nullptr, false, nullptr);
         else
             questBoard.createRandomQuest(entry, nullptr, -1, false, false);
     }
@@ -271,7 +271,7 @@ void Game::updateKarmaQuests()
             if (!entry)
                 continue;
             bool refused = false;
-            if (createQuest(entry, planet, nullptr, nullptr, false, &refused) || refused)
+            if (questBoard.createQuest(entry, planet, nullptr, nullptr, false, &refused) || refused)
                 return;
         }
     };
@@ -344,7 +344,7 @@ void Game::onActorKilled(Actor* dead, Entity* killer)
                 else if (randomFloat(1.0f, playStream) < 0.5f)
                     name = "QuestRescuePowerPlant";
                 if (DatabaseEntry* entry = questEntryNamed(name))
-                    createQuest(entry, nullptr, dead, nullptr, false, nullptr);
+                    questBoard.createQuest(entry, nullptr, dead, nullptr, false, nullptr);
             }
         }
     }
@@ -374,11 +374,11 @@ void Game::onActorKilled(Actor* dead, Entity* killer)
     if (byPlayer) {
         if (rollBelow(rules.monsterKilledWarOnTownChance))
             if (DatabaseEntry* entry = questEntryNamed("BaseQuestWarAgainstTown"))
-                createQuest(entry, dead, nullptr, nullptr, false, nullptr);
+                questBoard.createQuest(entry, dead, nullptr, nullptr, false, nullptr);
     } else if (dynamic_cast<Actor*>(killer)) {
         if (rollBelow(rules.monsterKilledMonsterWarChance))
             if (DatabaseEntry* entry = questEntryNamed("BaseQuestWar"))
-                createQuest(entry, dead, killer, nullptr, false, nullptr);
+                questBoard.createQuest(entry, dead, killer, nullptr, false, nullptr);
     }
 
     // A covenant hears of a threat killed near what it holds.

@@ -463,7 +463,7 @@ bool GameWorldServices::isItemNeededByQuests(const ItemBase* item) const
 
 bool GameWorldServices::isItemWantedByVendorQuest(const Entity* vendor, const ItemBase* item) const
 {
-    return game.isItemWantedByVendorQuest(vendor, item);
+    return game.getQuestBoard().isItemWantedByVendorQuest(vendor, item);
 }
 
 void GameWorldServices::getQuestsOfNpc(const Actor* actor, int extra, Array<int>& out) const
@@ -514,7 +514,7 @@ void GameWorldServices::givePlayerItemFromEntry(DatabaseEntry* entry, const Play
 Quest* GameWorldServices::createQuest(DatabaseEntry* definition, Entity* giverEntity, Entity* targetEntity,
                                       DatabaseEntry* extraEntry, bool itemQuest, bool* refused, bool hidden)
 {
-    return game.createQuest(definition, giverEntity, targetEntity, extraEntry, itemQuest, refused, hidden);
+    return game.getQuestBoard().createQuest(definition, giverEntity, targetEntity, extraEntry, itemQuest, refused, hidden);
 }
 
 int GameWorldServices::getMaxRaidGroupSize() const
@@ -544,7 +544,7 @@ void GameWorldServices::addUnlock(const String& name)
 
 void GameWorldServices::onActorAttacked(Entity* actor, Entity* attacker)
 {
-    game.onActorAttacked(actor, attacker);
+    game.getQuestBoard().onActorAttacked(actor, attacker);
 }
 
 void GameWorldServices::onPlayerDied(Player* player, Entity* killer)
@@ -554,7 +554,7 @@ void GameWorldServices::onPlayerDied(Player* player, Entity* killer)
 
 void GameWorldServices::onKilledForQuests(Player* player, Entity* entity)
 {
-    game.onKilledForQuests(player, entity);
+    game.getQuestBoard().onKilledForQuests(player, entity);
 }
 
 void GameWorldServices::shareScore(const Entity* source, int amount)
@@ -589,7 +589,7 @@ void GameWorldServices::announceDeath(Entity* dead, Entity* killer, bool quiet)
 
 void GameWorldServices::onSentientResurrected(Entity* sentient)
 {
-    game.onSentientResurrected(sentient);
+    game.getQuestBoard().onSentientResurrected(sentient);
 }
 
 void GameWorldServices::upgradeKiller(Sentient* killer, Entity* victim)
@@ -599,7 +599,7 @@ void GameWorldServices::upgradeKiller(Sentient* killer, Entity* victim)
 
 void GameWorldServices::onStarbaseBuilt(Entity* sentient)
 {
-    game.onStarbaseBuilt(sentient);
+    game.getQuestBoard().onStarbaseBuilt(sentient);
 }
 
 void GameWorldServices::onNpcQuarrel(Actor* npc, Actor* other)
@@ -634,22 +634,22 @@ void GameWorldServices::deliverNeededItem(Entity* planet, Covenant* covenant, fl
 
 void GameWorldServices::onItemMoved(ItemBase* item, Player* player)
 {
-    game.onItemMoved(item, player);
+    game.getQuestBoard().onItemMoved(item, player);
 }
 
 void GameWorldServices::onItemUsedOnNpc(const ItemBase* item, Entity* npc)
 {
-    game.onItemUsedOnNpc(item, npc);
+    game.getQuestBoard().onItemUsedOnNpc(item, npc);
 }
 
 void GameWorldServices::onItemSoldToVendor(Entity* vendor, Entity* seller, int group, int slot)
 {
-    game.onItemSoldToVendor(vendor, seller, group, slot);
+    game.getQuestBoard().onItemSoldToVendor(vendor, seller, group, slot);
 }
 
 void GameWorldServices::offerVendorItemToQuests(Entity* vendor, int group, int slot)
 {
-    game.offerVendorItemToQuests(vendor, group, slot);
+    game.getQuestBoard().offerVendorItemToQuests(vendor, group, slot);
 }
 
 void GameWorldServices::collectWarmasterDonation()
@@ -954,7 +954,7 @@ void GameWorldServices::bindToJumpGate(Player* player, int level)
 
 void GameWorldServices::onGateActivated(Entity* gate, Player* player)
 {
-    game.onGateActivated(gate, player);
+    game.getQuestBoard().onGateActivated(gate, player);
 }
 
 void GameWorldServices::onTeleportStoneUsed(Player* player)
@@ -970,7 +970,7 @@ void GameWorldServices::onGateCreated()
 
 bool GameWorldServices::canOpenChest(Entity* chest)
 {
-    return game.canOpenChest(chest);
+    return game.getQuestBoard().canOpenChest(chest);
 }
 
 void GameWorldServices::onContainerAttacked(Entity* container, Entity* attacker, float loudness)
@@ -996,7 +996,7 @@ void GameWorldServices::onSuperSecretFound(Entity* finder)
 
 void GameWorldServices::onPlayerTeleported(Player* player, const Position& from, const Position& to)
 {
-    game.onPlayerTeleported(player, from, to);
+    game.getQuestBoard().onPlayerTeleported(player, from, to);
 }
 
 void GameWorldServices::onDungeonDepthReached(Player* player)
@@ -1006,12 +1006,12 @@ void GameWorldServices::onDungeonDepthReached(Player* player)
 
 void GameWorldServices::onProjectileEvent(Entity* projectile, Entity* entity)
 {
-    game.onProjectileEvent(projectile, entity);
+    game.getQuestBoard().onProjectileEvent(projectile, entity);
 }
 
 void GameWorldServices::onGroundTrapTriggered(Entity* entity)
 {
-    game.onGroundTrapTriggered(entity);
+    game.getQuestBoard().onGroundTrapTriggered(entity);
 }
 
 void GameWorldServices::fireTrigger(Entity* activator, Entity* source, const String& name)

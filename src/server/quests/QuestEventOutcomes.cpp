@@ -144,7 +144,7 @@ void Quest::recruitTurnsRenegade()
     DatabaseEntry* entry = gDatabase ? gDatabase->findEntry("QuestRenegade", String(), DbTypeQuest) : nullptr;
     if (!npc || !entry)
         return;
-    if (gGame->createQuest(entry, npc, nullptr, nullptr, false, nullptr))
+    if (gGame->getQuestBoard().createQuest(entry, npc, nullptr, nullptr, false, nullptr))
         announce(*this, LocalizationSystem::makeKey("QuestEventRecruitRenegade", "%s %s", own.c_str(),
                                                     gGame->getEntityDisplayName(npc).c_str()));
 }

@@ -400,7 +400,7 @@ class QuestPlayerServices final : public PlayerQuests {
         if (!planet)
             return;
         DatabaseEntry* chosen = definitions[randomInt(static_cast<int>(definitions.size()), 0)];
-        deliverOrder(player, *vendor, gGame->createQuest(chosen, vendor, planet, nullptr, false, nullptr),
+        deliverOrder(player, *vendor, gGame->getQuestBoard().createQuest(chosen, vendor, planet, nullptr, false, nullptr),
                      price);
     }
 
