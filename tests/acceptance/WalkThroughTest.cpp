@@ -946,8 +946,12 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
                                           << run.failureReport();
                     double map[2][2];
                     if (!screenToWorld(map)) {
-                        const double dx = flights.empty() ? 1.0 : -flights.front().sy;
-                        const double dy = flights.empty() ? 0.0 : flights.front().sx;
+                        // Across the one flight known; a hop that met a
+                        // wall teaches nothing, so the next tries anew.
+                        const double turn = hops * 2.1;
+                        const double side = hops % 2 ? -1.0 : 1.0;
+                        const double dx = flights.empty() ? std::cos(turn) : -flights.front().sy * side;
+                        const double dy = flights.empty() ? std::sin(turn) : flights.front().sx * side;
                         learningHop(dx, dy, around, {150.0, 100.0, 200.0, 60.0});
                         continue;
                     }
