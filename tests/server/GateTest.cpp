@@ -233,7 +233,7 @@ TEST_F(GateTest, ASavedPlayerGateKeepsItsTarget)
     world.reset();
     game().worldReady = false;
     ASSERT_TRUE(game().getWorldSave().readWorld(worldFile));
-    auto* loaded = dynamic_cast<Gate*>(game().getEntity(mineNumber));
+    auto* loaded = dynamic_cast<Gate*>(game().getEntityTable().getEntity(mineNumber));
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->getGateType(), GateTypePlayer);
     EXPECT_TRUE(loaded->isUsed());
@@ -301,7 +301,7 @@ TEST_F(GateTest, AnUprisingBlocksEveryWayHomeOverItsSystem)
     ASSERT_NE(entry, nullptr);
     auto* quest = new Quest;
     quest->setUp(entry, 5, 7, game().getGameTime(), nullptr);
-    game().addQuest(quest, nullptr);
+    game().getQuestBoard().addQuest(quest, nullptr);
     quest->refused = false;
     quest->failed = false;
     quest->completed = false;

@@ -156,7 +156,7 @@ TEST_F(EarthquakeTest, CracksTakeTheirWeaknessFromTheRulesLists)
     game().weakenGround(crack, spot, spot, 50.0f);
     Entity* grown = nullptr;
     for (int slot = 0; slot < MaxGameEntities; ++slot)
-        if (Entity* entity = game().getEntity(slot))
+        if (Entity* entity = game().getEntityTable().getEntity(slot))
             if (entity->getDatabaseEntry() && entity->getDatabaseEntry()->getName() == "ObjectGroundCrack2")
                 grown = entity;
     ASSERT_NE(grown, nullptr);
@@ -176,7 +176,7 @@ TEST_F(EarthquakeTest, ACreatureMadeAsWeakGroundNeverRespawns)
     game().objectKindOf = nullptr;
     Actor* made = nullptr;
     for (int slot = 0; slot < MaxGameEntities; ++slot)
-        if (auto* actor = dynamic_cast<Actor*>(game().getEntity(slot)))
+        if (auto* actor = dynamic_cast<Actor*>(game().getEntityTable().getEntity(slot)))
             made = actor;
     ASSERT_NE(made, nullptr);
     EXPECT_FALSE(made->spawnedNaturally);

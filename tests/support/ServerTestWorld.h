@@ -290,7 +290,7 @@ class ServerTestWorld {
     template <class T = Quest> T* placeQuest(const char* name, int required = 0, int level = 5)
     {
         T* quest = makeQuest<T>(name, required, level);
-        game().addQuest(quest, nullptr);
+        game().getQuestBoard().addQuest(quest, nullptr);
         return quest;
     }
 
@@ -322,7 +322,7 @@ class ServerTestWorld {
     {
         int count = 0;
         for (int slot = 0; slot < MaxGameEntities; ++slot)
-            if (Entity* entity = game().getEntity(slot))
+            if (Entity* entity = game().getEntityTable().getEntity(slot))
                 if (entity->isPlanet() && entity->getCovenantIndex() == covenantIndex)
                     ++count;
         return count;

@@ -45,6 +45,16 @@ CovenantRegistry* covenantRegistry()
     return gGame ? &gGame->getCovenants() : nullptr;
 }
 
+CovenantRelations* covenantRelations()
+{
+    return gGame ? &gGame->getCovenantRelations() : nullptr;
+}
+
+CovenantWorld* covenantWorld()
+{
+    return gGame;
+}
+
 PlayerRoster* playerRoster()
 {
     return gGame ? &gGame->getPlayerRoster() : nullptr;
@@ -73,6 +83,11 @@ LevelState* gameLevels()
 Town* gameTown()
 {
     return gGame ? &gGame->getTown() : nullptr;
+}
+
+ServerConnection* serverConnection()
+{
+    return gGame ? gGame->getConnection() : nullptr;
 }
 
 PersistentGalaxy* persistentGalaxy()
@@ -243,19 +258,16 @@ void Game::getWeatherAt(const Position& position, float& strength, Vector2& wind
         weather->getWeatherAt(position, strength, wind);
 }
 
-Quest* Game::deleteQuest(Quest* quest)
+void Game::onEntityScanned(Entity* scanner, Entity* entity)
 {
-    if (!quest)
-        return nullptr;
-    // Only a quest of the list has changed the world.
-    if (questBoard.quests.find(quest) != -1)
-        quest->cleanUp();
-    Quest* result = quest->detach();
-    int at = questBoard.quests.find(quest);
-    if (at != -1)
-        questBoard.quests[at] = nullptr;
-    delete quest;
-    return result == quest ? nullptr : result;
+    // A level's bonus chest only marks its level as having given it.
+    if (const auto* chest = dynamic_cast<const Chest*>(entity); chest && chest->isBonusChest()) {
+        const int level = chest->getPosition().level;
+        if (level >= 0 && level < static_cast<int>(levelState.bonusChestOpened.size()))
+            levelState.bonusChestOpened[level] = true;
+        return;
+    }
+    questBoard.onEntityScanned(scanner, entity);
 }
 
 int Game::getEntityNumber(const Entity* entity)
@@ -310,13 +322,6 @@ void Game::onLevelUnloaded(int level)
     levelState.activatedLevels.remove(level);
 }
 
-// ---- EntityWorld ----
-
-void Game::updateEntityPosition(Entity& entity, const Position& oldPosition, const Position& newPosition)
-{
-    onEntityMoved(&entity, oldPosition, newPosition);
-}
-
 void WorldNews::sendToPlayersNear(const String& line, const Position& position, float distance, Entity* alwaysTo)
 {
     for (Player* player : game.getPlayerRoster().players) {
@@ -327,37 +332,4 @@ void WorldNews::sendToPlayersNear(const String& line, const Position& position, 
     }
     if (Player* player = dynamic_cast<Player*>(alwaysTo))
         sendToPlayer(player, line);
-}
-
-void Game::playSoundAt(const String& name, int entityNumber, const Position& position, float range, int value)
-{
-    if (connection)
-        connection->playSoundAt(name, entityNumber, position, range, value);
-}
-
-int Game::getNumLevels() const
-{
-    return gWorld ? gWorld->getNumLevels() : 0;
-}
-
-int Game::getMonsterLevel(int levelIndex) const
-{
-    Level* level = gWorld ? gWorld->getLevel(levelIndex) : nullptr;
-    return level ? level->monsterLevel : 1;
-}
-
-bool Game::hasStarLanes() const
-{
-    return gWorld && gWorld->usesStarLanes();
-}
-
-bool Game::isEntityVisible(Entity& entity, Entity& player)
-{
-    return connection && connection->isEntityVisible(entity, player);
-}
-
-void Game::publishModel(const String& name, ResourceHandle& out)
-{
-    if (!connection || !connection->registerHandle(name, out))
-        EntityWorld::publishModel(name, out);
 }

@@ -96,7 +96,7 @@ Covenant* covenantArg(Game& game, const CommandArgs& args, size_t i)
 
 Entity* entityArg(Game& game, const CommandArgs& args, size_t i)
 {
-    return i < args.size() ? game.getEntity(intArg(args, i)) : nullptr;
+    return i < args.size() ? game.getEntityTable().getEntity(intArg(args, i)) : nullptr;
 }
 
 bool usableEntityArg(Game& game, Player* player, const CommandArgs& args, size_t i, const char* what,

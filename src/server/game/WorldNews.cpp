@@ -71,7 +71,7 @@ bool WorldNews::sendMessageNear(const String& text, int type, const Position& po
 {
     if (isDropped(type))
         return false;
-    game.sendToPlayersNear(makeMessageLine(text, type, quiet, category, covenantA, covenantB), position, distance,
+    sendToPlayersNear(makeMessageLine(text, type, quiet, category, covenantA, covenantB), position, distance,
                       nullptr);
     return true;
 }
@@ -159,6 +159,15 @@ void WorldNews::sendCovenantStatementToPlayers(Covenant* addressed, Covenant* sp
         return;
     for (Player* player : game.getPlayerRoster().players)
         sendCovenantStatement(player, speaker, statement);
+}
+
+int WorldNews::playSoundToAllPlayers(const String& sound, float range, int value)
+{
+    ServerConnection* connection = game.getConnection();
+    for (Player* player : game.getPlayerRoster().players)
+        if (player && connection)
+            connection->playSoundAt(sound, player->getEntityNumber(), player->getPosition(), range, value);
+    return game.getPlayerRoster().getNumPlayerSlots();
 }
 
 WorldNews* worldNews()
