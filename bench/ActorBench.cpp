@@ -142,12 +142,12 @@ void BM_ActorActiveUpdate(benchmark::State& state)
             actor->think(frameSeconds);
     };
     for (int i = 0; i < warmUpFrames; ++i) {
-        gGame->updateEvents(frameSeconds);
+        gGame->getTimedEvents().updateEvents(frameSeconds);
         frame();
     }
     for (auto _ : state) {
         state.PauseTiming();
-        gGame->updateEvents(frameSeconds);
+        gGame->getTimedEvents().updateEvents(frameSeconds);
         state.ResumeTiming();
         frame();
     }

@@ -111,7 +111,7 @@ std::vector<Entity*> scatter(Game& game, const Position& centre, float extent, i
 
 void removeProjectiles(Game& game)
 {
-    game.updateEvents(frameSeconds);
+    game.getTimedEvents().updateEvents(frameSeconds);
     for (int slot = 0; slot < MaxGameEntities; ++slot)
         if (auto* projectile = dynamic_cast<Projectile*>(game.getEntityTable().getEntity(slot)))
             game.removeEntity(projectile, true);
@@ -206,7 +206,7 @@ void BM_RingDamageStep(benchmark::State& state)
     for (auto _ : state) {
         ring->think(frameSeconds);
         state.PauseTiming();
-        game.updateEvents(frameSeconds);
+        game.getTimedEvents().updateEvents(frameSeconds);
         state.ResumeTiming();
     }
     reportPerObject(state, 1);

@@ -128,7 +128,7 @@ TEST_F(ServerFrameTest, TheJoinTellsTheClientWhereItsShipStandsAndWaitsForItsWor
 {
     // A client that has not yet heard where its ship stands reports the
     // level's corner; the ship stays where the server put it.
-    gGame->registerCommands();
+    gGame->getClientCommands().registerCommands();
     const NetAddress address = peerA;
     t.w.fromPeer(address, joinMessage("Ann"));
     ClientData* client = t.w.server->findClientByAddress(address);

@@ -215,7 +215,7 @@ TEST_F(AttachmentTest, AFullTableRefusesAnAttachmentAndKeepsNothingOfIt)
     EXPECT_EQ(game().countEntities(), MaxGameEntities);
     runFor(1.05f);
     EXPECT_EQ(gEventSystem->getPoolSize(), pooled) << "the refused entity's own events were dropped";
-    EXPECT_TRUE(game().events.empty());
+    EXPECT_TRUE(game().getTimedEvents().queued().empty());
 }
 
 } // namespace

@@ -706,7 +706,7 @@ TEST_F(ChestTest, ATriggerWithAnUnlockGrantsItOnlyToThePlayerWhoSetsItOff)
 
 TEST_F(ChestTest, ARaisedStatueStandsInTown)
 {
-    game().raiseStatue(player);
+    game().getPlayerEvents().raiseStatue(player);
     EXPECT_EQ(entitiesOf("ChestStatueMale").size() + entitiesOf("ChestStatueFemale").size(), 1u);
 }
 

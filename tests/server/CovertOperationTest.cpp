@@ -423,7 +423,7 @@ TEST_F(CovertOperationTest, APlayersOperationCompletesTheQuestOnItsPlanet)
                                     gGameRules->getPropagandaTime(RumorPlanningWellCrafted)) +
                            1.0f;
         for (int attempt = 0; attempt < 40 && !tookEffect(); ++attempt) {
-            game().executeClientCommand(line, nullptr, player);
+            game().getClientCommands().executeClientCommand(line, nullptr, player);
             world.tick(wait);
         }
         ASSERT_TRUE(tookEffect());

@@ -64,7 +64,7 @@ class EntityTimedChangesTest : public ScriptedEntityTest {
     {
         Event* type = gEventSystem->findEvent(eventName);
         int count = 0;
-        for (Event* event : game().events)
+        for (Event* event : game().getTimedEvents().queued())
             if (event->target.get() == entity && !event->cancelled && Event::isType(event, type))
                 ++count;
         return count;
@@ -140,7 +140,7 @@ TEST_F(EntityTimedChangesTest, FadingOutAndRemovingTwiceRemovesOnce)
         runFor(time * 0.2f + ServerTestWorld::tickSeconds);
         EXPECT_FALSE(entity) << "deleted once the fade has run";
         EXPECT_EQ(game().getEntityTable().getEntity(number), nullptr);
-        EXPECT_TRUE(game().events.empty()) << "the rest of its fade was dropped";
+        EXPECT_TRUE(game().getTimedEvents().queued().empty()) << "the rest of its fade was dropped";
     }
 }
 

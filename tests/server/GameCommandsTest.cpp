@@ -86,7 +86,7 @@ class GameCommandsTest : public testing::Test {
 
     String number(const Entity* entity) { return formatString("%d", entity->getEntityNumber()); }
 
-    void run(const String& line, Player* sender) { game().executeClientCommand(line, nullptr, sender); }
+    void run(const String& line, Player* sender) { game().getClientCommands().executeClientCommand(line, nullptr, sender); }
     void run(const String& line) { run(line, player); }
 
     const std::vector<String>& linesOf(const Player* p) { return world.connection.linesOf(p); }
@@ -236,7 +236,7 @@ TEST_F(GameCommandsTest, RegistersTheClientCommandTable)
 
     // A second world keeps the table it finds, without a word.
     const int errors = world.log().count(LogErrorLevel);
-    game().registerCommands();
+    game().getClientCommands().registerCommands();
     EXPECT_EQ(world.log().count(LogErrorLevel), errors);
 }
 
@@ -423,7 +423,7 @@ TEST_F(GameCommandsTest, SpyActionsStartATimerOnThePlayer)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         world.connection.clear();
-        game().cancelMatchingEvents(player, propaganda);
+        game().getTimedEvents().cancelMatchingEvents(player, propaganda);
         run(c.line);
         std::vector<String> timers, refusals;
         for (const String& line : linesOf(player)) {
@@ -436,10 +436,10 @@ TEST_F(GameCommandsTest, SpyActionsStartATimerOnThePlayer)
         if (*c.timer) {
             ASSERT_EQ(timers.size(), 1u);
             EXPECT_EQ(timers[0], formatString(c.timer, me.c_str()));
-            EXPECT_TRUE(game().hasPendingEvent(propaganda, player));
+            EXPECT_TRUE(game().getTimedEvents().hasPendingEvent(propaganda, player));
         } else {
             EXPECT_TRUE(timers.empty());
-            EXPECT_FALSE(game().hasPendingEvent(propaganda, player));
+            EXPECT_FALSE(game().getTimedEvents().hasPendingEvent(propaganda, player));
         }
     }
 }
@@ -622,10 +622,10 @@ TEST_F(GameCommandsTest, EntityInfoPrintsOnlyForTheHost)
 {
     Player* guest = world.addPlayer(Position(1, Vector2(300.0f, 300.0f)));
     auto* thing = add(new Thing, Position(1, Vector2(500.0f, 500.0f)));
-    game().executeClientCommand("entityInfo " + number(thing), nullptr, guest);
-    game().executeClientCommand("entityInfo " + number(thing), nullptr, nullptr);
+    game().getClientCommands().executeClientCommand("entityInfo " + number(thing), nullptr, guest);
+    game().getClientCommands().executeClientCommand("entityInfo " + number(thing), nullptr, nullptr);
     EXPECT_EQ(thing->prints, 0);
-    game().executeClientCommand("entityInfo " + number(thing), nullptr, player);
+    game().getClientCommands().executeClientCommand("entityInfo " + number(thing), nullptr, player);
     EXPECT_EQ(thing->prints, 1);
 }
 
@@ -672,8 +672,8 @@ TEST_F(GameCommandsTest, ChatIsEscapedAndWorksWithoutAPlayer)
 {
     world.connection.names[player] = "Vex";
     run("chat \"hi\\\" ; quit\"");
-    game().executeClientCommand("chat \"\"", nullptr, nullptr);
-    game().executeClientCommand("chat later", nullptr, nullptr);
+    game().getClientCommands().executeClientCommand("chat \"\"", nullptr, nullptr);
+    game().getClientCommands().executeClientCommand("chat later", nullptr, nullptr);
     ASSERT_EQ(world.connection.toAllClients.size(), 2u);
     String name;
     CommandArgs args;

@@ -109,7 +109,7 @@ TEST_F(GameEventsTest, AnEventIsDeliveredByTheUpdateInWhichItFallsDue)
         EXPECT_TRUE(ticker->received.empty());
         world.tick();
         EXPECT_EQ(ticker->received, std::vector<int>{7});
-        EXPECT_TRUE(game().events.empty());
+        EXPECT_TRUE(game().getTimedEvents().queued().empty());
         EXPECT_EQ(pool(), pooled + 1) << "the delivered event is pooled again";
     }
 }
@@ -124,10 +124,10 @@ TEST_F(GameEventsTest, AnEventAHandlerQueuesWaitsForTheNextUpdate)
     later->queueEvent(Ticker::makePing(9), 1.0f);
     world.tick();
     EXPECT_EQ(ticker->received, std::vector<int>{1});
-    EXPECT_EQ(game().events.size(), 2u);
+    EXPECT_EQ(game().getTimedEvents().queued().size(), 2u);
     world.tick();
     EXPECT_EQ(ticker->received, (std::vector<int>{1, 2}));
-    EXPECT_EQ(game().events.size(), 1u);
+    EXPECT_EQ(game().getTimedEvents().queued().size(), 1u);
     EXPECT_TRUE(later->received.empty());
 }
 
@@ -142,10 +142,10 @@ TEST_F(GameEventsTest, AnEventCancelledByAnEarlierHandlerOfThePassIsNotDelivered
     world.tick();
     EXPECT_EQ(first->received, std::vector<int>{1});
     EXPECT_TRUE(second->received.empty());
-    EXPECT_EQ(game().events.size(), 1u) << "the cancelled event waits for the next update";
+    EXPECT_EQ(game().getTimedEvents().queued().size(), 1u) << "the cancelled event waits for the next update";
     world.tick();
     EXPECT_TRUE(second->received.empty());
-    EXPECT_TRUE(game().events.empty());
+    EXPECT_TRUE(game().getTimedEvents().queued().empty());
     EXPECT_EQ(pool(), pooled + 2);
 }
 
@@ -159,26 +159,26 @@ TEST_F(GameEventsTest, ACancelledEventGoesBackToThePoolUndelivered)
     const int pooled = pool();
 
     // Only the ping of that target: not the other type, not the bystander's.
-    EXPECT_TRUE(game().cancelMatchingEvents(ticker, Ticker::ping));
-    EXPECT_FALSE(game().cancelMatchingEvents(ticker, Ticker::ping)) << "already cancelled";
+    EXPECT_TRUE(game().getTimedEvents().cancelMatchingEvents(ticker, Ticker::ping));
+    EXPECT_FALSE(game().getTimedEvents().cancelMatchingEvents(ticker, Ticker::ping)) << "already cancelled";
     EXPECT_FALSE(ticker->hasQueuedEvent(Ticker::ping));
     EXPECT_TRUE(ticker->hasQueuedEvent(Ticker::other));
-    EXPECT_EQ(game().events.size(), 3u) << "kept until the next update";
+    EXPECT_EQ(game().getTimedEvents().queued().size(), 3u) << "kept until the next update";
 
     world.tick();
     EXPECT_TRUE(ticker->received.empty()) << "the other type has no handler";
     EXPECT_EQ(bystander->received, std::vector<int>{3});
     EXPECT_EQ(pool(), pooled + 3);
-    EXPECT_TRUE(game().events.empty());
+    EXPECT_TRUE(game().getTimedEvents().queued().empty());
 
     // Cancelling everything of a listener.
     ticker->queueEvent(Ticker::makePing(4), 0.1f);
-    game().cancelEventsFor(ticker);
+    game().getTimedEvents().cancelEventsFor(ticker);
     world.tick();
     world.tick();
     world.tick();
     EXPECT_TRUE(ticker->received.empty());
-    EXPECT_TRUE(game().events.empty());
+    EXPECT_TRUE(game().getTimedEvents().queued().empty());
 }
 
 TEST_F(GameEventsTest, AnEventForADeletedTargetIsNeverDelivered)
@@ -200,7 +200,7 @@ TEST_F(GameEventsTest, AnEventForADeletedTargetIsNeverDelivered)
         for (int tick = 0; tick < 4; ++tick)
             world.tick();
         EXPECT_TRUE(allDeliveries.empty());
-        EXPECT_TRUE(game().events.empty());
+        EXPECT_TRUE(game().getTimedEvents().queued().empty());
         EXPECT_EQ(pool(), pooled + 1);
     }
 }
@@ -215,13 +215,13 @@ TEST_F(GameEventsTest, FindingAPendingEventRewindsItAndLeavesItQueued)
     event->resetPosition();
     ASSERT_EQ(event->readInt(32), 42); // the read position moves on
 
-    Event* found = game().findPendingEvent(Ticker::ping, ticker);
+    Event* found = game().getTimedEvents().findPendingEvent(Ticker::ping, ticker);
     ASSERT_EQ(found, event);
     EXPECT_EQ(found->readInt(32), 42) << "read again from the start";
-    EXPECT_EQ(game().events.size(), 1u);
-    EXPECT_TRUE(game().hasPendingEvent(Ticker::ping, ticker));
-    EXPECT_FALSE(game().hasPendingEvent(Ticker::other, ticker));
-    EXPECT_FALSE(game().hasPendingEvent(Ticker::ping, stranger));
+    EXPECT_EQ(game().getTimedEvents().queued().size(), 1u);
+    EXPECT_TRUE(game().getTimedEvents().hasPendingEvent(Ticker::ping, ticker));
+    EXPECT_FALSE(game().getTimedEvents().hasPendingEvent(Ticker::other, ticker));
+    EXPECT_FALSE(game().getTimedEvents().hasPendingEvent(Ticker::ping, stranger));
 
     world.tick();
     world.tick();
@@ -230,7 +230,7 @@ TEST_F(GameEventsTest, FindingAPendingEventRewindsItAndLeavesItQueued)
     // A cancelled event is no longer pending.
     ticker->queueEvent(Ticker::makePing(1), 1.0f);
     ticker->cancelQueuedEvents(Ticker::ping);
-    EXPECT_EQ(game().findPendingEvent(Ticker::ping, ticker), nullptr);
+    EXPECT_EQ(game().getTimedEvents().findPendingEvent(Ticker::ping, ticker), nullptr);
 }
 
 TEST_F(GameEventsTest, DeliveringToAllHandsTheSameArgumentsToEachThenPoolsTheEvent)
@@ -239,12 +239,12 @@ TEST_F(GameEventsTest, DeliveringToAllHandsTheSameArgumentsToEachThenPoolsTheEve
     Ticker* second = addTicker();
     Event* event = Ticker::makePing(9);
     const int pooled = pool();
-    game().deliverEventToAll(event, Array<Listener*>{first, nullptr, second});
+    game().getTimedEvents().deliverEventToAll(event, Array<Listener*>{first, nullptr, second});
     EXPECT_EQ(first->received, std::vector<int>{9});
     EXPECT_EQ(second->received, std::vector<int>{9});
     EXPECT_EQ(pool(), pooled + 1);
-    EXPECT_TRUE(game().events.empty());
-    game().deliverEventToAll(nullptr, Array<Listener*>{first});
+    EXPECT_TRUE(game().getTimedEvents().queued().empty());
+    game().getTimedEvents().deliverEventToAll(nullptr, Array<Listener*>{first});
     EXPECT_EQ(first->received.size(), 1u);
 }
 

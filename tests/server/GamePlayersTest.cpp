@@ -50,11 +50,11 @@ TEST_F(GamePlayersTest, ALeftSlotIsTakenByTheNextPlayer)
     Player* third = world.addPlayer(at(30, 10));
     EXPECT_EQ(game().getPlayer(0), third);
     EXPECT_EQ(game().getPlayer(1), second);
-    EXPECT_EQ(game().getNumPlayerSlots(), 2);
+    EXPECT_EQ(game().getPlayerRoster().getNumPlayerSlots(), 2);
 
     // Entering twice does not take a second slot.
     game().addPlayer(third);
-    EXPECT_EQ(game().getNumPlayerSlots(), 2);
+    EXPECT_EQ(game().getPlayerRoster().getNumPlayerSlots(), 2);
 
     Array<Player*> others;
     others.push_back(third); // cleared first
@@ -69,7 +69,7 @@ TEST_F(GamePlayersTest, WithoutPlayersNothingIsNear)
     EXPECT_EQ(game().getNearestPlayer(at(5, 5), false), nullptr);
     EXPECT_EQ(game().getPlayerRoster().getNearestPlayerByJumps(at(5, 5), false), nullptr);
     EXPECT_EQ(game().getRandomPlayer(), nullptr);
-    EXPECT_FALSE(game().isPlayerOnFirstLevel());
+    EXPECT_FALSE(game().getPlayerRoster().isAnyPlayerOnLevel(0));
 }
 
 TEST_F(GamePlayersTest, NearestPlayerSkipsTheDeadWhenAskedAndTakesTheLowerSlotOnATie)
@@ -138,18 +138,18 @@ TEST_F(GamePlayersTest, TheRecordOfAPlayerOutlivesItsPlayerObject)
     EXPECT_EQ(game().getPlayerRoster().getUniquePlayer(again, true), record) << "found, not made twice";
     EXPECT_EQ(game().getPlayerRoster().uniquePlayers.size(), 1u);
 
-    game().restoreTeleportStone(again);
+    game().getPlayerRoster().restoreTeleportStone(again);
     EXPECT_TRUE(record->teleportStone);
 
     // Restoring for someone without a record makes one.
     Player* stranger = world.addPlayer(at(20, 10));
     stranger->uniqueId = 78;
-    game().restoreTeleportStone(stranger);
+    game().getPlayerRoster().restoreTeleportStone(stranger);
     UniquePlayer* made = game().getPlayerRoster().getUniquePlayer(stranger, false);
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(made->teleportStone);
     EXPECT_EQ(game().getPlayerRoster().getUniquePlayer(nullptr, true), nullptr);
-    game().restoreTeleportStone(nullptr);
+    game().getPlayerRoster().restoreTeleportStone(nullptr);
     EXPECT_EQ(game().getPlayerRoster().uniquePlayers.size(), 2u);
 }
 
@@ -192,9 +192,9 @@ TEST_F(GamePlayersTest, NothingIsSharedWhileTheSettingsAreOff)
     TestPlayer* joining = world.addPlayer(at(30, 10));
 
     game().shareWithJoiningPlayer(joining);
-    game().shareKeysWithJoiningPlayer(joining);
+    game().getPlayerRoster().shareKeysWithJoiningPlayer(joining);
     game().shareScore(other, 5);
-    game().shareExperience(other, 3, 1, 10.0f);
+    game().getPlayerRoster().shareExperience(other, 3, 1, 10.0f);
     EXPECT_EQ(joining->getStat(StatScore), 0);
     EXPECT_FALSE(joining->isGateKnown(2));
     EXPECT_TRUE(joining->keyItems.empty());
@@ -216,7 +216,7 @@ TEST_F(GamePlayersTest, KeysComeFromEveryOtherPlayerWhileTheKeySlotsLast)
     higher->keyItems = {c, d};
     Player* joining = world.addPlayer(at(30, 10));
 
-    game().shareKeysWithJoiningPlayer(joining);
+    game().getPlayerRoster().shareKeysWithJoiningPlayer(joining);
     EXPECT_EQ(joining->keyItems, (Array<DatabaseEntry*>{a, b, c})) << "no room for the fourth";
     EXPECT_EQ(lower->keyItems, (Array<DatabaseEntry*>{a, b}));
     EXPECT_EQ(higher->keyItems, (Array<DatabaseEntry*>{c, d}));
@@ -238,7 +238,7 @@ TEST_F(GamePlayersTest, ScoreAndExperienceReachEveryoneButTheSource)
     EXPECT_EQ(source->getStat(StatScore), 12);
     EXPECT_EQ(other->getStat(StatScore), 17);
 
-    game().shareExperience(source, 4, 2, 30.0f);
+    game().getPlayerRoster().shareExperience(source, 4, 2, 30.0f);
     EXPECT_TRUE(source->experienceAwards.empty());
     ASSERT_EQ(other->experienceAwards.size(), 1u);
     EXPECT_EQ(other->experienceAwards[0].level, 4);
@@ -247,7 +247,7 @@ TEST_F(GamePlayersTest, ScoreAndExperienceReachEveryoneButTheSource)
 
     // Only a player's experience is shared.
     Actor pet;
-    game().shareExperience(&pet, 4, 2, 30.0f);
+    game().getPlayerRoster().shareExperience(&pet, 4, 2, 30.0f);
     EXPECT_EQ(other->experienceAwards.size(), 1u);
 }
 
@@ -311,7 +311,7 @@ TEST_F(GamePlayersTest, WinIsConfirmedByEveryPlayerOrByTheTimer)
             game().getVictory().winConfirmTimer.start(0.0f);
         else
             game().getVictory().winConfirmTimer.start(30.0f);
-        EXPECT_EQ(game().isWinConfirmed(), c.expected) << c.name;
+        EXPECT_EQ(game().getPlayerRoster().isWinConfirmed(game().getVictory()), c.expected) << c.name;
     }
 }
 

@@ -26,7 +26,7 @@ TEST(GameStartTextTest, StartTextIsTheListedKeyWithTheHomeLevelsName)
     Player* player = world.addPlayer(Position());
     ASSERT_NE(player, nullptr);
 
-    world.game().announceGameStart();
+    world.game().getPlayerEvents().announceGameStart();
     const String expected = LocalizationSystem::makeKey("StartGameText", "%s", gWorld->getLevelName(0).c_str());
     EXPECT_EQ(world.connection.linesWith(player, expected), 1) << expected;
     EXPECT_EQ(world.connection.linesWith(player, "$$$$"), 0);

@@ -126,10 +126,10 @@ TEST_F(GameTest, PlayerSlotsAndPlayerLookups)
     ASSERT_TRUE(first && second);
     EXPECT_EQ(game().getNumPlayers(), 2);
     EXPECT_EQ(game().getPlayer(-1), nullptr);
-    EXPECT_EQ(game().getPlayer(game().getNumPlayerSlots()), nullptr);
-    EXPECT_EQ(game().getClosestPlayer(Position(0, Vector2(45, 10))), second);
-    EXPECT_TRUE(game().isAnyPlayerOnLevel(0));
-    EXPECT_FALSE(game().isAnyPlayerOnLevel(-1));
+    EXPECT_EQ(game().getPlayer(game().getPlayerRoster().getNumPlayerSlots()), nullptr);
+    EXPECT_EQ(game().getPlayerRoster().getClosestPlayer(Position(0, Vector2(45, 10))), second);
+    EXPECT_TRUE(game().getPlayerRoster().isAnyPlayerOnLevel(0));
+    EXPECT_FALSE(game().getPlayerRoster().isAnyPlayerOnLevel(-1));
     EXPECT_EQ(PlayerRoster::getControllingPlayer(first), first);
     {
         // A creature answers to the player that leads it, and to nobody else.
@@ -167,18 +167,18 @@ TEST_F(GameTest, PlayerSlotsAndPlayerLookups)
     }
 
     first->setFlagBit(5, true);
-    EXPECT_TRUE(game().isAnyPlayerFlagSet(5));
-    EXPECT_FALSE(game().isAnyPlayerFlagSet(4));
-    EXPECT_FALSE(game().isAnyPlayerFlagSet(100000));
-    EXPECT_FALSE(game().isAnyPlayerFlagSet(-1));
+    EXPECT_TRUE(game().getPlayerRoster().isAnyPlayerFlagSet(5));
+    EXPECT_FALSE(game().getPlayerRoster().isAnyPlayerFlagSet(4));
+    EXPECT_FALSE(game().getPlayerRoster().isAnyPlayerFlagSet(100000));
+    EXPECT_FALSE(game().getPlayerRoster().isAnyPlayerFlagSet(-1));
 
     // A departed player leaves a null slot that the next player takes.
-    game().removePlayer(first);
+    game().getPlayerRoster().removePlayer(first);
     EXPECT_EQ(game().getPlayer(0), nullptr);
     EXPECT_EQ(game().getNumPlayers(), 1);
     Player* third = world.addPlayer(Position(0, Vector2(5, 5)));
     EXPECT_EQ(game().getPlayer(0), third);
-    EXPECT_EQ(game().getNumPlayerSlots(), 2);
+    EXPECT_EQ(game().getPlayerRoster().getNumPlayerSlots(), 2);
     // Still in the entity table: the reset deletes it with the others.
     EXPECT_EQ(game().getEntityTable().getEntity(first->getEntityNumber()), first);
 }
@@ -537,7 +537,7 @@ TEST_F(GameTest, ResetDropsTheWorldAndKeepsTheSettings)
     game().getLevelState().jumpGateOwners.assign(3, 1);
     Entity* holder = world.addPlayer(Position(0, Vector2(2, 2)));
     holder->queueEvent(gEventSystem->createEvent(gEventSystem->registerEvent("TestEvent")), 5.0f);
-    ASSERT_EQ(game().events.size(), 1u);
+    ASSERT_EQ(game().getTimedEvents().queued().size(), 1u);
 
     world.reset();
     EXPECT_EQ(game().countEntities(), 0);
@@ -546,7 +546,7 @@ TEST_F(GameTest, ResetDropsTheWorldAndKeepsTheSettings)
     EXPECT_EQ(game().getCovenants().getWorldCovenantCount(), 0);
     EXPECT_TRUE(game().getQuestBoard().quests.empty());
     EXPECT_TRUE(game().unlocks.empty());
-    EXPECT_TRUE(game().events.empty());
+    EXPECT_TRUE(game().getTimedEvents().queued().empty());
     EXPECT_TRUE(game().getLevelState().levelData.empty());
     EXPECT_TRUE(game().getLevelState().jumpGateOwners.empty());
     EXPECT_EQ(game().dayOfYear, 0);

@@ -123,13 +123,13 @@ TEST_F(EarthquakeTest, ACrackBesideWeakGroundIsSkipped)
     ASSERT_GE(surface, 0);
     Entity* weak = game().spawnObjectByName("ObjectBeacon", Position(surface, Vector2(100.0f, 100.0f)), false);
     ASSERT_NE(weak, nullptr);
-    game().groundWeaknessOf = [weak](const Entity& entity) { return &entity == weak ? 1 : 0; };
+    game().getLocalEvents().groundWeaknessOf = [weak](const Entity& entity) { return &entity == weak ? 1 : 0; };
     const int before = countEntities();
-    game().weakenGround(nullptr, weak->getPosition(), weak->getPosition(), 50.0f);
+    game().getLocalEvents().weakenGround(nullptr, weak->getPosition(), weak->getPosition(), 50.0f);
     EXPECT_EQ(countEntities(), before);
-    game().weakenGround(weak, weak->getPosition(), weak->getPosition(), 50.0f);
+    game().getLocalEvents().weakenGround(weak, weak->getPosition(), weak->getPosition(), 50.0f);
     EXPECT_EQ(countEntities(), before + 1);
-    game().groundWeaknessOf = nullptr;
+    game().getLocalEvents().groundWeaknessOf = nullptr;
 }
 
 // Without a hook, weak ground is what the rules' crack lists made, at the
@@ -147,20 +147,20 @@ TEST_F(EarthquakeTest, CracksTakeTheirWeaknessFromTheRulesLists)
     Entity* other =
         game().spawnObjectByName("ObjectBeacon", Position(surface, Vector2(200.0f, 100.0f)), false);
     ASSERT_NE(other, nullptr);
-    EXPECT_EQ(game().getGroundWeakness(*crack), 1);
-    EXPECT_EQ(game().getGroundWeakness(*other), 0);
+    EXPECT_EQ(game().getLocalEvents().getGroundWeakness(*crack), 1);
+    EXPECT_EQ(game().getLocalEvents().getGroundWeakness(*other), 0);
 
     const int before = countEntities();
-    game().weakenGround(nullptr, spot, spot, 50.0f);
+    game().getLocalEvents().weakenGround(nullptr, spot, spot, 50.0f);
     EXPECT_EQ(countEntities(), before);
-    game().weakenGround(crack, spot, spot, 50.0f);
+    game().getLocalEvents().weakenGround(crack, spot, spot, 50.0f);
     Entity* grown = nullptr;
     for (int slot = 0; slot < MaxGameEntities; ++slot)
         if (Entity* entity = game().getEntityTable().getEntity(slot))
             if (entity->getDatabaseEntry() && entity->getDatabaseEntry()->getName() == "ObjectGroundCrack2")
                 grown = entity;
     ASSERT_NE(grown, nullptr);
-    EXPECT_EQ(game().getGroundWeakness(*grown), 2);
+    EXPECT_EQ(game().getLocalEvents().getGroundWeakness(*grown), 2);
 }
 
 // A crack that comes out as a creature is no monster of the level.
@@ -171,7 +171,7 @@ TEST_F(EarthquakeTest, ACreatureMadeAsWeakGroundNeverRespawns)
     gGameRules->earthquakeWeaknessHazardLevel = {1, 2};
     gGameRules->earthquakeWeaknessHazardChance = {1.0f, 1.0f};
     game().objectKindOf = [](DatabaseEntry*) -> Entity* { return new Actor; };
-    game().weakenGround(nullptr, Position(surface, Vector2(100.0f, 100.0f)),
+    game().getLocalEvents().weakenGround(nullptr, Position(surface, Vector2(100.0f, 100.0f)),
                         Position(surface, Vector2(100.0f, 100.0f)), 50.0f);
     game().objectKindOf = nullptr;
     Actor* made = nullptr;

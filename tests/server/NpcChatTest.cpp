@@ -431,7 +431,7 @@ TEST_F(KillUpgradeTest, EachRarityGrowsIntoTheNextBand)
         }
 
         // The old killer leaves with the world's next timed events.
-        game().updateEvents(ServerTestWorld::tickSeconds);
+        game().getTimedEvents().updateEvents(ServerTestWorld::tickSeconds);
         EXPECT_EQ(old.get(), nullptr);
         killer = grown;
         killer->archetype = &archetype;
@@ -450,7 +450,7 @@ TEST_F(KillUpgradeTest, ARareKillerWhoseReplacementFallsShortStays)
     EXPECT_EQ(game().countEntities(), before);
     EXPECT_EQ(upgradeLines(), 0);
     SafePtr<Actor> stays = killer;
-    game().updateEvents(ServerTestWorld::tickSeconds);
+    game().getTimedEvents().updateEvents(ServerTestWorld::tickSeconds);
     EXPECT_NE(stays.get(), nullptr);
 }
 

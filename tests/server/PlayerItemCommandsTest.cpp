@@ -364,7 +364,7 @@ TEST_F(PlayerItemCommandsTest, GivingFoodPicksTheHighestLevelAndOnlyToAFriendInR
         player->foe = c.enemy ? npc : nullptr;
 
         if (c.byNumber)
-            game().executeClientCommand(
+            game().getClientCommands().executeClientCommand(
                 formatString("forceFood %d", c.noNumber ? 4000 : npc->getEntityNumber()), nullptr, player);
         else
             player->forceUseBest(npc, "BaseFood");

@@ -203,7 +203,7 @@ class PickupTest : public ::testing::Test {
         EXPECT_NE(game().addEntity(ground), -1);
         return ground;
     }
-    void run(const String& line) { game().executeClientCommand(line, nullptr, player); }
+    void run(const String& line) { game().getClientCommands().executeClientCommand(line, nullptr, player); }
     // True when the ground item left the world.
     bool pickUp(ItemGround* ground)
     {
@@ -767,7 +767,7 @@ TEST_F(VendorTest, ABombOrderWithoutDeliveryQuestsChargesNothing)
     player->currentTarget = seller;
     player->setStat(StatMoney, 100000);
     world.connection.clear();
-    game().executeClientCommand(formatString("OrderBomb 0 %d", target->covenantIndex), nullptr, player);
+    game().getClientCommands().executeClientCommand(formatString("OrderBomb 0 %d", target->covenantIndex), nullptr, player);
     EXPECT_EQ(money(), 100000);
     EXPECT_TRUE(lines().empty());
 }

@@ -61,7 +61,7 @@ class PlayerTradeTest : public ::testing::Test {
         buyer->startTrade();
         ASSERT_TRUE(seller->isTrading() && buyer->isTrading());
     }
-    void run(const String& line, Player* sender) { world.game().executeClientCommand(line, nullptr, sender); }
+    void run(const String& line, Player* sender) { world.game().getClientCommands().executeClientCommand(line, nullptr, sender); }
     bool said(const Player* player, const char* key)
     {
         return playertests::countLinesWith(world.connection.linesOf(player), key) > 0;

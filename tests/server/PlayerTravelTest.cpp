@@ -72,7 +72,7 @@ class PlayerTravelTest : public testing::Test {
     }
     // The player uses the entity in the way the world map needs.
     void useGateEntity(Entity* entity) { player->setInteraction(InteractionJumpGate, entity->getEntityNumber()); }
-    void run(const String& line) { game().executeClientCommand(line, nullptr, player); }
+    void run(const String& line) { game().getClientCommands().executeClientCommand(line, nullptr, player); }
     int linesWith(const char* text) { return world.connection.linesWith(player, text); }
     ItemBase* giveItem(const char* entryName, int group, int slot)
     {

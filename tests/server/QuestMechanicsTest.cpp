@@ -265,7 +265,7 @@ TEST_F(QuestMechanicsTest, TriggerObjectsGoOffInTurnBeforeTheLastUse)
 
     for (int step = 1; step <= 200; ++step) {
         clock = static_cast<float>(step) * ServerTestWorld::tickSeconds;
-        game().updateEvents(ServerTestWorld::tickSeconds);
+        game().getTimedEvents().updateEvents(ServerTestWorld::tickSeconds);
         for (int i = 2; i < 5; ++i)
             if (!objects[i].get() && deletedAt[i] < 0.0f)
                 deletedAt[i] = clock;

@@ -361,8 +361,8 @@ TEST_F(RelationTest, GetRelationCausesAnswersTheTenSumsOfAComputerRunCovenant)
 {
     for (int cause = 0; cause < 10; ++cause)
         actor->relationCauses[cause] = 0.5f * static_cast<float>(cause) - 1.0f;
-    game().executeClientCommand(formatString("GetRelationCauses %d", actor->covenantIndex), nullptr, player);
-    game().executeClientCommand(formatString("GetRelationCauses %d", players->covenantIndex), nullptr, player);
+    game().getClientCommands().executeClientCommand(formatString("GetRelationCauses %d", actor->covenantIndex), nullptr, player);
+    game().getClientCommands().executeClientCommand(formatString("GetRelationCauses %d", players->covenantIndex), nullptr, player);
     const std::vector<String> answers = linesStarting("RelationCauses");
     ASSERT_EQ(answers.size(), 1u) << "the players' own covenant gets no answer";
     String expected = "RelationCauses";
@@ -413,7 +413,7 @@ class TradeAnswerTest : public RelationTest {
     }
     void answer(const char* verb, int gold)
     {
-        game().executeClientCommand(formatString("%s 0 %d 1 6 %d", verb, actor->covenantIndex, gold), nullptr,
+        game().getClientCommands().executeClientCommand(formatString("%s 0 %d 1 6 %d", verb, actor->covenantIndex, gold), nullptr,
                                     player);
     }
 };

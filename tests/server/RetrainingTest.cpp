@@ -88,7 +88,7 @@ class RetrainingTest : public VendorTest {
         player->currentTarget = made;
         return made;
     }
-    void run(const String& line) { game().executeClientCommand(line, nullptr, player); }
+    void run(const String& line) { game().getClientCommands().executeClientCommand(line, nullptr, player); }
 
     std::vector<std::unique_ptr<SkillDefinition>> definitions;
 };

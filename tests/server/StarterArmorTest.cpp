@@ -51,7 +51,7 @@ TEST_F(StarterArmorTest, EveryDrawnNameMakesAPieceOfItsKind)
 {
     std::set<String> drawn;
     for (int i = 0; i < 400 && drawn.size() < starterKinds.size(); ++i)
-        drawn.insert(world.game().getRandomStarterArmor());
+        drawn.insert(world.game().getPlayerEvents().getRandomStarterArmor());
     ASSERT_EQ(drawn.size(), starterKinds.size());
 
     for (const String& name : drawn) {

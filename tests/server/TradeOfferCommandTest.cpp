@@ -62,7 +62,7 @@ class TradeOfferCommandTest : public testing::Test {
         return covenant;
     }
 
-    void run(const String& line) { game().executeClientCommand(line, nullptr, player); }
+    void run(const String& line) { game().getClientCommands().executeClientCommand(line, nullptr, player); }
     Game& game() { return world.game(); }
 
     ServerTestWorld world;
@@ -214,7 +214,7 @@ TEST_F(TradeOfferCommandTest, AnAnswerReachesTheStoredOfferOnlyFromItsPlayer)
     Player* stranger = world.addPlayer(Position(1, Vector2(104.0f, 100.0f)));
     ASSERT_NE(stranger, nullptr);
     stranger->setCovenantIndex(own->covenantIndex);
-    game().executeClientCommand(formatString("acceptOffer 0 %d 1 6 25", other->covenantIndex), nullptr,
+    game().getClientCommands().executeClientCommand(formatString("acceptOffer 0 %d 1 6 25", other->covenantIndex), nullptr,
                                 stranger);
     EXPECT_EQ(other->answers, 0) << "the offer was made to another player";
 

@@ -43,7 +43,7 @@ class VendorServicesTest : public VendorTest {
         player->getInventory()->setItem(InventoryGroupIndexBag1, slot, item);
         return slot;
     }
-    void run(const String& line) { game().executeClientCommand(line, nullptr, player); }
+    void run(const String& line) { game().getClientCommands().executeClientCommand(line, nullptr, player); }
 
     MonsterArchetype repairs;
 };

@@ -524,7 +524,7 @@ void CombatSystem::awardKill(Entity* killer, Entity* victim)
         member->awardKillExperience(level, 0, amount);
         Entity* head = participants->getLeaderOrSelf(*member);
         if (gGame && dynamic_cast<Player*>(head))
-            gGame->shareExperience(head, level, 0, amount);
+            gGame->getPlayerRoster().shareExperience(head, level, 0, amount);
         if (scoreForKill <= 0)
             continue;
         member->setStat(StatScore, saturate(static_cast<long long>(member->getStat(StatScore)) + score));

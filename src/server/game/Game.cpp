@@ -90,6 +90,16 @@ ServerConnection* serverConnection()
     return gGame ? gGame->getConnection() : nullptr;
 }
 
+TimedEvents* timedEvents()
+{
+    return gGame ? &gGame->getTimedEvents() : nullptr;
+}
+
+ClientCommands* clientCommands()
+{
+    return gGame ? &gGame->getClientCommands() : nullptr;
+}
+
 PersistentGalaxy* persistentGalaxy()
 {
     return gGame ? gGame->getPersistentGalaxy() : nullptr;
@@ -184,14 +194,15 @@ void createGame()
     Game::registerDefaultBaseline<Projectile>(NetworkObjectTypeProjectile);
     Game::registerDefaultBaseline<TrapGround>(NetworkObjectTypeGroundTrap);
     gGame = new Game;
-    gGame->createChestStatue = [](Entity& hero, const Position& at) -> Entity* {
+    gGame->getPlayerEvents().createChestStatue = [](Entity& hero, const Position& at) -> Entity* {
         return Chest::createStatue(&hero, at, true);
     };
     createGameEventRegistry();
     createCombatSystem();
     FactionSystem::create();
     StatSystem::create();
-    gGame->registerCommands();
+    gGame->getClientCommands().registerCommands();
+    gGame->createBaselines();
 }
 
 void destroyGame()

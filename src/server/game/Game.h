@@ -22,11 +22,11 @@
 // (ServerConnection.h), the weather (Weather.h) and the persistent galaxy's
 // choices (PersistentGalaxy.h) are seams. Entity code reaches the world
 // through EntityWorld; the faction system is server/entities/FactionSystem.h.
-// GamePlayers.cpp:
-// what a joining player shares, picks, planet guards, win confirmation (the
-// slots and the nearest-player questions are the PlayerRoster part). GameTown.cpp: town NPC slots, deaths,
-// dynamic chats. GameEvents.cpp: the timed events. GameWorldHelpers.cpp: ambient objects, unlocks, item
-// searches, quest monster types, behaviour stacks.
+// GameLookups.cpp also: what a joining player shares, town picks, planet
+// guards (the slots, the nearest-player questions and what the players
+// share are the PlayerRoster part). GameTown.cpp: town NPC slots, deaths, dynamic chats.
+// GameWorldHelpers.cpp: ambient objects,
+// unlocks, item searches, quest monster types, behaviour stacks.
 #include <functional>
 #include <memory>
 
@@ -48,6 +48,7 @@
 #include "server/creatures/Player.h"
 #include "server/entities/Entity.h"
 #include "server/entities/EntityWorld.h"
+#include "server/game/ClientCommands.h"
 #include "server/game/EntityReferences.h"
 #include "server/game/EntityTable.h"
 #include "server/game/GameClock.h"
@@ -55,8 +56,11 @@
 #include "server/game/GameWorldServices.h"
 #include "server/game/ItemEffectTable.h"
 #include "server/game/LevelState.h"
+#include "server/game/LocalEvents.h"
+#include "server/game/PlayerEvents.h"
 #include "server/game/PlayerRoster.h"
 #include "server/game/QuestBoard.h"
+#include "server/game/TimedEvents.h"
 #include "server/game/Town.h"
 #include "server/game/VictoryState.h"
 #include "server/game/WorldModifiers.h"
@@ -182,17 +186,12 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // Slots and where the players are: the roster's (PlayerRoster.h).
     Player* getPlayer(int slot) const { return playerRoster.getPlayer(slot); }
     int getNumPlayers() const { return playerRoster.getNumPlayers(); }
-    int getNumPlayerSlots() const { return playerRoster.getNumPlayerSlots(); }
     bool hasPlayers() const { return playerRoster.hasPlayers(); }
     Covenant* getPlayerCovenant() const { return playerRoster.getPlayerCovenant(); }
     int getPlayerCovenantIndex() const;
     Covenant* getPlayerCovenantOfSlot(int slot) const;
-    Player* getClosestPlayer(const Position& position) const { return playerRoster.getClosestPlayer(position); }
-    bool isAnyPlayerOnLevel(int level) const { return playerRoster.isAnyPlayerOnLevel(level); }
-    bool isPlayerOnLevel(int level) const { return isAnyPlayerOnLevel(level); }
-    bool isAnyPlayerOnOrNextToLevel(int level) const { return playerRoster.isAnyPlayerOnOrNextToLevel(level); }
+    bool isPlayerOnLevel(int level) const { return playerRoster.isAnyPlayerOnLevel(level); }
     bool isAnyPlayerTargeting(const Entity* entity) const { return playerRoster.isAnyPlayerTargeting(entity); }
-    bool isAnyPlayerFlagSet(int index) const { return playerRoster.isAnyPlayerFlagSet(index); }
     // An open, valid quest held by a player on that level whose giver is a
     // planet of the covenant, from a kind that picks a covenant planet.
     bool hasPlayerCovenantQuestOnLevel(const Covenant* covenant, int level) const;
@@ -201,12 +200,10 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     {
         playerRoster.getPlayerLevels(lowest, average, highest, leaveOut);
     }
-    void removePlayer(Player* player) { playerRoster.removePlayer(player); }
 
-    // ---- Player slots and sharing (GamePlayers.cpp) ----
+    // ---- Player slots and sharing (GameLookups.cpp; the roster's) ----
     void addPlayer(Player* player) { playerRoster.addPlayer(player); }
     Player* getRandomPlayer() const { return playerRoster.getRandomPlayer(); }
-    bool isPlayerOnFirstLevel() const { return playerRoster.isAnyPlayerOnLevel(0); }
     Player* getNearestPlayer(const Position& position, bool onlyLiving) const
     {
         return playerRoster.getNearestPlayer(position, onlyLiving);
@@ -216,15 +213,13 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
         return playerRoster.getDistanceToNearestPlayer(position);
     }
     bool isNearPlayer(const Position& position) const { return playerRoster.isNearPlayer(position); }
-    void restoreTeleportStone(const Player* player);
+    // What a joining player shares that needs the world (its gates); the
+    // keys, experience and score are the roster's (GameLookups.cpp).
     void shareWithJoiningPlayer(Player* joining);
-    void shareKeysWithJoiningPlayer(Player* joining);
-    void shareExperience(Entity* source, int level, int kind, float amount);
-    void shareScore(const Entity* source, int amount);
+    void shareScore(const Entity* source, int amount) { playerRoster.shareScore(source, amount); }
     Actor* getRandomTownNpc(NpcType type);
     int countGroupMembersOfType(const Entity* leader, int role) const;
     void transferPlanetGuards(Entity* oldLeader, Entity* newLeader);
-    bool isWinConfirmed() const;
 
     // ---- Town deaths, dynamic chats (GameTown.cpp; the slots: Town.h) ----
     void applyTownReaction(Actor* subject, float familyChange, float friendsFactor, float inViewChange);
@@ -517,9 +512,9 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     Entity* spawnObjectByName(const String& entryName, const Position& position, bool findOpenSpot);
     // Makes the entity for an entry, or null to leave it to the above.
     std::function<Entity*(DatabaseEntry*)> objectKindOf;
-    // An earthquake (GameLocalEvents.cpp): screens near position shake and,
+    // An earthquake (the LocalEvents part): screens near position shake and,
     // on a dungeon level, the ground around it weakens.
-    void shakeScreen(const Position& position, float strength);
+    void shakeScreen(const Position& position, float strength) { localEvents.shakeScreen(position, strength); }
     // The town objects make the gate pair to a secret level a chest found.
     std::function<void(const Position& from, const Position& to, int gateType)> placeConnectionGates =
         [this](const Position& from, const Position& to, int gateType) {
@@ -567,15 +562,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // player level; null for a slot outside the town.
     Actor* createTownNpcForSlot(int slot, MonsterType* monsterType);
     void placeBeacon(Player* player, DatabaseEntry* raceEntry, const Position& position);
-    // Earthquakes (GameLocalEvents.cpp): weakened ground near point grows a
-    // hazard of the next weakness; entity, when given, is the weak ground
-    // there already and fades out for it.
-    void weakenGround(Entity* entity, const Position& point, const Position& centre, float strength);
-    // The ground weakness an entity carries (the highest level among its
-    // hazards). Unset: the level the rules' earthquake lists give the
-    // entity's entry, 0 for any other entity.
-    std::function<int(const Entity&)> groundWeaknessOf;
-    int getGroundWeakness(const Entity& entity) const;
     // Quests hear that a level became active; does nothing while unset.
     std::function<void(int level)> tellQuestsOfLevelActivated;
 
@@ -714,9 +700,13 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     void giveMoneyToPlayers(int amount);
     void endTutorial(bool deleteQuests);
 
-    // ---- Player and exploration events (GamePlayerEvents.cpp) ----
-    void onSecretFound(Entity* finder, int level, bool secret, bool illusion, bool quiet, DatabaseEntry* entry);
-    void onSuperSecretFound(Entity* finder);
+    // ---- Player and exploration events (GamePlayerEvents.cpp; the
+    // notices are the PlayerEvents part's) ----
+    void onSecretFound(Entity* finder, int level, bool secret, bool illusion, bool quiet, DatabaseEntry* entry)
+    {
+        playerEvents.onSecretFound(finder, level, secret, illusion, quiet, entry);
+    }
+    void onSuperSecretFound(Entity* finder) { playerEvents.onSuperSecretFound(finder); }
     void onPlayerDied(Player* player, Entity* killer);
     void onPlayerJoined(Player* player);
     void onPlayerLeft(Player* player);
@@ -726,15 +716,8 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // A quest from an item the sentient uses: the waiting quest made when
     // the item dropped, or a new one. False when nothing was taken up.
     bool startItemQuest(Entity* sentient, ItemBase* item);
-    void onTeleportStoneUsed(Player* player);
-    void bindToJumpGate(Player* player, int level);
-    void requestBeacon(Player* player, Covenant* covenant);
-    void announceGameStart();
-    void raiseStatue(Entity* hero);
-    String getRandomStarterArmor();
-    // A statue chest of the hero near position; installed with the chests
-    // (until then no statue is raised).
-    std::function<Entity*(Entity& hero, const Position& position)> createChestStatue;
+    void onTeleportStoneUsed(Player* player) { playerEvents.onTeleportStoneUsed(player); }
+    void bindToJumpGate(Player* player, int level) { playerEvents.bindToJumpGate(player, level); }
 
     // ---- Town life (GameTownLife.cpp) ----
     void npcLeavesTown(Actor* npc, bool afterVote);
@@ -788,37 +771,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // the world story's (below).
     void announceWonSector(int winKind);
 
-    // ---- Timed events (GameEvents.cpp) ----
-    // Once per update before anything else: drops the cancelled, then
-    // counts down and delivers what is due; events queued during the pass
-    // wait for the next update.
-    void updateEvents(float seconds);
-    void cancelEventsFor(const Listener* listener);
-    void clearNewlyQueuedFlags();
-    // Rewound and left in the list; null when none.
-    Event* findPendingEvent(Event* type, Listener* target);
-    bool hasPendingEvent(Event* type, Listener* target) { return findPendingEvent(type, target) != nullptr; }
-    // Every listener in order, then the event goes back to the pool.
-    void deliverEventToAll(Event* event, const Array<Listener*>& listeners);
-    void releaseAllEvents();
-    void releaseCancelledEvents();
-
-    // ---- Timed events the entities queue (GameEvents.cpp) ----
-    // The world's entity services (GameWorldServices.h) hand these on.
-    void queueEvent(Event* event, Listener* listener, float delay);
-    Event* findQueuedEvent(Listener* listener, Event* type);
-    bool cancelMatchingEvents(Listener* listener, Event* type);
-
-    // ---- Client commands, world snapshot and baselines (GameCommands*.cpp,
-    // GameSnapshot.cpp, GameBaselines.cpp) ----
-    // Enters the client-to-server commands into the command system once for
-    // the program's run (a table already there is kept: a new world reuses
-    // it), then builds this world's baselines.
-    void registerCommands();
-    // Runs a line a client sent, for its player (null between worlds), through
-    // the client-to-server table only, hidden commands allowed; a line naming
-    // no such command is logged and dropped.
-    void executeClientCommand(const String& line, ClientData* client, Player* player);
     // A greeting of the player's target NPC, other than the last one shown
     // when it has another (GameNpcChat.cpp).
     void getNpcChat(Player* player);
@@ -1056,7 +1008,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // ---- Members, in declaration order ----
     UserVarRef activeActorPrint; // "ai_numActive"
     bool worldReady = false;
-    LinkedList<Event*> events;
     Array<Vector2> remainingStartPositions;
     int remainingStartCount = 0;
     bool begun = false;
@@ -1117,6 +1068,10 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     const VictoryState& getVictory() const { return victory; }
     // What the entities ask of this world (installed as gEntityWorld).
     EntityWorld& getWorldServices() { return worldServices; }
+    TimedEvents& getTimedEvents() { return timedEvents; }
+    ClientCommands& getClientCommands() { return clientCommands; }
+    LocalEvents& getLocalEvents() { return localEvents; }
+    PlayerEvents& getPlayerEvents() { return playerEvents; }
 
   private:
     // Tests change a setting through this.
@@ -1133,8 +1088,12 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     VictoryState victory;
     WorldNews news{*this};
     Town town;
-    WorldSave save{*this};
     GameWorldServices worldServices{*this};
+    TimedEvents timedEvents;
+    ClientCommands clientCommands;
+    LocalEvents localEvents{worldServices, playerRoster};
+    PlayerEvents playerEvents{playerRoster, news, victory, worldModifiers};
+    WorldSave save{*this};
     CovenantRelations relations{{covenants, playerRoster, questBoard, news, clock, victory, entityTable, worldServices, *this}};
     std::unique_ptr<Weather> weather;
     ServerConnection* connection = nullptr;

@@ -1,8 +1,8 @@
 #pragma once
 // The client-to-server command table as the world's command files share it:
 // a row per command, kept beside its handler in the file of its topic, and
-// the way every handler reads its arguments. Game::registerCommands enters
-// the rows of all four topics once.
+// the way every handler reads its arguments. The world's command table
+// (ClientCommands.h) enters the rows of all four topics once.
 //
 // Every line comes from a client and is outside input: handlers act only on
 // what the server's own state allows. An entity a line names must pass the
@@ -18,6 +18,7 @@
 class Actor;
 class Covenant;
 class Entity;
+class EntityWorld;
 class Game;
 class Player;
 
@@ -56,16 +57,16 @@ int intArg(const CommandArgs& args, size_t i);
 float floatArg(const CommandArgs& args, size_t i);
 // Arguments i, i + 1 and i + 2 as level, x and y.
 Position positionArg(const CommandArgs& args, size_t i);
-Covenant* covenantArg(Game& game, const CommandArgs& args, size_t i);
+Covenant* covenantArg(EntityWorld& world, const CommandArgs& args, size_t i);
 // The entity in the slot a number names; null outside the table or for an
 // empty slot.
-Entity* entityArg(Game& game, const CommandArgs& args, size_t i);
+Entity* entityArg(EntityWorld& world, const CommandArgs& args, size_t i);
 // The entity a number names when the player may use it. False when the
 // number names an entity that the use check refuses; true, with out null,
 // when it names none.
-bool usableEntityArg(Game& game, Player* player, const CommandArgs& args, size_t i, const char* what,
+bool usableEntityArg(EntityWorld& world, Player* player, const CommandArgs& args, size_t i, const char* what,
                      Entity*& out);
 // A usable creature; null for none, a refused one or one that is no Actor.
-Actor* usableActorArg(Game& game, Player* player, const CommandArgs& args, size_t i, const char* what);
+Actor* usableActorArg(EntityWorld& world, Player* player, const CommandArgs& args, size_t i, const char* what);
 // The player's current target when it is an Actor.
 Actor* targetActor(const Player* player);

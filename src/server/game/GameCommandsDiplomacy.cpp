@@ -91,7 +91,7 @@ void handleRejectOffer(Game& game, const CommandArgs& args, ClientData*, Player*
 void setOwnTreaty(Game& game, const CommandArgs& args, Player* player, int treaty, Entity* breaker)
 {
     Covenant* own = player->getCovenant();
-    Covenant* other = covenantArg(game, args, 0);
+    Covenant* other = covenantArg(game.getWorldServices(), args, 0);
     if (own && other)
         game.getCovenantRelations().setTreaty(own->covenantIndex, other->covenantIndex, treaty, false, breaker);
 }
@@ -109,7 +109,7 @@ void handleDeclareWar(Game& game, const CommandArgs& args, ClientData*, Player* 
 void handleCancelTradeRoute(Game& game, const CommandArgs& args, ClientData*, Player* player)
 {
     Covenant* own = player->getCovenant();
-    Covenant* other = covenantArg(game, args, 0);
+    Covenant* other = covenantArg(game.getWorldServices(), args, 0);
     if (own && other)
         game.getCovenantRelations().setTradeRoute(own, other, TradeRouteNone, false);
 }
@@ -153,7 +153,7 @@ void handleConfirmWin(Game& game, const CommandArgs&, ClientData*, Player* playe
     if (!game.getVictory().winReached)
         return;
     player->winConfirmed = true;
-    if (game.isWinConfirmed()) {
+    if (game.getPlayerRoster().isWinConfirmed(game.getVictory())) {
         game.confirmPendingWin();
         return;
     }
@@ -169,7 +169,7 @@ void handleConfirmWin(Game& game, const CommandArgs&, ClientData*, Player* playe
 
 void handleGetRelationCauses(Game& game, const CommandArgs& args, ClientData*, Player* player)
 {
-    Covenant* covenant = covenantArg(game, args, 0);
+    Covenant* covenant = covenantArg(game.getWorldServices(), args, 0);
     if (!covenant || !covenant->isComputerRun())
         return;
     String line = "RelationCauses";
@@ -220,13 +220,13 @@ void handleStopSharedAdventure(Game&, const CommandArgs&, ClientData*, Player* p
 
 void handleCeasefire(Game& game, const CommandArgs& args, ClientData*, Player* player)
 {
-    if (Covenant* covenant = covenantArg(game, args, 0))
+    if (Covenant* covenant = covenantArg(game.getWorldServices(), args, 0))
         game.getCovenantRelations().buyCeasefire(player, covenant);
 }
 
 void handleRequestBeacon(Game& game, const CommandArgs& args, ClientData*, Player* player)
 {
-    game.requestBeacon(player, covenantArg(game, args, 0));
+    game.getPlayerEvents().requestBeacon(player, covenantArg(game.getWorldServices(), args, 0));
 }
 
 } // namespace

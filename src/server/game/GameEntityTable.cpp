@@ -134,7 +134,7 @@ void EntityTable::unlinkEntity(Entity& entity)
         if (!isPlayer && gWorld)
             gWorld->removeEntityLevel(number);
     }
-    game.cancelEventsFor(&entity);
+    game.getTimedEvents().cancelEventsFor(&entity);
     if (held && game.getConnection())
         game.getConnection()->forgetEntity(number);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/RandomGenerator.h"
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
 #include "rules/Hull.h"
@@ -567,4 +568,79 @@ bool Game::payJumpGateOwners(int amount, int level)
             covenant->addMoney(share);
     }
     return true;
+}
+
+// ---- What a joining player shares, town picks, group members (the
+// roster answers the rest) ----
+
+void Game::shareWithJoiningPlayer(Player* joining)
+{
+    if (!joining || !gGameRules)
+        return;
+    Player* other = nullptr;
+    for (Player* player : playerRoster.players) {
+        if (player && player != joining) {
+            other = player;
+            break;
+        }
+    }
+    if (!other)
+        return;
+    if (gGameRules->shouldShareScore) {
+        joining->setStat(StatScore, other->getStat(StatScore));
+        joining->setStat(StatSecretsFound, other->getStat(StatSecretsFound));
+    }
+    if (gGameRules->shouldShareGates) {
+        const int levels = gWorld ? gWorld->getNumLevels() : 0;
+        for (int level = 0; level < levels; ++level)
+            if (joining->isGateKnown(level) || other->isGateKnown(level))
+                activateGate(level, joining);
+    }
+}
+
+Actor* Game::getRandomTownNpc(NpcType type)
+{
+    Array<Actor*> candidates;
+    for (const SafePtr<Actor>& slot : town.townNpcs) {
+        Actor* npc = slot.get();
+        if (npc && npc->isAlive() && npc->getNpcType() == type && isFreeForQuest(npc))
+            candidates.push_back(npc);
+    }
+    if (candidates.empty())
+        return nullptr;
+    return candidates[randomInt(static_cast<int>(candidates.size()), 0)];
+}
+
+int Game::countGroupMembersOfType(const Entity* leader, int role) const
+{
+    const auto* sentient = dynamic_cast<const Sentient*>(leader);
+    if (!sentient)
+        return 0;
+    Array<Entity*> followers;
+    sentient->getFollowers(followers);
+    int count = 0;
+    for (Entity* follower : followers) {
+        const auto* actor = dynamic_cast<const Actor*>(follower);
+        if (actor && actor->covenantRole == role)
+            ++count;
+    }
+    return count;
+}
+
+void Game::transferPlanetGuards(Entity* oldLeader, Entity* newLeader)
+{
+    auto* from = dynamic_cast<Sentient*>(oldLeader);
+    auto* to = dynamic_cast<Sentient*>(newLeader);
+    if (!from || !to)
+        return;
+    Array<Entity*> followers;
+    from->getFollowers(followers);
+    for (Entity* follower : followers) {
+        auto* guard = dynamic_cast<Actor*>(follower);
+        if (!guard || guard->covenantRole != CovenantRolePlanetGuard)
+            continue;
+        from->removeFollower(guard);
+        to->addFollower(guard, -1);
+        guard->setHomePosition(to->getPosition());
+    }
 }

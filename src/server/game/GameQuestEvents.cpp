@@ -138,7 +138,7 @@ void Game::createStartingQuests()
 {
     if (!gWorld || !worldReady)
         return;
-    announceGameStart();
+    playerEvents.announceGameStart();
     if (town.countLivingTownNpcs() <= 2) {
         // A town this small has one story only: rebuilding it.
         if (DatabaseEntry* entry = questEntryNamed("BaseQuestTownDestroyed"))

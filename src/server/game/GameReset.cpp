@@ -30,11 +30,11 @@ void Game::reset()
     levelState.bonusChestOpened.clear();
     levelState.bonusChestPlaced.clear();
 
-    releaseAllEvents();
+    timedEvents.releaseAllEvents();
 
     entityTable.clearSlots();
     // Destroying entities may have queued some.
-    releaseAllEvents();
+    timedEvents.releaseAllEvents();
 
     playerRoster.players.clear();
     covenants.destroyAll();
@@ -76,7 +76,7 @@ void Game::reset()
     enhancementChances.clear();
     priceFactors = PriceFactors();
 
-    releaseAllEvents();
+    timedEvents.releaseAllEvents();
     playerRoster.uniquePlayers.deleteMembers();
 
     levelState.jumpGateOwners.clear();

@@ -136,7 +136,7 @@ void Game::update(float dt)
          {&covenants.getUpkeepTimer(), &questBoard.newQuestTimer, &questBoard.newLeadershipQuestTimer,
           &questBoard.newEventTimer, &questBoard.oldQuestTimer, &purgeTimer, &victory.winConfirmTimer})
         timer->update(dt);
-    updateEvents(dt);
+    timedEvents.updateEvents(dt);
 
     const GameRules* tuning = rules();
     if (!begun && tuning && !tuning->townIsFirstLevel)
@@ -208,7 +208,7 @@ void Game::update(float dt)
                 }
             }
         }
-        if (victory.winReached && (victory.winConfirmTimer.isDone() || isWinConfirmed()))
+        if (victory.winReached && (victory.winConfirmTimer.isDone() || playerRoster.isWinConfirmed(victory)))
             confirmPendingWin();
         if (!victory.alliedVictoryOffered && !victory.gameOver && checkAlliedVictory()) {
             Covenant* strongest = getStrongestCovenant(true);

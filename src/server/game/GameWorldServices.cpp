@@ -20,17 +20,17 @@ void GameWorldServices::updateEntityPosition(Entity& entity, const Position& old
 
 void GameWorldServices::queueEvent(Event* event, Listener* listener, float delay)
 {
-    game.queueEvent(event, listener, delay);
+    game.getTimedEvents().queueEvent(event, listener, delay);
 }
 
 Event* GameWorldServices::findQueuedEvent(Listener* listener, Event* type)
 {
-    return game.findQueuedEvent(listener, type);
+    return game.getTimedEvents().findQueuedEvent(listener, type);
 }
 
 bool GameWorldServices::cancelMatchingEvents(Listener* listener, Event* type)
 {
-    return game.cancelMatchingEvents(listener, type);
+    return game.getTimedEvents().cancelMatchingEvents(listener, type);
 }
 
 void GameWorldServices::sendToPlayersNear(const String& line, const Position& position, float distance,

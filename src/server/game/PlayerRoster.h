@@ -7,10 +7,10 @@
 // the record of every player identity that ever joined.
 //
 // The Game owns the one roster of its world and keeps its own operation
-// names by handing on to it; what a joining player shares and what the
-// players are told stays with the Game. Code that only asks about the
+// names by handing on to it; the gates a joining player shares and what the
+// players are told stay with the Game. Code that only asks about the
 // players includes this header and reaches the roster through
-// playerRoster(). Files: GamePlayers.cpp, GameLookups.cpp.
+// playerRoster(). Files: PlayerRoster.cpp, GameLookups.cpp.
 #include "core/Containers.h"
 
 class Covenant;
@@ -18,6 +18,7 @@ class DatabaseEntry;
 class Entity;
 class Player;
 class QuestBoard;
+class VictoryState;
 struct Position;
 
 // One player identity that ever joined; kept across leaving and rejoining.
@@ -81,8 +82,23 @@ class PlayerRoster {
     // is room.
     void givePlayerItemFromEntry(DatabaseEntry* entry, const Player* skip);
 
+    // ---- What the players share ----
+    // The joining player gets every other player's key items, when the
+    // rules share keys.
+    void shareKeysWithJoiningPlayer(Player* joining);
+    // Every other player gets the kill experience a player earned, when the
+    // rules share it; nothing for a source that is no player.
+    void shareExperience(Entity* source, int level, int kind, float amount);
+    // Every player but source gains the score, when the rules share it.
+    void shareScore(const Entity* source, int amount);
+    // The win reached is confirmed: its timer ran out, or every player
+    // confirmed it (and there is one).
+    bool isWinConfirmed(const VictoryState& victory) const;
+
     // The record of the player's identity, made when create is set.
     UniquePlayer* getUniquePlayer(const Player* player, bool create);
+    // The player may use a teleport stone again.
+    void restoreTeleportStone(const Player* player);
 
     Array<Player*> players;             // by slot; null for an empty one
     Array<UniquePlayer*> uniquePlayers; // owned

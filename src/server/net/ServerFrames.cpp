@@ -389,7 +389,7 @@ void Server::executeClientCommands(ClientData& client, Player* player, const Arr
             return;
         beginRelayedLine(client);
         if (gGame)
-            gGame->executeClientCommand(line.command, &client, player);
+            gGame->getClientCommands().executeClientCommand(line.command, &client, player);
         relaySender = nullptr;
         // A line may end the connection (kick yourself, disconnect).
         if (findClientByAddress(address) != &client)

@@ -112,7 +112,7 @@ bool Quest::canStart()
         for (const Player* player : game.getPlayerRoster().players)
             if (player && mainLevel >= 0 && player->isLevelVisited(mainLevel))
                 return false;
-    if (d.noPlayerInTown && !game.worldReady && game.isAnyPlayerOnLevel(0))
+    if (d.noPlayerInTown && !game.worldReady && game.getPlayerRoster().isAnyPlayerOnLevel(0))
         return false;
     if (d.needNpcType != NpcTypeNone) {
         const Actor* npc = game.getRandomTownNpc(d.needNpcType);

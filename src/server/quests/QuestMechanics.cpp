@@ -651,7 +651,7 @@ void Quest::setSolvedBit(Player* player)
         return;
     const int bit = QuestBase::getQuestSolvedBit(worldDifficulty());
     if (gGameRules && gGameRules->shouldShareQuestBits) {
-        for (int slot = 0; slot < gGame->getNumPlayerSlots(); ++slot)
+        for (int slot = 0; slot < gGame->getPlayerRoster().getNumPlayerSlots(); ++slot)
             if (Player* each = gGame->getPlayer(slot))
                 each->setStateFlag(bit, true);
     } else if (player) {
@@ -683,7 +683,7 @@ void Quest::skip(Player* player)
     if (gGame->getQuestBoard().isQuestInAnyJournal(at)) {
         obsolete = true;
         gGame->getQuestBoard().failQuestForPlayers(at);
-        for (int slot = 0; slot < gGame->getNumPlayerSlots(); ++slot)
+        for (int slot = 0; slot < gGame->getPlayerRoster().getNumPlayerSlots(); ++slot)
             if (Player* holder = gGame->getPlayer(slot))
                 holder->clearQuestCopy(at);
     }

@@ -197,13 +197,13 @@ void Quest::giveRewards(Entity* solver)
         placeTownDefense(*this, solver);
 
     if (d.townRewardChance > 0.0f && randomFloat(1.0f, playStream) < d.townRewardChance)
-        gGame->raiseStatue(solver);
+        gGame->getPlayerEvents().raiseStatue(solver);
 
     if (d.teleportStoneReward) {
-        for (int slot = 0; slot < gGame->getNumPlayerSlots(); ++slot) {
+        for (int slot = 0; slot < gGame->getPlayerRoster().getNumPlayerSlots(); ++slot) {
             if (Player* each = gGame->getPlayer(slot)) {
                 each->setStateFlag(PlayerFlagTeleportStone, true);
-                gGame->restoreTeleportStone(each);
+                gGame->getPlayerRoster().restoreTeleportStone(each);
             }
         }
     }
@@ -213,7 +213,7 @@ void Quest::giveRewards(Entity* solver)
             if (!gSpawnSystem || !gDatabase)
                 break;
             const int rarity = gSpawnSystem->rollItemRarity(0, 1, outfitMaxRarity);
-            const String armor = gGame->getRandomStarterArmor();
+            const String armor = gGame->getPlayerEvents().getRandomStarterArmor();
             int highest = 0;
             gGame->getPlayerLevels(nullptr, nullptr, &highest, nullptr);
             const int level = std::min(questLevel, highest);
@@ -295,7 +295,7 @@ void awardQuestExperience(const Quest& quest, Entity* solver)
         return;
     const float factor = static_cast<float>(quest.xpReward) / percent;
     sentient->awardKillExperience(questLevel, experienceKindQuest, factor);
-    gGame->shareExperience(solver, questLevel, experienceKindQuest, factor);
+    gGame->getPlayerRoster().shareExperience(solver, questLevel, experienceKindQuest, factor);
     Sentient* follower = sentient->getFirstFollower();
     if (!follower)
         return;

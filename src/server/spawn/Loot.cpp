@@ -194,7 +194,7 @@ void SpawnSystem::dropQuestItem(Actor* monster)
         return;
     if (!wins(archetype->questItemDropChance))
         return;
-    for (int slot = 0; slot < gGame->getNumPlayerSlots(); ++slot) {
+    for (int slot = 0; slot < gGame->getPlayerRoster().getNumPlayerSlots(); ++slot) {
         const Player* player = gGame->getPlayer(slot);
         if (!player)
             continue;

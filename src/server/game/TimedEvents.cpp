@@ -2,8 +2,9 @@
 // counts it down and hands it to its target once due. An event queued by a
 // handler during a pass waits for the next update, so a handler that queues
 // its own follow-up cannot spin within one frame.
+#include "server/game/TimedEvents.h"
+
 #include "core/EventSystem.h"
-#include "server/game/Game.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ bool isPending(const Event* event, Listener* target, Event* type)
 
 } // namespace
 
-void Game::queueEvent(Event* event, Listener* listener, float delay)
+void TimedEvents::queueEvent(Event* event, Listener* listener, float delay)
 {
     if (!event)
         return;
@@ -30,7 +31,7 @@ void Game::queueEvent(Event* event, Listener* listener, float delay)
     events.push_back(event);
 }
 
-void Game::updateEvents(float seconds)
+void TimedEvents::updateEvents(float seconds)
 {
     releaseCancelledEvents();
     clearNewlyQueuedFlags();
@@ -56,20 +57,20 @@ void Game::updateEvents(float seconds)
     }
 }
 
-void Game::cancelEventsFor(const Listener* listener)
+void TimedEvents::cancelEventsFor(const Listener* listener)
 {
     for (Event* event : events)
         if (event->target.get() == listener)
             event->cancelled = true;
 }
 
-void Game::clearNewlyQueuedFlags()
+void TimedEvents::clearNewlyQueuedFlags()
 {
     for (Event* event : events)
         event->justQueued = false;
 }
 
-bool Game::cancelMatchingEvents(Listener* listener, Event* type)
+bool TimedEvents::cancelMatchingEvents(Listener* listener, Event* type)
 {
     bool any = false;
     for (Event* event : events) {
@@ -81,7 +82,7 @@ bool Game::cancelMatchingEvents(Listener* listener, Event* type)
     return any;
 }
 
-Event* Game::findPendingEvent(Event* type, Listener* target)
+Event* TimedEvents::findPendingEvent(Event* type, Listener* target)
 {
     for (Event* event : events) {
         if (isPending(event, target, type)) {
@@ -92,12 +93,7 @@ Event* Game::findPendingEvent(Event* type, Listener* target)
     return nullptr;
 }
 
-Event* Game::findQueuedEvent(Listener* listener, Event* type)
-{
-    return findPendingEvent(type, listener);
-}
-
-void Game::deliverEventToAll(Event* event, const Array<Listener*>& listeners)
+void TimedEvents::deliverEventToAll(Event* event, const Array<Listener*>& listeners)
 {
     if (!event)
         return;
@@ -107,7 +103,7 @@ void Game::deliverEventToAll(Event* event, const Array<Listener*>& listeners)
     releaseToPool(event);
 }
 
-void Game::releaseAllEvents()
+void TimedEvents::releaseAllEvents()
 {
     LinkedList<Event*> taken;
     taken.swap(events);
@@ -115,7 +111,7 @@ void Game::releaseAllEvents()
         releaseToPool(event);
 }
 
-void Game::releaseCancelledEvents()
+void TimedEvents::releaseCancelledEvents()
 {
     for (auto it = events.begin(); it != events.end();) {
         if ((*it)->cancelled) {

@@ -1,12 +1,12 @@
 // Player slots, the nearest-player questions, the record a player keeps
-// across leaving and rejoining, what a joining player shares with the
-// others, the random picks, the planet guards and the win confirmation.
-// Every operation skips empty slots and works in slot order.
+// across leaving and rejoining, the keys, experience and score the players
+// share, the random pick and the win confirmation. Every operation skips
+// empty slots and works in slot order.
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
-#include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
-#include "server/game/Game.h"
+#include "server/game/PlayerRoster.h"
+#include "server/game/VictoryState.h"
 #include "shared/World.h"
 
 namespace {
@@ -140,42 +140,17 @@ UniquePlayer* PlayerRoster::getUniquePlayer(const Player* player, bool create)
     return record;
 }
 
-void Game::restoreTeleportStone(const Player* player)
+void PlayerRoster::restoreTeleportStone(const Player* player)
 {
-    if (UniquePlayer* record = playerRoster.getUniquePlayer(player, true))
+    if (UniquePlayer* record = getUniquePlayer(player, true))
         record->teleportStone = true;
 }
 
-void Game::shareWithJoiningPlayer(Player* joining)
-{
-    if (!joining || !gGameRules)
-        return;
-    Player* other = nullptr;
-    for (Player* player : playerRoster.players) {
-        if (player && player != joining) {
-            other = player;
-            break;
-        }
-    }
-    if (!other)
-        return;
-    if (gGameRules->shouldShareScore) {
-        joining->setStat(StatScore, other->getStat(StatScore));
-        joining->setStat(StatSecretsFound, other->getStat(StatSecretsFound));
-    }
-    if (gGameRules->shouldShareGates) {
-        const int levels = gWorld ? gWorld->getNumLevels() : 0;
-        for (int level = 0; level < levels; ++level)
-            if (joining->isGateKnown(level) || other->isGateKnown(level))
-                activateGate(level, joining);
-    }
-}
-
-void Game::shareKeysWithJoiningPlayer(Player* joining)
+void PlayerRoster::shareKeysWithJoiningPlayer(Player* joining)
 {
     if (!joining || !gGameRules || !gGameRules->shouldShareKeys)
         return;
-    for (Player* other : playerRoster.players) {
+    for (Player* other : players) {
         if (!other || other == joining)
             continue;
         // A copy: the joining player's list may be the one that grows.
@@ -185,79 +160,32 @@ void Game::shareKeysWithJoiningPlayer(Player* joining)
     }
 }
 
-void Game::shareExperience(Entity* source, int level, int kind, float amount)
+void PlayerRoster::shareExperience(Entity* source, int level, int kind, float amount)
 {
     if (!gGameRules || !gGameRules->shouldShareXP || !dynamic_cast<Player*>(source))
         return;
-    for (Player* player : playerRoster.players)
+    for (Player* player : players)
         if (player && player != source)
             player->awardKillExperience(level, kind, amount);
 }
 
-void Game::shareScore(const Entity* source, int amount)
+void PlayerRoster::shareScore(const Entity* source, int amount)
 {
     if (!gGameRules || !gGameRules->shouldShareScore)
         return;
-    for (Player* player : playerRoster.players)
+    for (Player* player : players)
         if (player && player != source)
             player->setStat(StatScore, player->getStat(StatScore) + amount);
 }
 
-Actor* Game::getRandomTownNpc(NpcType type)
-{
-    Array<Actor*> candidates;
-    for (const SafePtr<Actor>& slot : town.townNpcs) {
-        Actor* npc = slot.get();
-        if (npc && npc->isAlive() && npc->getNpcType() == type && isFreeForQuest(npc))
-            candidates.push_back(npc);
-    }
-    if (candidates.empty())
-        return nullptr;
-    return candidates[randomInt(static_cast<int>(candidates.size()), 0)];
-}
-
-int Game::countGroupMembersOfType(const Entity* leader, int role) const
-{
-    const auto* sentient = dynamic_cast<const Sentient*>(leader);
-    if (!sentient)
-        return 0;
-    Array<Entity*> followers;
-    sentient->getFollowers(followers);
-    int count = 0;
-    for (Entity* follower : followers) {
-        const auto* actor = dynamic_cast<const Actor*>(follower);
-        if (actor && actor->covenantRole == role)
-            ++count;
-    }
-    return count;
-}
-
-void Game::transferPlanetGuards(Entity* oldLeader, Entity* newLeader)
-{
-    auto* from = dynamic_cast<Sentient*>(oldLeader);
-    auto* to = dynamic_cast<Sentient*>(newLeader);
-    if (!from || !to)
-        return;
-    Array<Entity*> followers;
-    from->getFollowers(followers);
-    for (Entity* follower : followers) {
-        auto* guard = dynamic_cast<Actor*>(follower);
-        if (!guard || guard->covenantRole != CovenantRolePlanetGuard)
-            continue;
-        from->removeFollower(guard);
-        to->addFollower(guard, -1);
-        guard->setHomePosition(to->getPosition());
-    }
-}
-
-bool Game::isWinConfirmed() const
+bool PlayerRoster::isWinConfirmed(const VictoryState& victory) const
 {
     if (!victory.winReached)
         return false;
     if (victory.winConfirmTimer.isDone())
         return true;
     bool any = false;
-    for (Player* player : playerRoster.players) {
+    for (Player* player : players) {
         if (!player)
             continue;
         any = true;

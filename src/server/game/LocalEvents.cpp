@@ -1,13 +1,17 @@
 // Local events of the world: the earthquake a heavy impact sets off.
 #include <algorithm>
 
+#include "server/game/LocalEvents.h"
+
 #include "assets/Database.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Game.h"
+#include "server/creatures/Player.h"
+#include "server/entities/EntityWorld.h"
+#include "server/game/PlayerRoster.h"
 #include "shared/World.h"
 
 namespace {
@@ -16,7 +20,7 @@ const float weakGroundFadeSeconds = 0.5f;
 
 } // namespace
 
-int Game::getGroundWeakness(const Entity& entity) const
+int LocalEvents::getGroundWeakness(const Entity& entity) const
 {
     if (groundWeaknessOf)
         return groundWeaknessOf(entity);
@@ -35,14 +39,14 @@ int Game::getGroundWeakness(const Entity& entity) const
     return weakness;
 }
 
-void Game::shakeScreen(const Position& position, float strength)
+void LocalEvents::shakeScreen(const Position& position, float strength)
 {
     if (!gGameRules)
         return;
     const GameRules& rules = *gGameRules;
     const float most = rules.screenShakeEarthquakeMax;
     if (most > 0.0f) {
-        for (Player* player : playerRoster.players) {
+        for (Player* player : roster.players) {
             if (!player)
                 continue;
             const float distance = player->getPosition().getDistanceTo(position);
@@ -51,7 +55,7 @@ void Game::shakeScreen(const Position& position, float strength)
             const float duration = std::min(most, strength - distance * rules.earthquakeScreenShakeTimeDistMult) /
                                    most * rules.earthquakeScreenShakeTime;
             if (amplitude > 0.0f && duration > 0.0f)
-                news.sendToPlayer(player, formatString("shake %.1f %.1f", amplitude, duration));
+                world.sendLineToPlayer(player, formatString("shake %.1f %.1f", amplitude, duration));
         }
     }
     if (!gWorld || !gWorld->isDungeonLevel(position.level))
@@ -60,7 +64,7 @@ void Game::shakeScreen(const Position& position, float strength)
     // Weak ground already there grows first.
     {
         Array<Entity*> near;
-        getEntitiesInRadius(position, strength, false, near);
+        world.getEntitiesInRadius(position, strength, false, near);
         for (Entity* entity : near)
             if (entity && getGroundWeakness(*entity) > 0)
                 weakenGround(entity, entity->getPosition(), position, strength);
@@ -83,7 +87,7 @@ void Game::shakeScreen(const Position& position, float strength)
     }
 }
 
-void Game::weakenGround(Entity* entity, const Position& point, const Position& centre, float strength)
+void LocalEvents::weakenGround(Entity* entity, const Position& point, const Position& centre, float strength)
 {
     if (!gGameRules)
         return;
@@ -91,7 +95,7 @@ void Game::weakenGround(Entity* entity, const Position& point, const Position& c
     if (!entity) {
         // A crack beside weak ground leaves it to grow on its own.
         Array<Entity*> near;
-        getEntitiesInRadius(point, rules.gridSize * 0.5f, false, near);
+        world.getEntitiesInRadius(point, rules.gridSize * 0.5f, false, near);
         for (Entity* other : near)
             if (other && getGroundWeakness(*other) > 0)
                 return;
@@ -125,7 +129,7 @@ void Game::weakenGround(Entity* entity, const Position& point, const Position& c
     if (pick < 0)
         return;
     Entity* made =
-        spawnObjectByName(rules.earthquakeWeaknessHazardName[static_cast<size_t>(pick)], point, false);
+        world.spawnObjectByName(rules.earthquakeWeaknessHazardName[static_cast<size_t>(pick)], point, false);
     // Cracked ground is no monster of the level: it never comes back.
     if (auto* actor = dynamic_cast<Actor*>(made))
         actor->spawnedNaturally = false;

@@ -1,16 +1,18 @@
 // The client-to-server command table: registration once for the program's
 // run, the one entry for a client's line, and how handlers read arguments.
-#include "server/game/GameCommands.h"
+#include "server/game/ClientCommands.h"
 
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 
 #include "core/LogSystem.h"
+#include "server/Systems.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
+#include "server/entities/EntityWorld.h"
 #include "server/entities/UseCheck.h"
-#include "server/game/Game.h"
+#include "server/game/GameCommands.h"
 
 namespace {
 
@@ -33,7 +35,7 @@ void registerRow(const GameCommandRow& row)
 
 } // namespace
 
-void Game::registerCommands()
+void ClientCommands::registerCommands()
 {
     const GameCommandRow& first = commandTopics[0]->front();
     const CommandInfo* registered = gCommandSystem ? gCommandSystem->findCommand(first.name) : nullptr;
@@ -42,10 +44,9 @@ void Game::registerCommands()
             for (const GameCommandRow& row : *rows)
                 registerRow(row);
     registerSpyEventTypes();
-    createBaselines();
 }
 
-void Game::executeClientCommand(const String& line, ClientData* client, Player* player)
+void ClientCommands::executeClientCommand(const String& line, ClientData* client, Player* player)
 {
     if (!gCommandSystem)
         return;
@@ -89,30 +90,30 @@ Position positionArg(const CommandArgs& args, size_t i)
     return Position(intArg(args, i), Vector2(floatArg(args, i + 1), floatArg(args, i + 2)));
 }
 
-Covenant* covenantArg(Game& game, const CommandArgs& args, size_t i)
+Covenant* covenantArg(EntityWorld& world, const CommandArgs& args, size_t i)
 {
-    return i < args.size() ? game.getCovenant(intArg(args, i)) : nullptr;
+    return i < args.size() ? world.getCovenant(intArg(args, i)) : nullptr;
 }
 
-Entity* entityArg(Game& game, const CommandArgs& args, size_t i)
+Entity* entityArg(EntityWorld& world, const CommandArgs& args, size_t i)
 {
-    return i < args.size() ? game.getEntityTable().getEntity(intArg(args, i)) : nullptr;
+    return i < args.size() ? world.getEntity(intArg(args, i)) : nullptr;
 }
 
-bool usableEntityArg(Game& game, Player* player, const CommandArgs& args, size_t i, const char* what,
+bool usableEntityArg(EntityWorld& world, Player* player, const CommandArgs& args, size_t i, const char* what,
                      Entity*& out)
 {
-    out = entityArg(game, args, i);
+    out = entityArg(world, args, i);
     if (!out || canPlayerUse(player, out, what))
         return true;
     out = nullptr;
     return false;
 }
 
-Actor* usableActorArg(Game& game, Player* player, const CommandArgs& args, size_t i, const char* what)
+Actor* usableActorArg(EntityWorld& world, Player* player, const CommandArgs& args, size_t i, const char* what)
 {
     Entity* entity = nullptr;
-    if (!usableEntityArg(game, player, args, i, what, entity))
+    if (!usableEntityArg(world, player, args, i, what, entity))
         return nullptr;
     return dynamic_cast<Actor*>(entity);
 }
