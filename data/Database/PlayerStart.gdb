@@ -1,10 +1,12 @@
 // A new character's first weapon: a crude one of the first weapon kind its
 // class may use, or the unique one for a prima donna. None of them is
-// ever found, sold or dropped elsewhere.
+// ever found, sold or dropped elsewhere. A ship mounts its weapons in its
+// hull's slots, so each is a light part that the smallest hull takes.
 
 Bow1-Crude
 {
     Base             BaseWeaponBow
+    ItemType         Light
     Name             "Crude Spring Bow"
     ItemLevel        1
     SpawnChance      0
@@ -17,6 +19,7 @@ Bow1-Crude
 Axe1-Crude
 {
     Base             BaseWeaponAxe
+    ItemType         Light
     Name             "Crude Hull Axe"
     ItemLevel        1
     SpawnChance      0
@@ -29,6 +32,7 @@ Axe1-Crude
 Mace1-Crude
 {
     Base             BaseWeaponMace
+    ItemType         Light
     Name             "Crude Ram"
     ItemLevel        1
     SpawnChance      0
@@ -41,6 +45,7 @@ Mace1-Crude
 Sword1-Crude
 {
     Base             BaseWeaponSword
+    ItemType         Light
     Name             "Crude Cutter"
     ItemLevel        1
     SpawnChance      0
@@ -53,6 +58,7 @@ Sword1-Crude
 Dagger1-Crude
 {
     Base             BaseWeaponDagger
+    ItemType         Light
     Name             "Crude Knife"
     ItemLevel        1
     SpawnChance      0
@@ -65,6 +71,7 @@ Dagger1-Crude
 Staff1-Crude
 {
     Base             BaseWeaponStaff
+    ItemType         Light
     Name             "Crude Rod"
     ItemLevel        1
     SpawnChance      0
@@ -77,6 +84,7 @@ Staff1-Crude
 BowUniqueStarter
 {
     Base             BaseWeaponBow
+    ItemType         Light
     Name             "Homeward Bow"
     ItemLevel        1
     SpawnChance      0
@@ -90,6 +98,7 @@ BowUniqueStarter
 AxeUniqueStarter
 {
     Base             BaseWeaponAxe
+    ItemType         Light
     Name             "Homeward Cleaver"
     ItemLevel        1
     SpawnChance      0
@@ -103,6 +112,7 @@ AxeUniqueStarter
 MaceUniqueStarter
 {
     Base             BaseWeaponMace
+    ItemType         Light
     Name             "Homeward Hammer"
     ItemLevel        1
     SpawnChance      0
@@ -116,6 +126,7 @@ MaceUniqueStarter
 SwordUniqueStarter
 {
     Base             BaseWeaponSword
+    ItemType         Light
     Name             "Homeward Blade"
     ItemLevel        1
     SpawnChance      0
@@ -129,6 +140,7 @@ SwordUniqueStarter
 DaggerUniqueStarter
 {
     Base             BaseWeaponDagger
+    ItemType         Light
     Name             "Homeward Dirk"
     ItemLevel        1
     SpawnChance      0
@@ -142,6 +154,7 @@ DaggerUniqueStarter
 StaffUniqueStarter
 {
     Base             BaseWeaponStaff
+    ItemType         Light
     Name             "Homeward Rod"
     ItemLevel        1
     SpawnChance      0

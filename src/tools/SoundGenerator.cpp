@@ -44,6 +44,7 @@ const char* const soundList[] = {
     "Sounds/achievementUnlocked.ogg", "Sounds/alarm.ogg", "Sounds/allianceSigned.ogg", "Sounds/crewLevelUp.ogg",
     "Sounds/debugBeep.ogg", "Sounds/declaredWar.snd", "Sounds/gamblingFailure.ogg", "Sounds/gamblingSuccess.ogg",
     "Sounds/levelUp.ogg", "Sounds/mutualProtectionPactSigned.ogg", "Sounds/newRecruit.ogg",
+    "Sounds/non-aggressionAgreementSigned.ogg",
     "Sounds/raceDestroyed.ogg", "Sounds/shipUpgraded.ogg", "Sounds/startedRaid.ogg", "Sounds/treatyRequest.snd",
     // The music the server may choose: short loops until the game's music.
     "Music/Calm.ogg", "Music/Battle.ogg",

@@ -280,6 +280,11 @@ std::vector<Image> TextureGenerator::standardImages()
                     {"ItemOverlayLegendary", {190, 80, 240}}};
     for (const auto& overlay : overlays)
         images.push_back(shaped(overlay.name, 32, overlay.color, [](int dx, int dy) { return box(dx, dy, 28, 4); }));
+    // The ring under the player's target: white, tinted by the target's
+    // map colour where it is drawn.
+    images.push_back(shaped("SelectedTarget", 64, {255, 255, 255}, [](int dx, int dy) {
+        return std::max(ring(dx, dy, 54, 7), ring(dx, dy, 44, 3) / 2);
+    }));
     images.push_back(shaped("Shadow", 32, {0, 0, 0}, [](int dx, int dy) { return disk(dx, dy, 30, 24) * 3 / 4; }));
     images.push_back(shaped("ProjectedShadow", 32, {0, 0, 0}, [](int dx, int dy) { return disk(dx, dy, 30, 12) / 2; }));
     for (int i = 0; i < 6; ++i)

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -27,15 +28,136 @@ namespace walkthroughtest {
 using namespace acceptance;
 namespace fs = std::filesystem;
 
-// Lines of the log that warn or report an error.
+// The warnings and errors the program logs, as the code words them: the
+// log file keeps no mark of a line's level, so a line like "Couldn't find
+// X" is known by its wording.
+std::vector<std::regex> complaintWordings()
+{
+    const fs::path source = fs::path(std::string(shippedDataFolder()) + "/../src").lexically_normal();
+    const std::regex callShape(R"re(^(?:logError|logWarning|printError|printWarning)\(\s*(?:formatString\(\s*)?"((?:[^"\\]|\\.)*)")re");
+    const std::regex conversion(R"(%[-+ #0-9.*]*(?:hh|h|ll|l|z)?[diouxXfFeEgGcsp%])");
+    std::vector<std::regex> found;
+    for (const auto& entry : fs::recursive_directory_iterator(source)) {
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".cpp" && ext != ".h")
+            continue;
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::string> literals;
+        for (const char* name : {"logError(", "logWarning(", "printError(", "printWarning("})
+            for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+                const std::string call = text.substr(at, 400);
+                std::smatch m;
+                if (std::regex_search(call, m, callShape))
+                    literals.push_back(m[1]);
+            }
+        for (const std::string& literal : literals) {
+            // The first line of the message, unescaped; a translated one
+            // ("$$Key$$") reads otherwise in the log.
+            std::string raw = literal;
+            raw = raw.substr(0, raw.find("\\n"));
+            std::string wording;
+            for (size_t i = 0; i < raw.size(); ++i)
+                wording += raw[i] == '\\' && i + 1 < raw.size() ? (raw[++i] == 't' ? '\t' : raw[i]) : raw[i];
+            if (wording.rfind("$$", 0) == 0)
+                continue;
+            std::string pattern;
+            size_t fixed = 0;
+            for (std::sregex_token_iterator piece(wording.begin(), wording.end(), conversion, -1), end; piece != end;
+                 ++piece) {
+                if (!pattern.empty() || piece->first != wording.begin())
+                    pattern += ".*";
+                for (char c : piece->str()) {
+                    if (std::strchr("\\^$.|?*+()[]{}", c))
+                        pattern += '\\';
+                    pattern += c;
+                    fixed += c != ' ';
+                }
+            }
+            // A wording of a few letters would match any line.
+            if (fixed >= 8)
+                found.emplace_back(pattern);
+        }
+    }
+    return found;
+}
+
+// Lines of the log that warn or report an error: by the word, or by the
+// wording of one of the program's warnings and errors.
 std::vector<std::string> complaints(const std::string& log)
 {
+    static const std::vector<std::regex> wordings = complaintWordings();
     std::vector<std::string> found;
     std::istringstream lines(log);
     const std::regex bad("(warning|error)", std::regex::icase);
     for (std::string line; std::getline(lines, line);)
-        if (std::regex_search(line, bad))
+        if (std::regex_search(line, bad) || std::any_of(wordings.begin(), wordings.end(), [&line](const std::regex& w) {
+                return std::regex_search(line, w);
+            }))
             found.push_back(line);
+    return found;
+}
+
+// The monster types of a pack that blow themselves up beside their prey:
+// their archetype's behaviour stack holds Suicide. Such a death has no
+// killer and brings no experience.
+std::set<std::string> suicideMonsterTypes(const std::string& pack)
+{
+    struct Entry {
+        std::string target;
+        std::multimap<std::string, std::string> keys;
+    };
+    std::map<std::string, Entry> entries;
+    const std::regex head(R"(^([A-Za-z0-9_]+)(?:\s+(?:overrides|addsTo)\s+([A-Za-z0-9_]+))?\s*$)");
+    const std::regex pair(R"(^\s*([A-Za-z0-9_]+)\s+"?([^"\s]+))");
+    for (const auto& file : fs::directory_iterator(pack + "/Database")) {
+        if (file.path().extension() != ".gdb")
+            continue;
+        std::ifstream in(file.path());
+        std::string name;
+        for (std::string line; std::getline(in, line);) {
+            line = line.substr(0, line.find("//"));
+            std::smatch m;
+            if (std::regex_match(line, m, head)) {
+                name = m[1];
+                entries[name].target = m[2];
+            } else if (!name.empty() && std::regex_search(line, m, pair)) {
+                entries[name].keys.emplace(m[1], m[2]);
+            }
+        }
+    }
+    auto holds = [](const Entry& e, const std::string& key, const std::string& value) {
+        auto range = e.keys.equal_range(key);
+        return std::any_of(range.first, range.second, [&value](const auto& kv) { return kv.second == value; });
+    };
+    std::set<std::string> archetypes;
+    for (const auto& [name, entry] : entries) {
+        auto stack = entry.keys.find("BehaviorStack");
+        if (stack == entry.keys.end() || !entries.count(stack->second) ||
+            !holds(entries[stack->second], "Behavior", "Suicide"))
+            continue;
+        archetypes.insert(name);
+        if (!entry.target.empty())
+            archetypes.insert(entry.target);
+    }
+    std::set<std::string> found;
+    for (const auto& [name, entry] : entries) {
+        // A type takes its base's archetype unless it names its own.
+        std::string at = name;
+        for (int depth = 0; depth < 8 && entries.count(at); ++depth) {
+            const Entry& e = entries[at];
+            auto archetype = e.keys.find("Archetype");
+            if (archetype != e.keys.end()) {
+                if (archetypes.count(archetype->second))
+                    found.insert(name);
+                break;
+            }
+            auto base = e.keys.find("Base");
+            if (base == e.keys.end())
+                break;
+            at = base->second;
+        }
+    }
     return found;
 }
 
@@ -469,11 +591,13 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
         // A click in open space in a direction from the ship: a point no
         // entity on screen stands near, so the click flies and deals with
         // nothing.
-        auto hop = [&run, &centre](double dx, double dy, const std::vector<Near>& around) {
+        // Returns where it clicked, from the centre; (0, 0) for no click.
+        auto hop = [&run, &centre](double dx, double dy, const std::vector<Near>& around,
+                                   std::vector<double> reaches = {120.0, 90.0, 150.0, 60.0}) {
             const double length = std::hypot(dx, dy);
             if (length < 1)
-                return;
-            for (double reach : {120.0, 90.0, 150.0, 60.0}) {
+                return Pixel{};
+            for (double reach : reaches) {
                 const Pixel at{centre.x + static_cast<int>(dx / length * reach),
                                centre.y + static_cast<int>(dy / length * reach)};
                 const bool free = std::none_of(around.begin(), around.end(), [&at](const Near& n) {
@@ -481,9 +605,50 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
                 });
                 if (free) {
                     run.click(at);
-                    return;
+                    return Pixel{at.x - centre.x, at.y - centre.y};
                 }
             }
+            return Pixel{};
+        };
+        // What the hops that came to rest showed of the camera: a click so
+        // far from the centre moved the ship so far in the world. From
+        // them the ship finds its way to a place out of sight, as a player
+        // who knows the way does.
+        struct Flight {
+            double sx, sy, wx, wy;
+        };
+        std::vector<Flight> flights;
+        auto learningHop = [&](double dx, double dy, const std::vector<Near>& around, std::vector<double> reaches) {
+            PlayerState from = where();
+            const Pixel clicked = hop(dx, dy, around, std::move(reaches));
+            if (clicked.x == 0 && clicked.y == 0)
+                return false;
+            comeToRest(15);
+            const PlayerState to = where();
+            if (to.level == from.level && std::hypot(to.x - from.x, to.y - from.y) > 2.0f)
+                flights.push_back({double(clicked.x), double(clicked.y), double(to.x - from.x), double(to.y - from.y)});
+            return true;
+        };
+        // The least-squares map from a screen offset to a world offset;
+        // false until two flights in different directions are known.
+        auto screenToWorld = [&flights](double map[2][2]) {
+            double dd[2][2] = {{0, 0}, {0, 0}}, wd[2][2] = {{0, 0}, {0, 0}};
+            for (const Flight& f : flights) {
+                const double d[2] = {f.sx, f.sy}, w[2] = {f.wx, f.wy};
+                for (int i = 0; i < 2; ++i)
+                    for (int j = 0; j < 2; ++j) {
+                        dd[i][j] += d[i] * d[j];
+                        wd[i][j] += w[i] * d[j];
+                    }
+            }
+            const double det = dd[0][0] * dd[1][1] - dd[0][1] * dd[1][0];
+            if (std::abs(det) < 0.05 * dd[0][0] * dd[1][1] || det == 0)
+                return false;
+            const double inverse[2][2] = {{dd[1][1] / det, -dd[0][1] / det}, {-dd[1][0] / det, dd[0][0] / det}};
+            for (int i = 0; i < 2; ++i)
+                for (int j = 0; j < 2; ++j)
+                    map[i][j] = wd[i][0] * inverse[0][j] + wd[i][1] * inverse[1][j];
+            return true;
         };
         // Back to level 0, through the gate the ship came by; the ship
         // comes to rest there.
@@ -493,19 +658,31 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
         // The town's lane gates stand out of sight of its centre: the ship
         // tours the system, a hop at a time, until one is on screen.
         std::vector<Near> around = nearNow(run);
-        Near gate = nearest(around, laneGate);
+        // A star lane leads to the next system; a wormhole down into the
+        // deeps, far above a new captain: it is taken only when no lane
+        // came on screen on a whole tour.
+        auto starLane = [](const Near& n) { return n.entity.find("LaneGate") != std::string::npos; };
         const double tour[][2] = {{0, -1}, {1, 0}, {0, 1}, {0, 1}, {-1, 0}, {-1, 0}, {0, -1}, {0, -1}, {1, 0}};
-        for (const auto& leg : tour) {
+        Near gate;
+        for (const std::function<bool(const Near&)>& kind : {std::function<bool(const Near&)>(starLane),
+                                                             std::function<bool(const Near&)>(laneGate)}) {
+            gate = nearest(around, kind);
+            for (const auto& leg : tour) {
+                if (!gate.entity.empty())
+                    break;
+                learningHop(leg[0], leg[1], around, {120.0, 90.0, 150.0, 60.0});
+                around = nearNow(run);
+                gate = nearest(around, kind);
+            }
             if (!gate.entity.empty())
                 break;
-            hop(leg[0], leg[1], around);
-            comeToRest(15);
-            around = nearNow(run);
-            gate = nearest(around, laneGate);
         }
         // The town's own folk (its covenants' crews among them) are no
         // foes for a fight: the ship always takes the lane out.
         std::string wayBack;
+        // Where the ship came out, and where the gate home showed from there.
+        PlayerState arrival;
+        Pixel wayBackSeen;
         {
             ASSERT_FALSE(gate.entity.empty()) << "no lane gate came on screen on a tour of the town's system\n"
                                               << run.failureReport();
@@ -534,7 +711,10 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
             comeToRest(10);
             // The gate it came out by leads home again.
             around = nearNow(run);
-            wayBack = nearest(around, laneGate).entity;
+            arrival = where();
+            const Near back = nearest(around, laneGate);
+            wayBack = back.entity;
+            wayBackSeen = Pixel{back.x - centre.x, back.y - centre.y};
             std::cout << "through " << gate.entity << " to level " << where().level << ", back by "
                       << wayBack << "\n";
             run.snap("next-system");
@@ -545,14 +725,22 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
         // nothing on the ground, so the ship fights on, a few times at
         // most, until something lies there for step 7.
         const int xpBefore = where().xp;
+        bool rose = false;
         std::string killed;
         bool picked = false;
+        // A drone that blows itself up beside the ship is no kill of the
+        // captain's: others are fought first.
+        const std::set<std::string> suicidal = suicideMonsterTypes(pack);
+        auto selfDestructs = [&suicidal](const std::string& entity) {
+            return suicidal.count(entity.substr(entity.find(':') + 1)) != 0;
+        };
         size_t legs = 0;
         const Clock::time_point fightEnd = Clock::now() + std::chrono::minutes(4);
         // A foe clicked this often without a kill stands where the ship
         // cannot come (behind a station's walls): the next one is tried.
         std::map<std::string, int> clicks;
         bool drank = false;
+        int fullHull = where().health;
         // The ship may be lost: its escape pod then brings the captain home.
         std::string lost;
         int kills = 0;
@@ -560,7 +748,7 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
         std::string lastLabel;
         run.setMark();
         const size_t beforeFight = run.getMark();
-        for (int fight = 0; fight < 4 && !picked && Clock::now() < fightEnd; ++fight) {
+        for (int fight = 0; fight < 6 && !(picked && rose) && Clock::now() < fightEnd; ++fight) {
             killed.clear();
             std::string foe;
             while (killed.empty() && Clock::now() < fightEnd && run.running()) {
@@ -580,13 +768,19 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
                                   std::hypot(o.x - n.x, o.y - n.y) < 90;
                     return others;
                 };
+                auto foeToTry = [&](const Near& n) {
+                    return n.kind == 2 && hostile.count(n.entity) && clicks[n.entity] < 6;
+                };
+                const bool others = std::any_of(around.begin(), around.end(), [&](const Near& n) {
+                    return foeToTry(n) && !selfDestructs(n.entity);
+                });
+                auto wanted = [&](const Near& n) { return foeToTry(n) && (!others || !selfDestructs(n.entity)); };
                 int fewest = 1 << 20;
                 for (const Near& n : around)
-                    if (n.kind == 2 && hostile.count(n.entity) && clicks[n.entity] < 6)
+                    if (wanted(n))
                         fewest = std::min(fewest, crowd(n));
-                const Near target = nearest(around, [&](const Near& n) {
-                    return n.kind == 2 && hostile.count(n.entity) && clicks[n.entity] < 6 && crowd(n) == fewest;
-                });
+                const Near target =
+                    nearest(around, [&](const Near& n) { return wanted(n) && crowd(n) == fewest; });
                 const Marker* closest = nullptr;
                 for (const Marker& marker : markers)
                     if (clicks[marker.entity] < 6 &&
@@ -618,7 +812,8 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
                         std::smatch m;
                         if (std::regex_match(seenAt, m, std::regex("near \\S+ \\d+ (-?\\d+) (-?\\d+)")))
                             at = Pixel{std::stoi(m[1]), std::stoi(m[2])};
-                        if (where().health > 0 && where().health < 20 && !drank) {
+                        fullHull = std::max(fullHull, where().health);
+                        if (where().health > 0 && where().health * 2 < fullHull && !drank) {
                             run.key("1");
                             drank = true;
                         }
@@ -639,7 +834,7 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
                     run.setMark();
                 }
                 std::smatch m;
-                if (run.seen("killed (\\S+) .*", 2, &m))
+                if (run.seen("killed \\S+ (\\S+)", 2, &m))
                     killed = m[1];
                 if (run.trace.find(std::regex("menu shown PlayerDead"), beforeFight) >= 0) {
                     lost = foe.empty() ? "a foe off screen" : foe;
@@ -649,31 +844,32 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
             if (!lost.empty() || killed.empty())
                 break;
             ++kills;
-            if (fight == 0) {
+            if (kills == 1)
                 run.snap("kill");
+            if (!rose) {
                 // The experience the kill brought shows in the next lines.
-                bool rose = false;
+                // The killed line does not say whose kill it was: a drone
+                // that blew itself up beside the ship died with no killer,
+                // and a covenant's warships fight here too; then the ship
+                // fights on.
                 for (int second = 0; second < 8 && !rose; ++second) {
                     run.setMark();
                     if (!run.waitFor("player .*", 3))
                         break;
                     rose = where().xp > xpBefore;
                 }
-                // The killed line does not say whose kill it was: a drone
-                // that blows itself up beside the ship dies with no killer
-                // and brings no experience, and a covenant's warships fight
-                // here too.
-                if (!rose)
-                    std::cout << "[ SKIPPED  ] the experience: it stayed at " << xpBefore << " after the death of "
-                              << killed << ", not the captain's kill\n";
+                std::cout << "the death of " << killed << (rose ? " brought experience\n" : " brought no experience\n");
             }
+            if (picked)
+                continue;
 
             // 7. What it dropped: with the show-items key held, the labels
             // of the items on the ground are drawn; a click on one picks
             // the item up.
             // A soul stone is the captain's own, left where it was lost:
-            // taking it back pays off experience debt and fills no bag.
-            const std::string itemLabel = "label \\d+:(?![^ ]*Soul)\\S* .*";
+            // taking it back pays off experience debt and fills no bag;
+            // credits go to the purse, not the hold.
+            const std::string itemLabel = "label \\d+:(?![^ ]*Soul)(?!Money )\\S* .*";
             run.key("Alt_L", true);
             run.setMark();
             if (run.seen(itemLabel, 4)) {
@@ -695,6 +891,9 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
             }
             run.key("Alt_L", false, true);
         }
+        if (kills > 0 && !rose)
+            std::cout << "[ SKIPPED  ] the experience: it stayed at " << xpBefore << " after " << kills
+                      << " deaths, none the captain's kill\n";
         if (kills == 0) {
             // Not a limit of the world: hostiles are there, and the captain
             // flies to them and fires. A new captain has so far lost every
@@ -735,13 +934,46 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
             run.waitFor("menu hidden PlayerDead", 30);
         } else if (!wayBack.empty()) {
             bool homeAgain = false;
-            for (int attempt = 0; attempt < 6 && !homeAgain; ++attempt) {
+            int hops = 0;
+            for (int attempt = 0; attempt < 6 && !homeAgain && where().level != home.level;) {
                 around = nearNow(run);
                 const Near back = nearest(around, [&wayBack](const Near& n) { return n.entity == wayBack; });
                 if (back.entity.empty()) {
-                    std::cout << "the way back " << wayBack << " is not on screen\n";
-                    break;
+                    // Out of sight after the fight: toward where it was
+                    // seen, a hop at a time, learning the screen's axes
+                    // from the first hops when the town's tour did not.
+                    ASSERT_LT(hops++, 24) << "the way back " << wayBack << " did not come on screen\n"
+                                          << run.failureReport();
+                    double map[2][2];
+                    if (!screenToWorld(map)) {
+                        // Across the one flight known; a hop that met a
+                        // wall teaches nothing, so the next tries anew.
+                        const double turn = hops * 2.1;
+                        const double side = hops % 2 ? -1.0 : 1.0;
+                        const double dx = flights.empty() ? std::cos(turn) : -flights.front().sy * side;
+                        const double dy = flights.empty() ? std::sin(turn) : flights.front().sx * side;
+                        learningHop(dx, dy, around, {150.0, 100.0, 200.0, 60.0});
+                        continue;
+                    }
+                    const PlayerState now = where();
+                    const double gx = arrival.x + map[0][0] * wayBackSeen.x + map[0][1] * wayBackSeen.y;
+                    const double gy = arrival.y + map[1][0] * wayBackSeen.x + map[1][1] * wayBackSeen.y;
+                    const double wx = gx - now.x, wy = gy - now.y;
+                    const double det = map[0][0] * map[1][1] - map[0][1] * map[1][0];
+                    double sx = (map[1][1] * wx - map[0][1] * wy) / det;
+                    double sy = (-map[1][0] * wx + map[0][0] * wy) / det;
+                    if (std::hypot(sx, sy) < 40) {
+                        // Where it was, and not on screen: a look around.
+                        const double turn = hops * 1.3;
+                        sx = std::cos(turn), sy = std::sin(turn);
+                    }
+                    const double reach = std::clamp(std::hypot(sx, sy), 60.0, 220.0);
+                    std::cout << "the way back " << wayBack << " is not on screen: toward " << gx << " " << gy
+                              << " from " << now.x << " " << now.y << "\n";
+                    learningHop(sx, sy, around, {reach, reach * 0.75, reach * 0.5});
+                    continue;
                 }
+                ++attempt;
                 run.click(Pixel{back.x, back.y});
                 for (int second = 0; second < 40 && !homeAgain; ++second) {
                     run.setMark();
@@ -750,6 +982,7 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
                     homeAgain = where().level == home.level;
                 }
             }
+            homeAgain = homeAgain || where().level == home.level;
             ASSERT_TRUE(homeAgain) << "the ship did not come home by " << wayBack << "\n" << run.failureReport();
         }
         EXPECT_TRUE(comeToRest(20)) << "the ship did not come to rest at home\n" << run.failureReport();

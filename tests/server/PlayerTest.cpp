@@ -11,6 +11,7 @@
 #include "assets/LocalizationSystem.h"
 #include "rules/CharacterClass.h"
 #include "rules/GameRules.h"
+#include "rules/Hull.h"
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Vendor.h"
@@ -231,6 +232,54 @@ TEST_F(PlayerItemsTest, StartingWeaponFollowsTheFirstKindTheClassMeets)
         EXPECT_EQ(weapon->getDatabaseEntry()->getName(), c.weapon);
         EXPECT_EQ(carries(*weapon, "ModifierIntelligenceCursed1"), c.cursed) << c.weapon;
         EXPECT_TRUE(weapon->identified);
+    }
+}
+
+// A new captain leaves the station with the starting weapon mounted in a
+// slot of the hull (every place a ship equips is a hull slot) and the
+// rest of the kit in the bags.
+TEST_F(PlayerItemsTest, TheStartingWeaponIsMountedOnTheHullAndTheKitStaysInTheBags)
+{
+    player->setInventorySizes();
+    player->setHullByName("HullShuttle", false);
+    player->giveStartingKit();
+    player->equipStartingItems();
+    Inventory* inventory = player->getInventory();
+    std::vector<std::string> mounted, bags;
+    for (int slot = 0; slot < inventory->getInventorySize(InventoryGroupIndexEquipment); ++slot)
+        if (ItemBase* item = inventory->getItem(InventoryGroupIndexEquipment, slot)) {
+            mounted.push_back(item->getDatabaseEntry()->getName().c_str());
+            EXPECT_TRUE(player->getHull()->hasEquipLocation(InventoryGroupIndexEquipment, slot)) << slot;
+        }
+    for (int group = InventoryGroupIndexBag1; group <= InventoryGroupIndexBag4; ++group)
+        for (int slot = 0; slot < inventory->getInventorySize(group); ++slot)
+            if (ItemBase* item = inventory->getItem(group, slot))
+                bags.push_back(item->getDatabaseEntry()->getName().c_str());
+    EXPECT_EQ(mounted, std::vector<std::string>{"Bow1-Crude"});
+    EXPECT_EQ(bags, std::vector<std::string>{"PotionHealth1"});
+    player->recalculateStats(true);
+    EXPECT_GT(player->getStat(StatItemDps), 0) << "the mounted weapon counts in the damage";
+}
+
+// Every starting weapon fits the smallest hull a captain flies.
+TEST_F(PlayerItemsTest, EveryStartingWeaponFitsASlotOfTheFirstHull)
+{
+    player->setInventorySizes();
+    player->setHullByName("HullShuttle", false);
+    const Hull* hull = player->getHull();
+    ASSERT_NE(hull, nullptr);
+    for (const char* name : {"Bow1-Crude", "Axe1-Crude", "Mace1-Crude", "Sword1-Crude", "Dagger1-Crude", "Staff1-Crude",
+                             "BowUniqueStarter", "AxeUniqueStarter", "MaceUniqueStarter", "SwordUniqueStarter",
+                             "DaggerUniqueStarter", "StaffUniqueStarter"}) {
+        DatabaseEntry* entry = gDatabase->findEntry(name);
+        ASSERT_NE(entry, nullptr) << name;
+        std::unique_ptr<ItemBase> item(SpawnSystem::newItem(entry));
+        ASSERT_NE(item, nullptr) << name;
+        bool fits = false;
+        for (int slot = 0; slot < player->getInventory()->getInventorySize(InventoryGroupIndexEquipment); ++slot)
+            fits = fits || (hull->hasEquipLocation(InventoryGroupIndexEquipment, slot) &&
+                            item->fitsSlotType(ItemBase::getSlotTypeAt(InventoryGroupIndexEquipment, slot)));
+        EXPECT_TRUE(fits) << name << " fits no slot of " << hull->name.c_str();
     }
 }
 

@@ -1,6 +1,7 @@
 // The statistics recalculation: final adjustments, percentages, scale, the
 // class's kept power maximum, what no recalculation may touch, and the
 // stored numbers of a fully equipped player.
+#include "rules/Hull.h"
 #include "rules/StatNames.h"
 #include "server/creatures/Inventory.h"
 #include "server/entities/Damage.h"
@@ -27,6 +28,34 @@ TEST_F(SentientTest, FragileHalvesMaxHealthAndClumsyHalvesDexterity)
     EXPECT_EQ(sentient->getMaxHealth(), 50);
     EXPECT_EQ(sentient->getHealth(), 50);
     EXPECT_EQ(sentient->getStat(StatDexterity), 3);
+}
+
+// The hull is the ship: its structure and plating are the base of the
+// captain's hull points and defence, and its attribute bonuses count.
+TEST_F(SentientTest, TheHullGivesItsStructureDefenseAndAttributeBonuses)
+{
+    SteeredSentient* sentient = addSentient();
+    const int health = sentient->getStat(StatMaxHealth);
+    const int defense = sentient->getStat(StatDefense);
+    const int dexterity = sentient->getStat(StatDexterity);
+
+    sentient->setHullByName("HullShuttle", true);
+    const Hull* hull = sentient->getHull();
+    ASSERT_NE(hull, nullptr);
+    ASSERT_GT(hull->baseStructure, 0);
+    ASSERT_GT(hull->defense, 0);
+    const int bonus = hull->getBonus(StatDexterity);
+    ASSERT_GT(bonus, 0);
+    // DefensePerDex 1.0: each point of dexterity is a point of defence.
+    EXPECT_EQ(sentient->getStat(StatDexterity), dexterity + bonus);
+    EXPECT_EQ(sentient->getStat(StatMaxHealth), health + hull->baseStructure);
+    EXPECT_EQ(sentient->getStat(StatDefense), defense + hull->defense + bonus);
+
+    // Without a hull only the class counts again.
+    sentient->setHull(nullptr, true);
+    EXPECT_EQ(sentient->getStat(StatMaxHealth), health);
+    EXPECT_EQ(sentient->getStat(StatDefense), defense);
+    EXPECT_EQ(sentient->getStat(StatDexterity), dexterity);
 }
 
 TEST_F(SentientTest, PercentagesBecomeMultipliersRoundedUp)

@@ -44,8 +44,9 @@ TEST(SoundGeneratorTest, RegeneratesTheShippedSoundsExactly)
     std::filesystem::remove_all(root);
 }
 
-// Sound names in the database's entries (as written) and in the models'
-// animation events (under "Sounds/"), and the sounds the banks pick from.
+// Sound names in the database's entries (as written), in the models'
+// animation events (under "Sounds/"), the sounds the banks pick from, and
+// the sounds the code names.
 TEST(SoundGeneratorTest, EverySoundTheDataNamesIsShipped)
 {
     const std::string data = VOIDWAKE_SOURCE_DATA;
@@ -70,6 +71,17 @@ TEST(SoundGeneratorTest, EverySoundTheDataNamesIsShipped)
             for (auto it = std::sregex_iterator(text.begin(), text.end(), soundKey); it != std::sregex_iterator();
                  ++it)
                 named.insert((*it)[1]);
+    }
+    // The code plays some sounds by their file name.
+    const std::regex codeName(R"re("(Sounds/[^"\s]+\.(wav|ogg|snd))")re");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(
+             std::filesystem::path(data + "/../src").lexically_normal())) {
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".cpp" && ext != ".h")
+            continue;
+        const std::string text = readBytes(entry.path().string());
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), codeName); it != std::sregex_iterator(); ++it)
+            named.insert((*it)[1]);
     }
     EXPECT_GT(named.size(), 30u);
     for (const std::string& name : named)

@@ -8,6 +8,7 @@
 #include "core/RandomGenerator.h"
 #include "rules/CharacterClass.h"
 #include "rules/GameRules.h"
+#include "rules/Hull.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Sentient.h"
 #include "server/creatures/SkillList.h"
@@ -126,17 +127,21 @@ int Sentient::getBaseMaxHealth() const
 {
     if (inEscapePod())
         return 1;
+    // The hull is the ship's structure; the captain's class adds to it.
+    const int structure = hull ? hull->baseStructure : 0;
     if (!characterClass)
-        return 0;
-    return characterClass->getHealthFromVitality(getStat(StatVitality), getSkillBonus(StatMaxHealth, StatVitality)) +
+        return structure;
+    return structure +
+           characterClass->getHealthFromVitality(getStat(StatVitality), getSkillBonus(StatMaxHealth, StatVitality)) +
            getStat(StatLevel) * characterClass->healthPerLevel;
 }
 
 int Sentient::getBaseDefense() const
 {
-    return characterClass ? characterClass->getDefenseFromDexterity(getStat(StatDexterity),
-                                                                    getSkillBonus(StatDefense, StatDexterity))
-                          : 0;
+    const int plating = hull ? hull->defense : 0;
+    return plating + (characterClass ? characterClass->getDefenseFromDexterity(
+                                           getStat(StatDexterity), getSkillBonus(StatDefense, StatDexterity))
+                                     : 0);
 }
 
 int Sentient::getBaseAttack() const
@@ -235,7 +240,8 @@ void Sentient::recalculatePhase(int phase, bool refill)
     if (phase == StatCalcAttributes) {
         for (int i = 0; i < attributeCount; ++i) {
             const int stat = firstAttribute + i;
-            setStat(static_cast<CharacterStat>(stat), getStat(static_cast<CharacterStat>(StatBaseStrength + i)));
+            setStat(static_cast<CharacterStat>(stat), getStat(static_cast<CharacterStat>(StatBaseStrength + i)) +
+                                                          (hull ? hull->getBonus(stat) : 0));
             for (int step = StatCalcAttributes; step <= StatCalcFinal; ++step)
                 recalculateStat(stat, step);
         }

@@ -2,8 +2,10 @@
 // gives the same bytes, so the pack can always be rebuilt from the code.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -39,6 +41,65 @@ TEST(TextureGeneratorTest, RegeneratesTheShippedImagesExactly)
     EXPECT_TRUE(generated.count("White.tga"));
     EXPECT_TRUE(generated.count("UIBlack.tga"));
     std::filesystem::remove_all(root);
+}
+
+// Every shader the code loads by a written name is a shader a script of the
+// pack defines or an image the pack ships (a shader of its own name), and
+// every image a script names is shipped: a missing one is logged as an
+// error each time it is asked for in play.
+TEST(TextureGeneratorTest, EveryShaderTheCodeNamesIsDefinedOrShipped)
+{
+    const std::string data = VOIDWAKE_SOURCE_DATA;
+    auto lower = [](std::string text) {
+        for (char& c : text)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    auto bare = [](const std::string& name) { return std::filesystem::path(name).replace_extension().generic_string(); };
+    std::set<std::string> defined;
+    std::set<std::string> images;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(data)) {
+        if (entry.path().extension() != ".sdr")
+            continue;
+        std::istringstream lines(readBytes(entry.path().string()));
+        std::string line;
+        int depth = 0;
+        while (std::getline(lines, line)) {
+            std::istringstream words(line.substr(0, line.find("//")));
+            std::string word;
+            bool first = true;
+            while (words >> word) {
+                if (word == "{")
+                    ++depth;
+                else if (word == "}")
+                    --depth;
+                else if (depth == 0 && first)
+                    defined.insert(lower(word));
+                else if (first && word == "texture" && words >> word)
+                    images.insert(word);
+                first = false;
+            }
+        }
+    }
+    EXPECT_TRUE(defined.count("minimapmask"));
+    for (const std::string& image : images)
+        EXPECT_TRUE(std::filesystem::is_regular_file(data + "/" + image)) << "a shader names " << image;
+
+    const std::regex loaded(R"re((?:loadShaderResource|loadShader|drawGroundDecal)\(\s*"([^"]+)"\s*,)re");
+    std::set<std::string> named;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(std::filesystem::path(data + "/../src").lexically_normal())) {
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".cpp" && ext != ".h")
+            continue;
+        const std::string text = readBytes(entry.path().string());
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), loaded); it != std::sregex_iterator(); ++it)
+            named.insert((*it)[1]);
+    }
+    EXPECT_TRUE(named.count("SelectedTarget"));
+    for (const std::string& name : named)
+        EXPECT_TRUE(defined.count(lower(bare(name))) || std::filesystem::is_regular_file(data + "/" + bare(name) + ".tga"))
+            << "the code loads the shader " << name << ", which is neither defined nor shipped";
 }
 
 TEST(TextureGeneratorTest, TgaHoldsBgrPixelsBottomRowFirst)
