@@ -24,7 +24,7 @@ const char* const areaKinds[] = {"AreaTown", "AreaOpenSpace", "AreaNebula", "Are
 void clearLevel(Game& game, int level)
 {
     for (int slot = 0; slot < MaxGameEntities; ++slot) {
-        Entity* entity = game.getEntity(slot);
+        Entity* entity = game.getEntityTable().getEntity(slot);
         if (entity && entity->getPosition().level == level && !dynamic_cast<Player*>(entity))
             game.removeEntity(entity, true);
     }

@@ -113,7 +113,7 @@ void removeProjectiles(Game& game)
 {
     game.getTimedEvents().updateEvents(frameSeconds);
     for (int slot = 0; slot < MaxGameEntities; ++slot)
-        if (auto* projectile = dynamic_cast<Projectile*>(game.getEntity(slot)))
+        if (auto* projectile = dynamic_cast<Projectile*>(game.getEntityTable().getEntity(slot)))
             game.removeEntity(projectile, true);
 }
 
@@ -228,7 +228,7 @@ void BM_FireTriggerFullTable(benchmark::State& state)
         return;
     }
     for (auto _ : state)
-        game.fireTrigger(nullptr, nullptr, "Nowhere");
+        game.getWorldServices().fireTrigger(nullptr, nullptr, "Nowhere");
     state.counters["slots"] = static_cast<double>(game.countEntities());
 }
 BENCHMARK(BM_FireTriggerFullTable)->Apply(fivePasses);

@@ -176,7 +176,7 @@ void BM_SnapshotIntake(benchmark::State& state)
         sources.push_back(made.get());
     }
     for (int number = 0; number < MaxGameEntities; ++number)
-        if (Entity* entity = world.game().getEntity(number))
+        if (Entity* entity = world.game().getEntityTable().getEntity(number))
             sources.push_back(entity);
     std::set<int> kindsPresent;
     for (Entity* entity : sources)

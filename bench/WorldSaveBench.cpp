@@ -70,7 +70,7 @@ int countLinked(Game& game)
 {
     int found = 0;
     for (int slot = 0; slot < MaxGameEntities; ++slot)
-        if (dynamic_cast<const LinkedObject*>(game.getEntity(slot)))
+        if (dynamic_cast<const LinkedObject*>(game.getEntityTable().getEntity(slot)))
             ++found;
     return found;
 }

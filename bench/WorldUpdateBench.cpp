@@ -104,7 +104,7 @@ void BM_FillEmptyTable(benchmark::State& state)
         }
         state.PauseTiming();
         for (int slot = 0; slot < MaxGameEntities; ++slot)
-            world.game().removeEntity(world.game().getEntity(slot), true);
+            world.game().removeEntity(world.game().getEntityTable().getEntity(slot), true);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * MaxGameEntities);

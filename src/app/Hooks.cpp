@@ -176,7 +176,7 @@ void removeWorldHooks()
 void installGameHooks()
 {
     if (gGame)
-        setEntityWorld(gGame);
+        setEntityWorld(&gGame->getWorldServices());
     installServerSkills();
 }
 
@@ -184,7 +184,7 @@ void installGameHooks()
 // items' skills): it is emptied before they go.
 void removeGameHooks()
 {
-    if (gGame && gEntityWorld == gGame) {
+    if (gGame && gEntityWorld == &gGame->getWorldServices()) {
         gGame->reset();
         setEntityWorld(nullptr);
     }

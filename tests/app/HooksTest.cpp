@@ -90,14 +90,14 @@ TEST(Hooks, GameHooksFollowTheServerWorld)
     // The test world installs them with the Game, as the program does.
     ServerTestWorld world;
     ASSERT_TRUE(world.make());
-    EXPECT_EQ(gEntityWorld, static_cast<EntityWorld*>(gGame));
+    EXPECT_EQ(gEntityWorld, &gGame->getWorldServices());
     EXPECT_NE(gItemSkillProvider, nullptr);
     removeGameHooks();
     EXPECT_EQ(gEntityWorld, nullptr);
     EXPECT_EQ(gItemSkillProvider, nullptr);
 
     installGameHooks();
-    EXPECT_EQ(gEntityWorld, static_cast<EntityWorld*>(gGame));
+    EXPECT_EQ(gEntityWorld, &gGame->getWorldServices());
 }
 
 } // namespace

@@ -293,8 +293,8 @@ TEST_F(ServerSnapshotTest, AModelNameIsAnnouncedOnceToEveryClient)
     t.record(bob)->commands.clear();
     ResourceHandle first;
     ResourceHandle second;
-    gGame->publishModel("Models/Test Ships/hull.mdl", first);
-    gGame->publishModel("Models/Test Ships/hull.mdl", second);
+    gGame->getWorldServices().publishModel("Models/Test Ships/hull.mdl", first);
+    gGame->getWorldServices().publishModel("Models/Test Ships/hull.mdl", second);
     ASSERT_FALSE(first.isEmpty());
     EXPECT_EQ(first, second);
     const String expected = formatString("hnd %d \"Models/Test Ships/hull.mdl\"", first.getIndex());

@@ -424,7 +424,8 @@ TEST_F(SinglePlayerGameTest, AMinuteAmongMonstersKeepsEveryMirrorAndThePlayerInS
             linesSent.insert({line.frame, line.command});
         const std::set<int> now = mirrorNumbers();
         for (int index : now)
-            if (dynamic_cast<Actor*>(gGame->getEntity(index)) && index != serverPlayer->getEntityNumber())
+            if (dynamic_cast<Actor*>(gGame->getEntityTable().getEntity(index)) &&
+                index != serverPlayer->getEntityNumber())
                 monstersSeen.insert(index);
         for (int index : previous)
             if (!now.count(index) && monstersSeen.count(index))
@@ -455,7 +456,7 @@ TEST_F(SinglePlayerGameTest, AMinuteAmongMonstersKeepsEveryMirrorAndThePlayerInS
     for (const SnapshotEntity& entity : record->sentEntities) {
         SCOPED_TRACE(testing::Message() << "entity " << entity.index);
         sent.insert(entity.index);
-        Entity* original = gGame->getEntity(entity.index);
+        Entity* original = gGame->getEntityTable().getEntity(entity.index);
         ASSERT_NE(original, nullptr);
         EntityClient* mirror = game->getEntity(entity.index);
         ASSERT_NE(mirror, nullptr);
@@ -815,7 +816,7 @@ TEST_F(SinglePlayerGameTest, AResumedCharacterJoinsItsWorldAgainAsItWasSaved)
     for (int frame = 0; frame < framesPerSecond; ++frame)
         tick(frameSeconds);
     ASSERT_EQ(w.client->getPlayer(), nullptr);
-    ASSERT_EQ(gGame->getEntity(entityBefore), nullptr);
+    ASSERT_EQ(gGame->getEntityTable().getEntity(entityBefore), nullptr);
 
     // The saved game is resumed: the server's new ship is the saved
     // character, back where it was in the world it was saved in, and its
@@ -1589,7 +1590,7 @@ TEST_F(SinglePlayerGameTest, BetweenSnapshotsEveryMirrorGlidesAlongItsStepAndIsD
         own->setPosition(inLevel(start + Vector2(30.0f * std::cos(angle) - 30.0f, 30.0f * std::sin(angle))));
         // The monsters the client sees drift on the server.
         for (int index = 0; index < GameClient::firstLocalEntity; ++index)
-            if (Actor* monster = dynamic_cast<Actor*>(gGame->getEntity(index)))
+            if (Actor* monster = dynamic_cast<Actor*>(gGame->getEntityTable().getEntity(index)))
                 if (index != ownIndex && game->getEntity(index))
                     monster->setPosition(monster->getPosition() + Vector2(0.4f, 0.2f));
         tick(frameSeconds);
@@ -1769,7 +1770,7 @@ TEST_F(SinglePlayerGameTest, AGiftFromTheRelationsScreenReachesAMetCovenantOnce)
     Game::setCovenantDefinition(*other, definition);
     other->setupInWorld(1, 1, inLevel(gGame->getStartPosition() + Vector2(240.0f, 80.0f)), false, false);
     other->setStartingRelations();
-    gGame->makeContact(own, other);
+    gGame->getCovenantRelations().makeContact(own, other);
     serverPlayer->setStat(StatMoney, 2000);
     settle();
     ASSERT_NE(game->getCovenant(other->covenantIndex, false), nullptr);

@@ -399,7 +399,7 @@ class Peer : public ProgramClientWorld {
                 indices.push_back(sent.index);
             std::sort(indices.begin(), indices.end());
             for (int index : indices) {
-                Entity* entity = gGame->getEntity(index);
+                Entity* entity = gGame->getEntityTable().getEntity(index);
                 if (!entity) {
                     say("e " + std::to_string(index) + " missing");
                     continue;

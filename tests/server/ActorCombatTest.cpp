@@ -193,7 +193,7 @@ TEST_F(ActorCombatTest, ACorpseIsProcessedOnceThenFadesAndGoes)
     ASSERT_TRUE(victim->isDead());
 
     std::vector<int> states;
-    for (int i = 0; i < 200 && game().getEntity(number); ++i) {
+    for (int i = 0; i < 200 && game().getEntityTable().getEntity(number); ++i) {
         victim->think(0.05f);
         ASSERT_TRUE(victim->deathProcessed);
         if (states.empty() || states.back() != victim->getDeathState())
@@ -203,7 +203,7 @@ TEST_F(ActorCombatTest, ACorpseIsProcessedOnceThenFadesAndGoes)
     }
     // Without a "dying" animation the body lies down at once.
     EXPECT_EQ(states, (std::vector<int>{CorpseDead, CorpseFading, CorpseRemove}));
-    EXPECT_EQ(game().getEntity(number), nullptr);
+    EXPECT_EQ(game().getEntityTable().getEntity(number), nullptr);
     EXPECT_EQ(spawns.loots, 1);
     EXPECT_EQ(spawns.piles, std::vector<int>{7});
 }

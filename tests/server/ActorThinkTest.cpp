@@ -243,7 +243,7 @@ TEST_F(ActorThinkTest, TheWakeUpTestFollowsEveryChangeOfAPossibleActivator)
     // Level 2 lies west of the actor's level 1 (the generated world links
     // none), and level 3 is no neighbour.
     ASSERT_EQ(actor->getPosition().level, 1);
-    ASSERT_GE(game().getNumLevels(), 4);
+    ASSERT_GE(game().getWorldServices().getNumLevels(), 4);
     for (int i : {1, 2})
         gWorld->getLevel(i)->neighbors.assign(8, -1);
     gWorld->getLevel(1)->neighbors[7] = 2;

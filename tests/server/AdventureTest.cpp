@@ -97,7 +97,7 @@ class AdventureTest : public ::testing::Test {
     {
         int count = 0;
         for (int slot = 0; slot < MaxGameEntities; ++slot)
-            if (Entity* entity = game().getEntity(slot))
+            if (Entity* entity = game().getEntityTable().getEntity(slot))
                 if (entity->getNetworkObjectType() == networkObjectType)
                     ++count;
         return count;
@@ -302,7 +302,7 @@ TEST_F(AdventureTest, AOneSystemWorldHasNoGatesStashesModifiersOrBonusTargets)
     EXPECT_EQ(countEntitiesOfKind(7), 0); // gates
     int stashes = 0;
     for (int slot = 0; slot < MaxGameEntities; ++slot)
-        if (Entity* entity = game().getEntity(slot))
+        if (Entity* entity = game().getEntityTable().getEntity(slot))
             if (entity->getDatabaseEntry() && entity->getDatabaseEntry()->getName().find("Stash") != String::npos)
                 ++stashes;
     EXPECT_EQ(stashes, 0);
@@ -337,7 +337,7 @@ TEST_F(AdventureTest, TheNewGalaxysPlanetsAndTownNpcsAreCalledByName)
     int planets = 0;
     int owned = 0;
     for (int slot = 0; slot < MaxGameEntities; ++slot) {
-        const Entity* planet = game().getEntity(slot);
+        const Entity* planet = game().getEntityTable().getEntity(slot);
         if (!planet || !planet->isPlanet())
             continue;
         ++planets;
@@ -439,8 +439,8 @@ TEST_F(AdventureTest, ARestartKeepsThePlayersAndTheirCovenant)
     game().restartKeepingPlayers(settingsFor("World", 3));
     EXPECT_TRUE(game().worldReady);
     ASSERT_EQ(game().getNumPlayers(), 2);
-    EXPECT_EQ(game().getEntity(host->getEntityNumber()), host);
-    EXPECT_EQ(game().getEntity(guest->getEntityNumber()), guest);
+    EXPECT_EQ(game().getEntityTable().getEntity(host->getEntityNumber()), host);
+    EXPECT_EQ(game().getEntityTable().getEntity(guest->getEntityNumber()), guest);
     EXPECT_EQ(host->getCovenant(), ours);
     EXPECT_EQ(ours->covenantIndex, game().getNumCovenants() - 1);
     // The kept covenant is the players': it follows the computer-run ones
@@ -502,7 +502,7 @@ TEST_F(AdventureTest, ARestartTakesThePlayersCrewIntoTheNewWorld)
     auto countObjects = [this](const Covenant* covenant) {
         int count = 0;
         for (int slot = 0; slot < MaxGameEntities; ++slot) {
-            const Entity* entity = game().getEntity(slot);
+            const Entity* entity = game().getEntityTable().getEntity(slot);
             if (entity && !dynamic_cast<const Sentient*>(entity) && entity->getCovenant() == covenant)
                 ++count;
         }
@@ -518,7 +518,7 @@ TEST_F(AdventureTest, ARestartTakesThePlayersCrewIntoTheNewWorld)
         if (recruit)
             again = recruit->getActor();
     ASSERT_NE(again, nullptr) << "the recruit stands in the new world";
-    EXPECT_EQ(game().getEntity(again->getEntityNumber()), again);
+    EXPECT_EQ(game().getEntityTable().getEntity(again->getEntityNumber()), again);
     EXPECT_EQ(again->getCovenant(), ours);
     EXPECT_TRUE(again->isRecruit);
     EXPECT_EQ(again->getStat(StatLevel), 9) << "as it was when the old world ended";
@@ -543,13 +543,13 @@ TEST_F(AdventureTest, ANewWorldNamingNoWorldIsRefusedAndTheRunningWorldGoesOn)
     EXPECT_EQ(gWorld->getSeed(), seed);
     EXPECT_EQ(gWorld->getNumLevels(), levels);
     EXPECT_EQ(game().countEntities(), entities);
-    EXPECT_EQ(game().getEntity(host->getEntityNumber()), host);
+    EXPECT_EQ(game().getEntityTable().getEntity(host->getEntityNumber()), host);
     EXPECT_EQ(host->getPosition().getDistanceTo(at), 0.0f);
 
     // An unknown name plays the default world, as a fresh start does.
     EXPECT_TRUE(game().restartKeepingPlayers(settingsFor("NoSuchWorld", 3)));
     EXPECT_TRUE(game().worldReady);
-    EXPECT_EQ(game().getEntity(host->getEntityNumber()), host);
+    EXPECT_EQ(game().getEntityTable().getEntity(host->getEntityNumber()), host);
 }
 
 TEST_F(AdventureTest, AKeptPlayerTheTableRefusesIsLeftOutAndTheServerRuns)
@@ -561,7 +561,7 @@ TEST_F(AdventureTest, AKeptPlayerTheTableRefusesIsLeftOutAndTheServerRuns)
     // The new world's own start fills every slot with what may not go.
     game().placeStartingTownNpcs = [this] {
         for (int slot = 0; slot < MaxGameEntities; ++slot) {
-            if (game().getEntity(slot))
+            if (game().getEntityTable().getEntity(slot))
                 continue;
             auto* filler = new Unpurgeable;
             filler->setPosition(Position(0, Vector2(10.0f, 10.0f)));
@@ -583,7 +583,7 @@ std::string galaxyDigest(Game& game)
 {
     std::string digest = gWorld->getWorldSizeName().c_str();
     for (int slot = 0; slot < MaxGameEntities; ++slot) {
-        const auto* actor = dynamic_cast<const Actor*>(game.getEntity(slot));
+        const auto* actor = dynamic_cast<const Actor*>(game.getEntityTable().getEntity(slot));
         if (!actor || !actor->getMonsterType())
             continue;
         const Position at = actor->getPosition();

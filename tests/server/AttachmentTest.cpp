@@ -59,7 +59,7 @@ TEST_F(AttachmentTest, AnAttachmentHangsOnItsParentsTagAsAWorldEntity)
     Entity* parent = addParent();
     Entity* child = parent->attachModel(sphereModel, "loot", 0.5f, nullptr);
     ASSERT_NE(child, nullptr);
-    EXPECT_EQ(game().getEntity(child->getEntityNumber()), child);
+    EXPECT_EQ(game().getEntityTable().getEntity(child->getEntityNumber()), child);
     EXPECT_EQ(child->getModelName(), "Models/Sphere/sphere.mdl");
     EXPECT_EQ(child->getScale(), 0.5f);
     EXPECT_EQ(parentOf(child), parent->getEntityNumber());
@@ -122,7 +122,7 @@ TEST_F(AttachmentTest, AParentTakesItsAttachmentsAlongAndAChildLeavesItsParent)
     const int count = game().countEntities();
     game().removeEntity(parent, true);
     EXPECT_FALSE(first);
-    EXPECT_EQ(game().getEntity(firstNumber), nullptr);
+    EXPECT_EQ(game().getEntityTable().getEntity(firstNumber), nullptr);
     EXPECT_EQ(game().countEntities(), count - 2);
 }
 

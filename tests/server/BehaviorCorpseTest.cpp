@@ -184,7 +184,7 @@ class BehaviorCorpseTest : public testing::Test {
     {
         int count = 0;
         for (int slot = 0; slot < MaxGameEntities; ++slot)
-            if (gGame->getEntity(slot))
+            if (gGame->getEntityTable().getEntity(slot))
                 ++count;
         return count;
     }

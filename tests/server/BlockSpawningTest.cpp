@@ -154,7 +154,7 @@ TEST_F(BlockSpawningTest, ASpawnedBlockIsNeverHandedOverAgain)
     // Bad indices reach nobody.
     const int blocks = gGameRules->blocksPerLevel;
     for (std::pair<int, int> bad : {std::make_pair(-1, 0), std::make_pair(1, -1), std::make_pair(1, blocks),
-                                    std::make_pair(game().getNumLevels(), 0)})
+                                    std::make_pair(game().getWorldServices().getNumLevels(), 0)})
         game().spawnBlock(bad.first, bad.second, true);
     EXPECT_EQ(spawns.requests.size(), 4u);
 }

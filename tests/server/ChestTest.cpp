@@ -352,10 +352,10 @@ TEST_F(ChestTest, ATriggerChosenChestOpensOrBreaksWhenItFiresAndCanBePickedBefor
     picked->pickLock(player);
     EXPECT_FALSE(picked->isClosed());
 
-    game().fireTrigger(player, nullptr, "Other");
+    game().getWorldServices().fireTrigger(player, nullptr, "Other");
     EXPECT_TRUE(usable->isClosed());
     EXPECT_FALSE(crate->isBroken());
-    game().fireTrigger(player, nullptr, "gate7");
+    game().getWorldServices().fireTrigger(player, nullptr, "gate7");
     EXPECT_FALSE(usable->isClosed());
     EXPECT_TRUE(crate->isBroken());
 }

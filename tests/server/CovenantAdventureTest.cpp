@@ -465,7 +465,7 @@ TEST_F(CovenantAdventureTest, EveryPlanetOfTheLevelMustBeKnown)
     game().getEntityTable().getEntityNumbersOnLevel(empty, numbers);
     bool hasPlanet = false;
     for (int number : numbers)
-        if (const Entity* entity = game().getEntity(number))
+        if (const Entity* entity = game().getEntityTable().getEntity(number))
             hasPlanet = hasPlanet || entity->isPlanet();
     if (!hasPlanet) {
         EXPECT_TRUE(actor->knowsAllPlanetsOnLevel(empty)) << "a level without planets";

@@ -208,7 +208,7 @@ TEST_F(RaidTest, EndingARaidTakesTheGateAway)
     actor->endRaid();
     EXPECT_EQ(actor->raidTargetIndex, -1);
     EXPECT_EQ(actor->raidGate.get(), nullptr);
-    EXPECT_EQ(game().getEntity(number), nullptr);
+    EXPECT_EQ(game().getEntityTable().getEntity(number), nullptr);
     EXPECT_EQ(actor->adventureState, 4);
     EXPECT_TRUE(actor->lastRaidEndTime == game().getGameTime());
 }

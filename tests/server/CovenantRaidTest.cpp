@@ -229,7 +229,7 @@ TEST_F(CovenantRaidTest, ARestartedRaidKeepsOneGate)
     actor->startRaid(other->covenantIndex);
     ASSERT_NE(actor->raidGate.get(), nullptr);
     EXPECT_NE(actor->raidGate->getEntityNumber(), first);
-    EXPECT_EQ(game().getEntity(first), nullptr) << "the first gate is gone";
+    EXPECT_EQ(game().getEntityTable().getEntity(first), nullptr) << "the first gate is gone";
 }
 
 TEST_F(CovenantReactionTest, ATradeWithAnEnemyTaintsTheOtherSide)

@@ -338,7 +338,7 @@ TEST_F(KnowledgeValueTest, AJumpGateIsWorthLessTheMoreCovenantsAlreadyHoldItsSys
 {
     ScopedValue<float> mult(def().jumpGateActivateValueMult, 2.0f);
     ScopedValue<float> held(def().jumpGateActivateValueNumCovenantAlreadyHaveMult, 0.5f);
-    ASSERT_GT(game().getNumLevels(), 1);
+    ASSERT_GT(game().getWorldServices().getNumLevels(), 1);
     const int level = 1;
     const float price = static_cast<float>(game().getJumpGatePrice(other, level, own));
     ASSERT_GT(price, 0.0f);
@@ -359,7 +359,7 @@ TEST_F(KnowledgeValueTest, AJumpGateIsWorthLessTheMoreCovenantsAlreadyHoldItsSys
         SCOPED_TRACE(c.name);
         resetOthers();
         others[2]->destroyed = c.fourthDestroyed;
-        game().getLevelState().levelCovenantMasks.resize(game().getNumLevels(), 0u);
+        game().getLevelState().levelCovenantMasks.resize(game().getWorldServices().getNumLevels(), 0u);
         unsigned mask = 0;
         for (int index : c.marked)
             mask |= 1u << index;

@@ -171,7 +171,7 @@ TEST_F(EntityReferenceTest, APointerOfAnEntityDestroyedDuringTheLoadIsNeverWritt
         ASSERT_TRUE(refused->readState(data, 0));
     }
     for (int slot = 0; slot < MaxGameEntities; ++slot)
-        if (!game().getEntity(slot))
+        if (!game().getEntityTable().getEntity(slot))
             add(new Entity);
     EXPECT_EQ(game().addEntity(refused), -1);
     refused->~LinkedEntity();

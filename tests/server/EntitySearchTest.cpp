@@ -50,7 +50,7 @@ class EntitySearchTest : public testing::Test {
     void SetUp() override
     {
         ASSERT_TRUE(world.make());
-        ASSERT_GE(game().getNumLevels(), 3);
+        ASSERT_GE(game().getWorldServices().getNumLevels(), 3);
         width = gLevelLayout->getLevelWidth();
         height = gLevelLayout->getLevelHeight();
         ASSERT_GT(width, 250.0f);
@@ -138,7 +138,9 @@ TEST_F(EntitySearchTest, FindsAcrossTheLevelBorderButNotFromNoLevel)
     EXPECT_EQ(find(nullptr, 20.0f, Game::SearchAll, from).count(across), 1u);
     EXPECT_TRUE(find(nullptr, 5.0f, Game::SearchAll, from).empty()) << "still measured across the border";
     EXPECT_TRUE(find(nullptr, 1e6f, Game::SearchAll, Position(-1, Vector2(5.0f, height / 2))).empty());
-    EXPECT_TRUE(find(nullptr, 1e6f, Game::SearchAll, Position(game().getNumLevels(), Vector2(5, 5))).empty());
+    EXPECT_TRUE(find(nullptr, 1e6f, Game::SearchAll,
+                     Position(game().getWorldServices().getNumLevels(), Vector2(5, 5)))
+                    .empty());
 }
 
 TEST_F(EntitySearchTest, TreesFollowMovesAndRemoval)

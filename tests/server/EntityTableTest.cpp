@@ -21,7 +21,7 @@ class EntityTableTest : public testing::Test {
     void SetUp() override
     {
         ASSERT_TRUE(world.make());
-        ASSERT_GE(game().getNumLevels(), 3);
+        ASSERT_GE(game().getWorldServices().getNumLevels(), 3);
         gEventSystem->registerEvent("delete");
     }
     Game& game() { return world.game(); }
@@ -68,9 +68,9 @@ TEST_F(EntityTableTest, SlotChoicePrefersSlotsFreedAtLeastASecondAgo)
         for (int i = 0; i < MaxGameEntities; ++i)
             ASSERT_EQ(game().addEntity(new Entity), i);
         clockAt(c.freed5);
-        game().removeEntity(game().getEntity(5), true);
+        game().removeEntity(game().getEntityTable().getEntity(5), true);
         clockAt(c.freed9);
-        game().removeEntity(game().getEntity(9), true);
+        game().removeEntity(game().getEntityTable().getEntity(9), true);
         clockAt(c.now);
         auto* entity = new Entity;
         EXPECT_EQ(game().addEntity(entity), c.expected) << c.freed5 << " " << c.freed9;
@@ -94,8 +94,8 @@ TEST_F(EntityTableTest, DetachingFreesTheSlotAndTellsTheClients)
     clockAt(42.0f);
     game().removeEntity(crate, true);
     delete player;
-    EXPECT_EQ(game().getEntity(crateNumber), nullptr);
-    EXPECT_EQ(game().getEntity(playerNumber), nullptr);
+    EXPECT_EQ(game().getEntityTable().getEntity(crateNumber), nullptr);
+    EXPECT_EQ(game().getEntityTable().getEntity(playerNumber), nullptr);
     EXPECT_EQ(game().getNumPlayers(), 0);
     EXPECT_EQ(game().getEntityTable().getSlots()[crateNumber].freedTime, game().getGameTime());
     EXPECT_EQ(world.connection.forgotten, (std::vector<int>{crateNumber, playerNumber}));
@@ -103,7 +103,7 @@ TEST_F(EntityTableTest, DetachingFreesTheSlotAndTellsTheClients)
     // Queued removal leaves the entity in place until its event runs.
     Entity* later = addOn(1);
     game().removeEntity(later, false);
-    EXPECT_EQ(game().getEntity(later->getEntityNumber()), later);
+    EXPECT_EQ(game().getEntityTable().getEntity(later->getEntityNumber()), later);
     EXPECT_TRUE(later->isBeingRemoved());
     game().removeEntity(nullptr, true);
 }
@@ -163,7 +163,7 @@ TEST_F(EntityTableTest, TheShippedThresholdLetsTheWorldPurgeOnItsTimer)
     Player* player = world.addPlayer(Position(0, Vector2(10, 10)));
     ASSERT_NE(player, nullptr);
     int level = -1;
-    for (int i = 1; i < game().getNumLevels() && level == -1; ++i)
+    for (int i = 1; i < game().getWorldServices().getNumLevels() && level == -1; ++i)
         if (!game().isLevelNearPlayer(i))
             level = i;
     ASSERT_NE(level, -1);
@@ -222,41 +222,48 @@ TEST_F(EntityTableTest, TheTakenSlotCountFollowsEveryWayASlotIsTakenOrFreed)
     };
     const Step steps[] = {
         {"a new world", [] {}},
-        {"a player enters", [&] {
+        {"a player enters",
+         [&] {
              ASSERT_NE(world.addPlayer(Position(0, Vector2(10, 10))), nullptr);
-             for (int i = 1; i < game().getNumLevels() && purgeable == -1; ++i)
+             for (int i = 1; i < game().getWorldServices().getNumLevels() && purgeable == -1; ++i)
                  if (!game().isLevelNearPlayer(i))
                      purgeable = i;
              ASSERT_NE(purgeable, -1);
          }},
-        {"three added", [&] {
+        {"three added",
+         [&] {
              for (int i = 0; i < 3; ++i)
                  added.push_back(addOn(purgeable));
          }},
         {"one removed at once", [&] { game().removeEntity(added[0], true); }},
-        {"one removed by its queued event", [&] {
+        {"one removed by its queued event",
+         [&] {
              const int number = added[1]->getEntityNumber();
              game().removeEntity(added[1], false);
              world.tick();
-             EXPECT_EQ(game().getEntity(number), nullptr);
+             EXPECT_EQ(game().getEntityTable().getEntity(number), nullptr);
          }},
         {"one deleted by its owner", [&] { delete added[2]; }},
-        {"filled to the last slot", [&] {
+        {"filled to the last slot",
+         [&] {
              while (taken() < MaxGameEntities)
                  addOn(purgeable);
          }},
-        {"a forced purge for one more", [&] {
+        {"a forced purge for one more",
+         [&] {
              makePurgeable(purgeable);
              addOn(0);
          }},
-        {"a timed purge, its removals queued", [&] {
+        {"a timed purge, its removals queued",
+         [&] {
              while (taken() < MaxGameEntities)
                  addOn(purgeable);
              makePurgeable(purgeable);
              game().purgeTimer.start(0.0f);
              game().purgeEntities(false, -1);
          }},
-        {"the queued removals done", [&] {
+        {"the queued removals done",
+         [&] {
              world.tick();
              EXPECT_LT(taken(), MaxGameEntities);
          }},
@@ -281,9 +288,9 @@ TEST_F(EntityTableTest, ForcedPurgeSparesTheNewEntitysLevel)
     const int number = game().addEntity(entity);
     ASSERT_NE(number, -1);
     EXPECT_EQ(world.log().countContaining("Forced entity purge"), 1);
-    EXPECT_EQ(game().getEntity(own->getEntityNumber()), own);
+    EXPECT_EQ(game().getEntityTable().getEntity(own->getEntityNumber()), own);
     for (int i = 0; i < MaxGameEntities; ++i) {
-        if (Entity* left = game().getEntity(i)) {
+        if (Entity* left = game().getEntityTable().getEntity(i)) {
             EXPECT_EQ(left->getPosition().level, 1) << i;
         }
     }
@@ -294,7 +301,7 @@ TEST_F(EntityTableTest, FullTableWithNothingToPurgeRefusesOnce)
     // Two levels qualify but hold nothing: each is tried once, then the
     // retry fails without purging again.
     makePurgeable(2);
-    makePurgeable(3 < game().getNumLevels() ? 3 : 0);
+    makePurgeable(3 < game().getWorldServices().getNumLevels() ? 3 : 0);
     for (int i = 0; i < MaxGameEntities; ++i)
         addOn(1);
     Entity extra;
@@ -321,7 +328,7 @@ TEST_F(EntityTableTest, EffectsAppearOnlyWithinReachOfAPlayer)
             continue;
         EXPECT_FALSE(effect->isSolid());
         EXPECT_TRUE(effect->isFlagSet(0));
-        EXPECT_EQ(game().getEntity(effect->getEntityNumber()), effect);
+        EXPECT_EQ(game().getEntityTable().getEntity(effect->getEntityNumber()), effect);
         EXPECT_TRUE(effect->hasQueuedEvent(gEventSystem->findEvent("delete")));
     }
 }
@@ -343,7 +350,7 @@ TEST_F(EntityTableTest, DeathEffectsReadTheKeyOfTheirKind)
     } cases[] = {{&victim, true, 1}, {&victim, false, 0}, {&bare, true, 0}};
     for (const Case& c : cases) {
         const int before = game().countEntities();
-        game().spawnDeathEffect(*c.entity, c.fancy);
+        game().getWorldServices().spawnDeathEffect(*c.entity, c.fancy);
         EXPECT_EQ(game().countEntities() - before, c.added) << c.fancy;
     }
 }

@@ -139,7 +139,7 @@ TEST_F(EntityTimedChangesTest, FadingOutAndRemovingTwiceRemovesOnce)
         EXPECT_TRUE(entity) << "kept until the world's next steps";
         runFor(time * 0.2f + ServerTestWorld::tickSeconds);
         EXPECT_FALSE(entity) << "deleted once the fade has run";
-        EXPECT_EQ(game().getEntity(number), nullptr);
+        EXPECT_EQ(game().getEntityTable().getEntity(number), nullptr);
         EXPECT_TRUE(game().getTimedEvents().queued().empty()) << "the rest of its fade was dropped";
     }
 }

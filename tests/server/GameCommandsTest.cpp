@@ -423,7 +423,7 @@ TEST_F(GameCommandsTest, SpyActionsStartATimerOnThePlayer)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         world.connection.clear();
-        game().cancelMatchingEvents(player, propaganda);
+        game().getTimedEvents().cancelMatchingEvents(player, propaganda);
         run(c.line);
         std::vector<String> timers, refusals;
         for (const String& line : linesOf(player)) {

@@ -159,8 +159,8 @@ TEST_F(GameEventsTest, ACancelledEventGoesBackToThePoolUndelivered)
     const int pooled = pool();
 
     // Only the ping of that target: not the other type, not the bystander's.
-    EXPECT_TRUE(game().cancelMatchingEvents(ticker, Ticker::ping));
-    EXPECT_FALSE(game().cancelMatchingEvents(ticker, Ticker::ping)) << "already cancelled";
+    EXPECT_TRUE(game().getTimedEvents().cancelMatchingEvents(ticker, Ticker::ping));
+    EXPECT_FALSE(game().getTimedEvents().cancelMatchingEvents(ticker, Ticker::ping)) << "already cancelled";
     EXPECT_FALSE(ticker->hasQueuedEvent(Ticker::ping));
     EXPECT_TRUE(ticker->hasQueuedEvent(Ticker::other));
     EXPECT_EQ(game().getTimedEvents().queued().size(), 3u) << "kept until the next update";

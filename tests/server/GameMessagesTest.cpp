@@ -187,7 +187,7 @@ TEST_F(GameMessagesTest, NearMeansStrictlyCloserOrTheAlwaysPlayer)
     Player* always = world.addPlayer(Position(0, Vector2(500.0f, 500.0f)));
     ASSERT_TRUE(here && always);
 
-    game().sendToPlayersNear("line", Position(0, Vector2(10.0f, 10.0f)), 0.0f, always);
+    game().getNews().sendToPlayersNear("line", Position(0, Vector2(10.0f, 10.0f)), 0.0f, always);
     EXPECT_TRUE(linesOf(here).empty());
     EXPECT_EQ(linesOf(always).size(), 1u);
 

@@ -184,7 +184,9 @@ TEST_F(GamePositionsTest, LineTestWalksCellsAfterTheStartOnly)
     for (const Case& c : cases) {
         gGameRules->canAlwaysSeeInSameLevel = c.seeInLevel;
         Entity* found = &stale; // must be cleared: only entities are reported
-        EXPECT_EQ(game().isLineBlocked(from, c.to, c.mask, nullptr, nullptr, &found), c.blocked) << c.name;
+        EXPECT_EQ(game().getWorldServices().isLineBlocked(from, c.to, c.mask, nullptr, nullptr, &found),
+                  c.blocked)
+            << c.name;
         EXPECT_EQ(found, nullptr) << c.name;
     }
 }
@@ -213,7 +215,8 @@ TEST_F(GamePositionsTest, LineBlockedBySolidEntityOnIt)
     };
     for (const Case& c : cases) {
         Entity* found = nullptr;
-        const bool blocked = game().isLineBlocked(at, at, c.mask, c.source, c.ignored, &found);
+        const bool blocked =
+            game().getWorldServices().isLineBlocked(at, at, c.mask, c.source, c.ignored, &found);
         EXPECT_EQ(blocked, c.blocked) << c.name;
         EXPECT_EQ(found, c.blocked ? onLine : nullptr) << c.name;
     }

@@ -68,13 +68,13 @@ class GameTest : public testing::Test {
 
 TEST_F(GameTest, ConstructionGivesAnEmptyWorldInstalledForTheEntities)
 {
-    EXPECT_EQ(gEntityWorld, gGame);
+    EXPECT_EQ(gEntityWorld, &gGame->getWorldServices());
     EXPECT_EQ(static_cast<int>(game().getEntityTable().getSlots().size()), MaxGameEntities);
     EXPECT_EQ(game().countEntities(), 0);
     EXPECT_EQ(game().getLevelState().getHomeLevel(), -1);
     EXPECT_EQ(game().covenantDifficulty, 1);
     EXPECT_FLOAT_EQ(game().worldScale1, 1.0f);
-    EXPECT_EQ(game().getNumLevels(), gWorld->getNumLevels());
+    EXPECT_EQ(game().getWorldServices().getNumLevels(), gWorld->getNumLevels());
     for (int type : {-1, NetworkObjectTypeCount})
         EXPECT_EQ(game().getBaseline(type), nullptr) << type;
     EXPECT_EQ(game().getCovenantName(0), "");
@@ -180,7 +180,7 @@ TEST_F(GameTest, PlayerSlotsAndPlayerLookups)
     EXPECT_EQ(game().getPlayer(0), third);
     EXPECT_EQ(game().getPlayerRoster().getNumPlayerSlots(), 2);
     // Still in the entity table: the reset deletes it with the others.
-    EXPECT_EQ(game().getEntity(first->getEntityNumber()), first);
+    EXPECT_EQ(game().getEntityTable().getEntity(first->getEntityNumber()), first);
 }
 
 TEST_F(GameTest, CovenantStatsOverLiveCovenants)
@@ -269,7 +269,7 @@ TEST_F(GameTest, JumpGatePricesShareByOwnerCount)
         hostile->setRelation(i, 10.0f);
     }
     const int level = 1;
-    const int monsterLevel = game().getMonsterLevel(level);
+    const int monsterLevel = game().getWorldServices().getMonsterLevel(level);
     auto share = [&](float relation, int owners) {
         return gGameRules->getJumpGatePriceShare(relation, monsterLevel, owners);
     };
@@ -436,15 +436,15 @@ TEST_F(GameTest, EntityTableReusesSlotsFreedLongestAgo)
     auto* a = new Entity;
     auto* b = new Entity;
     EXPECT_EQ(game().addEntity(a), 0);
-    game().detachEntity(*a);
+    game().getWorldServices().detachEntity(*a);
     delete a;
-    EXPECT_EQ(game().getEntity(0), nullptr);
+    EXPECT_EQ(game().getEntityTable().getEntity(0), nullptr);
     // Slot 0 was freed just now; slot 1 has been free for ten seconds.
     EXPECT_EQ(game().addEntity(b), 1);
     EXPECT_EQ(b->getEntityNumber(), 1);
-    EXPECT_EQ(game().getEntity(1), b);
-    EXPECT_EQ(game().getEntity(-1), nullptr);
-    EXPECT_EQ(game().getEntity(MaxGameEntities), nullptr);
+    EXPECT_EQ(game().getEntityTable().getEntity(1), b);
+    EXPECT_EQ(game().getEntityTable().getEntity(-1), nullptr);
+    EXPECT_EQ(game().getEntityTable().getEntity(MaxGameEntities), nullptr);
     EXPECT_EQ(Game::getEntityNumber(nullptr), -1);
 }
 
@@ -454,13 +454,13 @@ TEST_F(GameTest, ADeletedEntityOrPlayerLeavesNoSlotPointingAtIt)
     const int number = game().addEntity(crate);
     ASSERT_NE(number, -1);
     delete crate;
-    EXPECT_EQ(game().getEntity(number), nullptr);
+    EXPECT_EQ(game().getEntityTable().getEntity(number), nullptr);
 
     Player* player = world.addPlayer(Position(0, Vector2(10, 10)));
     ASSERT_NE(player, nullptr);
     const int playerNumber = player->getEntityNumber();
     delete player;
-    EXPECT_EQ(game().getEntity(playerNumber), nullptr);
+    EXPECT_EQ(game().getEntityTable().getEntity(playerNumber), nullptr);
     EXPECT_EQ(game().getPlayer(0), nullptr);
     EXPECT_EQ(game().getNumPlayers(), 0);
 }
@@ -479,10 +479,10 @@ TEST_F(GameTest, EntitiesReachTheGameAsTheirWorld)
 {
     Player* near = world.addPlayer(Position(0, Vector2(10, 10)));
     Player* far = world.addPlayer(Position(0, Vector2(500, 10)));
-    game().sendToPlayersNear("hello", Position(0, Vector2(12, 10)), 50.0f, nullptr);
+    game().getNews().sendToPlayersNear("hello", Position(0, Vector2(12, 10)), 50.0f, nullptr);
     EXPECT_EQ(world.connection.linesOf(near), std::vector<String>{"hello"});
     EXPECT_TRUE(world.connection.linesOf(far).empty());
-    game().sendToPlayersNear("always", Position(0, Vector2(12, 10)), 50.0f, far);
+    game().getNews().sendToPlayersNear("always", Position(0, Vector2(12, 10)), 50.0f, far);
     EXPECT_EQ(world.connection.linesOf(far), std::vector<String>{"always"});
     EXPECT_EQ(world.connection.linesOf(near).size(), 2u);
 
@@ -562,7 +562,7 @@ TEST_F(GameTest, ResetDropsTheWorldAndKeepsTheSettings)
     EXPECT_EQ(game().remainingStartCount, 2);
     EXPECT_GT(gGameRules->loseTime, 0.0f);
     EXPECT_FLOAT_EQ(game().getVictory().loseCountdown, gGameRules->loseTime);
-    EXPECT_EQ(gEntityWorld, gGame);
+    EXPECT_EQ(gEntityWorld, &gGame->getWorldServices());
 }
 
 TEST_F(GameTest, LevelHooksKeepTheActiveLevels)

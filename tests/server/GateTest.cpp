@@ -233,7 +233,7 @@ TEST_F(GateTest, ASavedPlayerGateKeepsItsTarget)
     world.reset();
     game().worldReady = false;
     ASSERT_TRUE(game().getWorldSave().readWorld(worldFile));
-    auto* loaded = dynamic_cast<Gate*>(game().getEntity(mineNumber));
+    auto* loaded = dynamic_cast<Gate*>(game().getEntityTable().getEntity(mineNumber));
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->getGateType(), GateTypePlayer);
     EXPECT_TRUE(loaded->isUsed());

@@ -54,7 +54,8 @@ TEST_F(LevelClearTest, ALevelIsClearOnceEveryCellThatSpawnsHasSpawned)
     ASSERT_GT(spawning, 0);
     ASSERT_LT(spawning, gGameRules->blocksPerLevel);
     for (int i = 0; i < MaxGameEntities; ++i)
-        if (auto* actor = dynamic_cast<Actor*>(game.getEntity(i)); actor && actor->getPosition().level == level)
+        if (auto* actor = dynamic_cast<Actor*>(game.getEntityTable().getEntity(i));
+            actor && actor->getPosition().level == level)
             game.removeEntity(actor, true);
 
     GameLevelData& data = game.getLevelState().levelData[level];

@@ -100,7 +100,7 @@ class LootTest : public SpawnWorldTest<CrewSpawns> {
     {
         int n = 0;
         for (int slot = 0; slot < MaxGameEntities; ++slot)
-            n += dynamic_cast<ItemGround*>(game().getEntity(slot)) ? 1 : 0;
+            n += dynamic_cast<ItemGround*>(game().getEntityTable().getEntity(slot)) ? 1 : 0;
         return n;
     }
     bool heard(const char* text)
@@ -170,7 +170,7 @@ TEST_F(LootTest, ChestContentsBreakAndKeepTheirLeastRarity)
     EXPECT_EQ(groundItems(), groundBefore + 1);
     bool foundRare = false;
     for (int slot = 0; slot < MaxGameEntities; ++slot)
-        if (auto* ground = dynamic_cast<ItemGround*>(game().getEntity(slot)))
+        if (auto* ground = dynamic_cast<ItemGround*>(game().getEntityTable().getEntity(slot)))
             foundRare = foundRare || (ground->getItem() && ground->getItem()->rarity >= ItemRarityRare);
     EXPECT_TRUE(foundRare);
 }

@@ -206,7 +206,7 @@ TEST_F(ModifiedValuesTest, BringNearStopsOnceInTheSentientsCell)
             EXPECT_EQ(cellA, cellB) << c.name;
             EXPECT_EQ(entity->getHomePosition().level, entity->getPosition().level) << "the new home is where it landed";
         }
-        game().detachEntity(*entity);
+        game().getWorldServices().detachEntity(*entity);
         delete entity;
     }
     game().bringNear(nullptr, sentient, 3); // nothing happens

@@ -298,7 +298,7 @@ class MonsterFightTest : public testing::Test {
                     result.corpseStates.push_back(dead->getDeathState());
                 result.lowestAlpha = std::min(result.lowestAlpha, dead->getAlpha());
             }
-            if (result.victimNumber != -1 && !world.game().getEntity(result.victimNumber)) {
+            if (result.victimNumber != -1 && !world.game().getEntityTable().getEntity(result.victimNumber)) {
                 result.endTick = tick;
                 break;
             }

@@ -69,7 +69,7 @@ class PlanetDiscoveryTest : public PlanetFixture {
     {
         int count = 0;
         for (int slot = 0; slot < MaxGameEntities; ++slot) {
-            const auto* ground = dynamic_cast<const ItemGround*>(gGame->getEntity(slot));
+            const auto* ground = dynamic_cast<const ItemGround*>(gGame->getEntityTable().getEntity(slot));
             if (ground && ground->getPosition().level == planet->getPosition().level &&
                 ground->getPosition().getDistanceTo(planet->getPosition()) < 100.0f)
                 ++count;
@@ -100,7 +100,8 @@ TEST_F(PlanetDiscoveryTest, NoFindSaysDiscoveredPlanetWithNameAndSize)
     ASSERT_EQ(player->experienceAwards.size(), 1u);
     EXPECT_EQ(player->experienceAwards[0].kind, 4);
     EXPECT_FLOAT_EQ(player->experienceAwards[0].amount, 1.0f + 410.0f + 204.0f + 102.0f + 203.0f);
-    EXPECT_EQ(player->experienceAwards[0].level, game().getMonsterLevel(planet->getPosition().level));
+    EXPECT_EQ(player->experienceAwards[0].level,
+              game().getWorldServices().getMonsterLevel(planet->getPosition().level));
 }
 
 TEST_F(PlanetDiscoveryTest, FindsAreTriedInOrderAndOnlyAnUncertainOneEndsTheSearch)

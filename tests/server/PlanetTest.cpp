@@ -319,7 +319,7 @@ TEST_F(PlanetTest, SystemsGetStarsAndPlanetsAndTheHomeSystemStartsWithATerranWor
     int planets = 0;
     Actor* firstOnHome = nullptr;
     for (int slot = 0; slot < MaxGameEntities; ++slot) {
-        auto* actor = dynamic_cast<Actor*>(game().getEntity(slot));
+        auto* actor = dynamic_cast<Actor*>(game().getEntityTable().getEntity(slot));
         if (!actor)
             continue;
         if (actor->isStar())
@@ -347,7 +347,7 @@ TEST_F(PlanetTest, ThePlanetsOfALevelAreRenamedUntilTheirNamesDiffer)
     std::map<int, std::set<std::string>> namesByLevel;
     int planets = 0;
     for (int slot = 0; slot < MaxGameEntities; ++slot) {
-        const Entity* planet = game().getEntity(slot);
+        const Entity* planet = game().getEntityTable().getEntity(slot);
         if (!planet || !planet->isPlanet())
             continue;
         ++planets;

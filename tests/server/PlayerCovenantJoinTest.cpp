@@ -93,7 +93,8 @@ TEST_F(PlayerCovenantJoinTest, ARecordInTheClientsOrderIsReadIn)
     for (int place : {1, 3}) {
         Actor* creature = own->getRecruitAt(place) ? own->getRecruitAt(place)->getActor() : nullptr;
         ASSERT_NE(creature, nullptr) << place;
-        EXPECT_EQ(game().getEntity(creature->getEntityNumber()), creature) << "placed in the world";
+        EXPECT_EQ(game().getEntityTable().getEntity(creature->getEntityNumber()), creature)
+            << "placed in the world";
         EXPECT_EQ(creature->getCovenantIndex(), own->covenantIndex);
     }
     EXPECT_EQ(own->getStat(CovenantStatMoney), 250);

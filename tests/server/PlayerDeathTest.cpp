@@ -93,7 +93,7 @@ class PlayerDeathTest : public SpawnWorldTest<SpawnSystem> {
         Array<ItemGround*> found;
         DatabaseEntry* stone = gDatabase->findEntry("ObjectSoulStone");
         for (int slot = 0; slot < MaxGameEntities; ++slot)
-            if (auto* ground = dynamic_cast<ItemGround*>(game().getEntity(slot)))
+            if (auto* ground = dynamic_cast<ItemGround*>(game().getEntityTable().getEntity(slot)))
                 if (ground->getItem() && ground->getItem()->entry == stone)
                     found.push_back(ground);
         return found;

@@ -192,12 +192,12 @@ TEST_F(PlayerFrameTest, APositionWithinAHundredthTriggersNothing)
     player->visitedLevels.assign(gWorld->getNumLevels(), false);
     const int number = layMoney(40, Position(1, Vector2(100.5f, 100.0f)));
     player->setPosition(Position(1, Vector2(100.005f, 100.005f)));
-    EXPECT_NE(game().getEntity(number), nullptr);
+    EXPECT_NE(game().getEntityTable().getEntity(number), nullptr);
     EXPECT_FALSE(player->visitedLevels[1]);
     EXPECT_EQ(player->getStat(StatMoney), 0);
 
     player->setPosition(Position(1, Vector2(100.2f, 100.0f)));
-    EXPECT_EQ(game().getEntity(number), nullptr);
+    EXPECT_EQ(game().getEntityTable().getEntity(number), nullptr);
     EXPECT_EQ(player->getStat(StatMoney), 40);
     EXPECT_TRUE(player->visitedLevels[1]);
 }
@@ -218,9 +218,9 @@ TEST_F(PlayerFrameTest, MoneyIsPickedUpOnTheWayUnlessOthersPlayOverTheNetwork)
         const int number = layMoney(25, Position(1, Vector2(110.5f, 100.0f)));
         player->setStat(StatMoney, 0);
         player->setPosition(Position(1, Vector2(110.0f, 100.0f)));
-        EXPECT_EQ(game().getEntity(number) == nullptr, c.picked);
+        EXPECT_EQ(game().getEntityTable().getEntity(number) == nullptr, c.picked);
         EXPECT_EQ(player->getStat(StatMoney), c.picked ? 25 : 0);
-        if (Entity* left = game().getEntity(number))
+        if (Entity* left = game().getEntityTable().getEntity(number))
             game().removeEntity(left, true);
         if (second)
             game().removeEntity(second, true);

@@ -475,7 +475,7 @@ TEST_F(PlayerItemCommandsTest, AThrownItemWithoutAStatusEffectStillCarriesItsDam
         for (int i = 0; i < 4 && !shot; ++i) {
             world.tick();
             for (int slot = 0; slot < MaxGameEntities; ++slot)
-                if (auto* projectile = dynamic_cast<Projectile*>(game().getEntity(slot)))
+                if (auto* projectile = dynamic_cast<Projectile*>(game().getEntityTable().getEntity(slot)))
                     if (projectile->getAttacker() == player)
                         shot = projectile;
         }

@@ -209,7 +209,7 @@ class PickupTest : public ::testing::Test {
     {
         const int number = ground->getEntityNumber();
         run(formatString("pickupEntity %d", number));
-        return game().getEntity(number) != ground;
+        return game().getEntityTable().getEntity(number) != ground;
     }
     Inventory* inventory() { return player->getInventory(); }
     void fillBags()
@@ -309,7 +309,7 @@ TEST_F(PickupTest, OnlyAGroundItemInReachOnTheLevelThatIsNoOtherPlayersIsTaken)
     const int number = lay(make("TestPickupWidget"))->getEntityNumber();
     player->setHealth(0);
     run(formatString("pickupEntity %d", number));
-    EXPECT_NE(game().getEntity(number), nullptr) << "the dead pick up nothing";
+    EXPECT_NE(game().getEntityTable().getEntity(number), nullptr) << "the dead pick up nothing";
 }
 
 TEST_F(PickupTest, AStackMergedIntoOneHeldShowsNoPickupText)
@@ -422,7 +422,7 @@ TEST_F(PickupTest, AFadingItemLeavesItsGroundEntityToFadeOut)
     ItemGround* ground = lay(make("TestPickupFading"));
     const int number = ground->getEntityNumber();
     run(formatString("pickupEntity %d", number));
-    ASSERT_EQ(game().getEntity(number), ground);
+    ASSERT_EQ(game().getEntityTable().getEntity(number), ground);
     EXPECT_TRUE(ground->isVanishing());
     EXPECT_EQ(ground->getItem(), nullptr);
     EXPECT_EQ(carried("TestPickupFading"), 1);

@@ -148,7 +148,7 @@ class PopulationTest : public SpawnWorldTest<SpawnSystem> {
     {
         int n = 0;
         for (int slot = 0; slot < MaxGameEntities; ++slot) {
-            Entity* entity = game().getEntity(slot);
+            Entity* entity = game().getEntityTable().getEntity(slot);
             n += entity && entity->getDatabaseEntry() && entity->getDatabaseEntry()->getName() == name ? 1 : 0;
         }
         return n;
@@ -157,7 +157,7 @@ class PopulationTest : public SpawnWorldTest<SpawnSystem> {
     {
         int n = 0;
         for (int slot = 0; slot < MaxGameEntities; ++slot) {
-            Entity* entity = game().getEntity(slot);
+            Entity* entity = game().getEntityTable().getEntity(slot);
             n += entity && entity->getPosition().level == level && dynamic_cast<T*>(entity) ? 1 : 0;
         }
         return n;
@@ -176,7 +176,7 @@ class PopulationTest : public SpawnWorldTest<SpawnSystem> {
     void clearLevel(int level)
     {
         for (int slot = 0; slot < MaxGameEntities; ++slot) {
-            Entity* entity = game().getEntity(slot);
+            Entity* entity = game().getEntityTable().getEntity(slot);
             if (entity && entity->getPosition().level == level && !dynamic_cast<Player*>(entity))
                 game().removeEntity(entity, true);
         }
@@ -187,13 +187,13 @@ class PopulationTest : public SpawnWorldTest<SpawnSystem> {
     {
         std::set<Entity*> before;
         for (int slot = 0; slot < MaxGameEntities; ++slot)
-            before.insert(game().getEntity(slot));
+            before.insert(game().getEntityTable().getEntity(slot));
         setRandomSeed(0, 20261216);
         populateLevel(level, false);
         String text;
         Array<Chest*> chests;
         for (int slot = 0; slot < MaxGameEntities; ++slot) {
-            Entity* entity = game().getEntity(slot);
+            Entity* entity = game().getEntityTable().getEntity(slot);
             if (!entity || before.count(entity) || entity->getPosition().level != level ||
                 !entity->getDatabaseEntry())
                 continue;
@@ -217,13 +217,13 @@ class PopulationTest : public SpawnWorldTest<SpawnSystem> {
         setRandomSeed(0, 7);
         const int groundBefore = countOnLevel<ItemGround>(level);
         for (int slot = 0; slot < MaxGameEntities; ++slot)
-            before.insert(game().getEntity(slot));
+            before.insert(game().getEntityTable().getEntity(slot));
         int opened = 0;
         for (Chest* chest : chests)
             opened += spawns.spawnChestContents(chest, 0, 0, 0, 0.0f);
         text += "opened " + std::to_string(opened) + "\n";
         for (int slot = 0; slot < MaxGameEntities; ++slot) {
-            auto* ground = dynamic_cast<ItemGround*>(game().getEntity(slot));
+            auto* ground = dynamic_cast<ItemGround*>(game().getEntityTable().getEntity(slot));
             if (before.count(ground))
                 continue;
             const ItemBase* item = ground ? ground->getItem() : nullptr;
@@ -378,7 +378,7 @@ TEST_F(PopulationTest, ContentKeepsClearOfAGateYetALevelWithAGateStillFills)
     populateLevel(level, false);
     EXPECT_GT(countRandomContents(level), 0);
     for (int slot = 0; slot < MaxGameEntities; ++slot) {
-        auto* chest = dynamic_cast<Chest*>(game().getEntity(slot));
+        auto* chest = dynamic_cast<Chest*>(game().getEntityTable().getEntity(slot));
         if (chest && chest->getPosition().level == level) {
             EXPECT_GE(chest->getPosition().getDistanceTo(centre), clearance);
         }

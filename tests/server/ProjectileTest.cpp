@@ -313,7 +313,7 @@ TEST_F(ProjectileTest, FiringNeedsAnAttackerAndAProjectileEntry)
     EXPECT_EQ(fire("ObjectCrate", attacker, nullptr, aim), nullptr) << "an Object entry";
     Projectile* lob = fire("TestLob", attacker, nullptr, aim);
     ASSERT_NE(lob, nullptr);
-    EXPECT_EQ(game().getEntity(lob->getEntityNumber()), lob);
+    EXPECT_EQ(game().getEntityTable().getEntity(lob->getEntityNumber()), lob);
     EXPECT_EQ(lob->getAttacker(), attacker);
 }
 

@@ -134,7 +134,7 @@ class QuestAnswerTest : public QuestTestWorld {
     {
         int count = 0;
         for (int slot = 0; slot < MaxGameEntities; ++slot)
-            if (auto* ground = dynamic_cast<ItemGround*>(game().getEntity(slot)))
+            if (auto* ground = dynamic_cast<ItemGround*>(game().getEntityTable().getEntity(slot)))
                 count += ground->getPosition().level == where.level ? 1 : 0;
         return count;
     }

@@ -448,7 +448,7 @@ TEST_F(QuestMechanicsTest, EveryBesiegerFiresASiegeShell)
     auto countShells = [&] {
         int shells = 0;
         for (int slot = 0; slot < MaxGameEntities; ++slot)
-            if (auto* shot = dynamic_cast<Projectile*>(game().getEntity(slot)))
+            if (auto* shot = dynamic_cast<Projectile*>(game().getEntityTable().getEntity(slot)))
                 if (shot->getDatabaseEntry() == entry("ProjSiege"))
                     ++shells;
         return shells;

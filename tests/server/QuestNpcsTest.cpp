@@ -124,7 +124,7 @@ TEST_F(QuestNpcsTest, TheGoalMonsterBecomesABossOnTheQuestLevelOrTheQuestIsRefus
     EXPECT_EQ(monster->getMonsterType(), type);
     EXPECT_EQ(monster->rarity, MonsterRarityBoss);
     EXPECT_EQ(monster->getPosition().level, levelIndex);
-    EXPECT_EQ(game().getEntity(monster->getEntityNumber()), monster);
+    EXPECT_EQ(game().getEntityTable().getEntity(monster->getEntityNumber()), monster);
 
     // A quest without any level has nowhere to put its monster.
     Quest* nowhere = setUp("QuestNpcsNowhere");
@@ -138,7 +138,7 @@ TEST_F(QuestNpcsTest, TheGoalMonsterBecomesABossOnTheQuestLevelOrTheQuestIsRefus
     // A table with no room left refuses the monster and the quest.
     quest->npc2 = nullptr;
     for (int i = 0; i < MaxGameEntities; ++i)
-        if (!game().getEntity(i)) {
+        if (!game().getEntityTable().getEntity(i)) {
             auto* filler = new Entity;
             filler->setPosition(Position(0, Vector2(20.0f, 20.0f)));
             ASSERT_NE(game().addEntity(filler, false, false), -1);

@@ -306,7 +306,7 @@ TEST_F(QuestReactionTest, EachWorldEventReachesOnlyTheQuestItConcerns)
          Outcome::Failed, QuestFailNpcDied},
         {"war is declared",
          [&](Cast& c) {
-             game().setTreaty(c.warGiver->covenantIndex, c.warTarget->covenantIndex, CovenantTreatyWar, true,
+             game().getCovenantRelations().setTreaty(c.warGiver->covenantIndex, c.warTarget->covenantIndex, CovenantTreatyWar, true,
                               nullptr);
          },
          "ReactStartWar", Outcome::Complete, QuestFailNone},
@@ -451,7 +451,7 @@ TEST_F(QuestReactionTest, TreatyQuestsCompleteOnlyOnTheTreatyTheyAskFor)
         Covenant* first = test.playersSide ? players : giverSide;
         Covenant* second = test.otherTarget ? other : target;
         // Either order of the two covenants counts alike.
-        game().setTreaty(second->covenantIndex, first->covenantIndex, test.treaty, true, nullptr);
+        game().getCovenantRelations().setTreaty(second->covenantIndex, first->covenantIndex, test.treaty, true, nullptr);
         EXPECT_EQ(quest->completed, test.completes);
         EXPECT_EQ(toldComplete(quest->index), test.completes);
         EXPECT_FALSE(quest->failed);

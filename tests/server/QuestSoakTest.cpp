@@ -58,7 +58,8 @@ class QuestSoakTest : public QuestTestWorld {
     {
         auto inTable = [&](const Entity* entity) {
             const int number = entity->getEntityNumber();
-            return number >= 0 && number < MaxGameEntities && game().getEntity(number) == entity;
+            return number >= 0 && number < MaxGameEntities &&
+                   game().getEntityTable().getEntity(number) == entity;
         };
         for (const SafePtr<Entity>* held : {&q.npc1, &q.npc2, &q.npc3, &q.chest, &q.triggerObject})
             if (const Entity* entity = held->get()) {

@@ -184,7 +184,7 @@ class QuestStartTest : public QuestTestWorld {
     {
         int count = 0;
         for (int slot = 0; slot < MaxGameEntities; ++slot) {
-            const auto* actor = dynamic_cast<const Actor*>(gGame->getEntity(slot));
+            const auto* actor = dynamic_cast<const Actor*>(gGame->getEntityTable().getEntity(slot));
             if (actor && actor->getMonsterType() == type)
                 ++count;
         }
@@ -194,7 +194,7 @@ class QuestStartTest : public QuestTestWorld {
     {
         int count = 0;
         for (int slot = 0; slot < MaxGameEntities; ++slot)
-            if (gGame->getEntity(slot))
+            if (gGame->getEntityTable().getEntity(slot))
                 ++count;
         return count;
     }
@@ -283,11 +283,11 @@ TEST_F(QuestStartTest, AnUprisingsCreaturesDoNotGrowBackEvenAfterALoad)
     setGoals(q, {types[0]});
     std::vector<bool> there(MaxGameEntities);
     for (int slot = 0; slot < MaxGameEntities; ++slot)
-        there[slot] = gGame->getEntity(slot) != nullptr;
+        there[slot] = gGame->getEntityTable().getEntity(slot) != nullptr;
     q.startByType(false, nullptr, nullptr, nullptr, nullptr);
     std::vector<Actor*> risen;
     for (int slot = 0; slot < MaxGameEntities; ++slot)
-        if (auto* actor = dynamic_cast<Actor*>(gGame->getEntity(slot)))
+        if (auto* actor = dynamic_cast<Actor*>(gGame->getEntityTable().getEntity(slot)))
             if (!there[slot] && actor->getMonsterType() == types[0])
                 risen.push_back(actor);
     ASSERT_FALSE(risen.empty());
@@ -439,7 +439,7 @@ TEST_F(QuestStartTest, ARenegadeTakesTheLooksOfATownNpcButNeverOfAPlanet)
         EXPECT_EQ(renegade->getNameSeed() == 4242u, c.copies) << c.planet;
         EXPECT_EQ(game().getTown().getTownNpc(0) == source, false) << "a town NPC leaves the town; a planet was never in it";
         world.tick();
-        EXPECT_EQ(game().getEntity(number) == source, c.planet) << "the NPC is gone";
+        EXPECT_EQ(game().getEntityTable().getEntity(number) == source, c.planet) << "the NPC is gone";
     }
 }
 

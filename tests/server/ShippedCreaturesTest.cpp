@@ -56,7 +56,7 @@ TEST_F(ShippedCreaturesTest, EveryFightingMonsterALevelSpawnsHoldsSkills)
     }
     int monsters = 0;
     for (int slot = 0; slot < MaxGameEntities; ++slot) {
-        auto* actor = dynamic_cast<Actor*>(world.game().getEntity(slot));
+        auto* actor = dynamic_cast<Actor*>(world.game().getEntityTable().getEntity(slot));
         if (!actor || !actor->archetype || actor->archetype->npc || !actor->archetype->canBeAttacked ||
             actor->isPlanet())
             continue;

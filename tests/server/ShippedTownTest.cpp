@@ -59,7 +59,7 @@ TEST_F(ShippedTownTest, TheTownsSolidPiecesAndFolkLeaveRoomForAShip)
         const int mask = host->getCollisionMask();
         std::vector<Entity*> solid, folk;
         for (int slot = 0; slot < MaxGameEntities; ++slot) {
-            Entity* entity = world.game().getEntity(slot);
+            Entity* entity = world.game().getEntityTable().getEntity(slot);
             if (!entity || entity == host || entity->getPosition().level != level || !entity->isInWorld())
                 continue;
             const std::string entry = entryOf(entity);

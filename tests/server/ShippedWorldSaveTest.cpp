@@ -35,7 +35,7 @@ std::map<int, Held> entityTable()
 {
     std::map<int, Held> table;
     for (int slot = 0; slot < MaxGameEntities; ++slot) {
-        Entity* entity = gGame->getEntity(slot);
+        Entity* entity = gGame->getEntityTable().getEntity(slot);
         if (!entity)
             continue;
         Held held;

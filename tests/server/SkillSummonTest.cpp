@@ -195,7 +195,8 @@ TEST_F(SkillSummonTest, OnlyMonstersHoldALevelUncleared)
         data.markBlockSpawned(block, game().getGameTime());
     // Whatever the generated level placed goes first.
     for (int i = 0; i < MaxGameEntities; ++i)
-        if (auto* actor = dynamic_cast<Actor*>(game().getEntity(i)); actor && actor->getPosition().level == level)
+        if (auto* actor = dynamic_cast<Actor*>(game().getEntityTable().getEntity(i));
+            actor && actor->getPosition().level == level)
             game().removeEntity(actor, true);
     ASSERT_TRUE(game().isLevelClearOfMonsters(level));
 
@@ -226,11 +227,12 @@ TEST_F(SkillSummonTest, ASummonThatSyncsVelocityFliesOffWithItsSummoner)
         player->velocity = c.speed;
         std::set<Entity*> before;
         for (int i = 0; i < MaxGameEntities; ++i)
-            before.insert(game().getEntity(i));
+            before.insert(game().getEntityTable().getEntity(i));
         ASSERT_TRUE(skill->summonMonsters(player, nullptr, nullptr));
         std::vector<Actor*> made;
         for (int i = 0; i < MaxGameEntities; ++i)
-            if (auto* actor = dynamic_cast<Actor*>(game().getEntity(i)); actor && !before.count(actor))
+            if (auto* actor = dynamic_cast<Actor*>(game().getEntityTable().getEntity(i));
+                actor && !before.count(actor))
                 made.push_back(actor);
         ASSERT_EQ(made.size(), 1u) << c.speed;
         EXPECT_NEAR(made[0]->getVelocity().x, player->getVelocity().x, 1e-3f) << c.speed;

@@ -596,7 +596,7 @@ class SkillUseTest : public testing::Test {
     {
         std::vector<Projectile*> found;
         for (int i = 0; i < MaxGameEntities; ++i)
-            if (auto* projectile = dynamic_cast<Projectile*>(game().getEntity(i)))
+            if (auto* projectile = dynamic_cast<Projectile*>(game().getEntityTable().getEntity(i)))
                 if (projectile->getAttacker() == shooter && !projectile->isBeingRemoved())
                     found.push_back(projectile);
         return found;

@@ -35,7 +35,7 @@ class TownObjectsTest : public DiplomacyTest {
     {
         std::vector<T*> out;
         for (int slot = 0; slot < MaxGameEntities; ++slot)
-            if (auto* found = dynamic_cast<T*>(game().getEntity(slot)))
+            if (auto* found = dynamic_cast<T*>(game().getEntityTable().getEntity(slot)))
                 out.push_back(found);
         return out;
     }

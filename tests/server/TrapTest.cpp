@@ -228,7 +228,7 @@ TEST_F(TrapTest, GroundTrapHasOneChanceEvenWhenItsTrapDoesNotGoOff)
     EXPECT_FALSE(trap->getTrap()->isTriggered());
     EXPECT_FALSE(trap->shouldSave());
     runFor(0.5f);
-    EXPECT_EQ(game().getEntity(trap->getEntityNumber()), trap) << "it stays, inert";
+    EXPECT_EQ(game().getEntityTable().getEntity(trap->getEntityNumber()), trap) << "it stays, inert";
 }
 
 TEST_F(TrapTest, DisarmChanceFollowsTrapLevelAgainstRating)

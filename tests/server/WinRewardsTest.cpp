@@ -32,7 +32,7 @@ class WinRewardsTest : public DiplomacyTest {
     {
         int count = 0;
         for (int slot = 0; slot < MaxGameEntities; ++slot) {
-            auto* chest = dynamic_cast<Chest*>(game().getEntity(slot));
+            auto* chest = dynamic_cast<Chest*>(game().getEntityTable().getEntity(slot));
             if (!chest || (entryName && chest->getDatabaseEntry() != gDatabase->findEntry(entryName)))
                 continue;
             if (!boundToPlayer || chest->getSpecificPlayer() == player)
@@ -43,7 +43,7 @@ class WinRewardsTest : public DiplomacyTest {
     void removeChests()
     {
         for (int slot = 0; slot < MaxGameEntities; ++slot)
-            if (auto* chest = dynamic_cast<Chest*>(game().getEntity(slot)))
+            if (auto* chest = dynamic_cast<Chest*>(game().getEntityTable().getEntity(slot)))
                 game().removeEntity(chest, true);
     }
     // A home planet of the covenant at the level.
@@ -99,7 +99,7 @@ TEST_F(WinRewardsTest, AFearWinPaysASmallChestPerSurvivorAndAMediumOneWithOneMes
     EXPECT_EQ(countHeard("RewardChestAvailable"), 1);
     const int level = (gWorld->getMinMonsterLevel() + gWorld->getMaxMonsterLevel()) / 2 + 2;
     for (int slot = 0; slot < MaxGameEntities; ++slot) {
-        if (auto* chest = dynamic_cast<Chest*>(game().getEntity(slot))) {
+        if (auto* chest = dynamic_cast<Chest*>(game().getEntityTable().getEntity(slot))) {
             EXPECT_EQ(chest->getChestLevel(), std::min(level, ChestLevelLimit));
         }
     }
@@ -202,7 +202,7 @@ TEST_F(WinRewardsTest, AFallenCovenantLeavesTheTechnologiesStillOfUseWhereThePla
         game().onCovenantDestroyed(fallen, c.byPlayers ? players : addCovenant(), fell);
         int drops = 0;
         for (int slot = 0; slot < MaxGameEntities; ++slot) {
-            auto* ground = dynamic_cast<ItemGround*>(game().getEntity(slot));
+            auto* ground = dynamic_cast<ItemGround*>(game().getEntityTable().getEntity(slot));
             if (!ground)
                 continue;
             const ItemBase* item = ground->getItem();
@@ -266,7 +266,7 @@ TEST_F(WinRewardsTest, ARaidEndsInWarUnlessBothSidesRaidEachOther)
             raided->raidTargetIndex = raider->covenantIndex;
         world.connection.clear();
 
-        game().endRaid(raider->covenantIndex, raided->covenantIndex);
+        game().getCovenantRelations().endRaid(raider->covenantIndex, raided->covenantIndex);
         EXPECT_EQ(raider->raidTargetIndex, -1) << c.mutual;
         EXPECT_EQ(raider->getTreaty(raided), c.treatyAfter) << c.mutual;
         EXPECT_EQ(raided->getTreaty(raider), c.treatyAfter) << c.mutual;
@@ -280,7 +280,7 @@ TEST_F(WinRewardsTest, ARaidEndsInWarUnlessBothSidesRaidEachOther)
     meet(raider, other, CovenantTreatyPeace);
     raider->raidTargetIndex = other->covenantIndex;
     world.connection.clear();
-    game().endRaid(raider->covenantIndex, other->covenantIndex);
+    game().getCovenantRelations().endRaid(raider->covenantIndex, other->covenantIndex);
     EXPECT_EQ(raider->raidTargetIndex, -1);
     EXPECT_EQ(raider->getTreaty(other), CovenantTreatyPeace);
     EXPECT_FALSE(heard("XHasStoppedRaidingY"));

@@ -323,22 +323,25 @@ TEST_F(WorldSaveTest, AFullWorldSavesLoadsAndSavesToTheSameBytes)
     // The town's gates and stashes are placed anew beside what was saved.
     int kept = 0;
     for (int slot = 0; slot < MaxGameEntities; ++slot)
-        kept += game().getEntity(slot) && game().getEntity(slot)->shouldSave() ? 1 : 0;
+        kept +=
+            game().getEntityTable().getEntity(slot) && game().getEntityTable().getEntity(slot)->shouldSave()
+                ? 1
+                : 0;
     EXPECT_EQ(kept, saved);
     EXPECT_NE(gWorld->getSecretSeed(), secretSeed) << "the secret levels are made anew";
     // Every saved entity is back in the slot of its number, pointing at the
     // entity it pointed at; the freed slots stay free.
     for (size_t i = 0; i < numbers.size(); ++i) {
         SCOPED_TRACE(numbers[i]);
-        auto* loaded = dynamic_cast<LinkedObject*>(game().getEntity(numbers[i]));
+        auto* loaded = dynamic_cast<LinkedObject*>(game().getEntityTable().getEntity(numbers[i]));
         ASSERT_NE(loaded, nullptr);
         EXPECT_EQ(loaded->getSavedNumber(), numbers[i]);
         ASSERT_NE(loaded->target.get(), nullptr);
         EXPECT_EQ(loaded->target->getEntityNumber(), numbers[(i + 1) % numbers.size()]);
     }
-    EXPECT_TRUE(!game().getEntity(4) || !game().getEntity(4)->shouldSave());
+    EXPECT_TRUE(!game().getEntityTable().getEntity(4) || !game().getEntityTable().getEntity(4)->shouldSave());
     ASSERT_NE(game().getQuest(1), nullptr);
-    EXPECT_EQ(game().getQuest(1)->giver.get(), game().getEntity(giverNumber));
+    EXPECT_EQ(game().getQuest(1)->giver.get(), game().getEntityTable().getEntity(giverNumber));
     EXPECT_EQ(game().getQuest(1)->counter, 7);
     EXPECT_EQ(game().getQuest(1)->definitionEntry, gDatabase->findEntry("QuestKillMonsters"));
     EXPECT_EQ(game().getQuest(0), nullptr);
@@ -407,7 +410,7 @@ TEST_F(WorldSaveTest, SecretGatePairsSurviveWhileTheSecretLevelsChange)
     resetWorld();
     ASSERT_TRUE(game().getWorldSave().readWorld(character));
     EXPECT_NE(gWorld->getSecretSeed(), before);
-    auto* loadedEntrance = dynamic_cast<LinkedObject*>(game().getEntity(entranceNumber));
+    auto* loadedEntrance = dynamic_cast<LinkedObject*>(game().getEntityTable().getEntity(entranceNumber));
     ASSERT_NE(loadedEntrance, nullptr);
     ASSERT_NE(loadedEntrance->target.get(), nullptr);
     EXPECT_EQ(loadedEntrance->target->getPosition().level, 3);
@@ -579,9 +582,9 @@ TEST_F(WorldSaveTest, DamagedFilesAreRefusedWhole)
     good.entities = {{crate, 4, 9}, {crate, 9, 4}};
     putFile(good.bytes());
     ASSERT_TRUE(game().getWorldSave().loadWorld(character));
-    auto* four = dynamic_cast<LinkedObject*>(game().getEntity(4));
+    auto* four = dynamic_cast<LinkedObject*>(game().getEntityTable().getEntity(4));
     ASSERT_NE(four, nullptr);
-    EXPECT_EQ(four->target.get(), game().getEntity(9));
+    EXPECT_EQ(four->target.get(), game().getEntityTable().getEntity(9));
 }
 
 TEST_F(WorldSaveTest, AMissingFileLoadsNothingAndChangesNothing)
@@ -666,7 +669,7 @@ TEST_F(WorldSaveTest, ShippedKindsComeBackAsTheirKinds)
     ASSERT_TRUE(game().getWorldSave().loadWorld(character));
     for (size_t i = 0; i < numbers.size(); ++i) {
         SCOPED_TRACE(cases[i].entry);
-        Entity* loaded = game().getEntity(numbers[i]);
+        Entity* loaded = game().getEntityTable().getEntity(numbers[i]);
         ASSERT_NE(loaded, nullptr);
         EXPECT_TRUE(cases[i].isKind(loaded));
         EXPECT_EQ(loaded->getDatabaseEntry(), gDatabase->findEntry(cases[i].entry));

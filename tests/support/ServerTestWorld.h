@@ -322,7 +322,7 @@ class ServerTestWorld {
     {
         int count = 0;
         for (int slot = 0; slot < MaxGameEntities; ++slot)
-            if (Entity* entity = game().getEntity(slot))
+            if (Entity* entity = game().getEntityTable().getEntity(slot))
                 if (entity->isPlanet() && entity->getCovenantIndex() == covenantIndex)
                     ++count;
         return count;

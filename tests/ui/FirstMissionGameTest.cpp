@@ -44,7 +44,7 @@ class FirstMissionGameTest : public ::testing::Test, protected SinglePlayerWorld
     {
         const int level = serverPlayer->getPosition().level;
         for (int slot = 0; slot < MaxGameEntities; ++slot) {
-            auto* actor = dynamic_cast<Actor*>(gGame->getEntity(slot));
+            auto* actor = dynamic_cast<Actor*>(gGame->getEntityTable().getEntity(slot));
             if (!actor || actor->getPosition().level != level || !actor->archetype || !actor->archetype->givesQuests)
                 continue;
             EntityClient* mirror = game->getEntity(actor->getEntityNumber());

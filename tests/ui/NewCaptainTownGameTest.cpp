@@ -50,7 +50,7 @@ class NewCaptainTownGameTest : public ::testing::Test, protected SinglePlayerWor
         std::vector<Actor*> found;
         const int level = serverPlayer->getPosition().level;
         for (int slot = 0; slot < MaxGameEntities; ++slot) {
-            auto* actor = dynamic_cast<Actor*>(gGame->getEntity(slot));
+            auto* actor = dynamic_cast<Actor*>(gGame->getEntityTable().getEntity(slot));
             if (actor && actor->isAlive() && actor->getPosition().level == level && actor->getNpcType() == role)
                 found.push_back(actor);
         }

@@ -255,7 +255,8 @@ int CombatSystem::missPath(Entity* attacker, Entity* target, bool missTextForPla
     if (text && gGame && gGameRules) {
         String line =
             formatString("dmg %d $$%s$$", target->getEntityNumber(), hitAvoidanceTypeNumToName(kind).c_str());
-        gGame->sendToPlayersNear(line, target->getPosition(), gGameRules->onScreenDistance, nullptr);
+        gGame->getNews().sendToPlayersNear(line, target->getPosition(), gGameRules->onScreenDistance,
+                                           nullptr);
     }
     if (gGameRules) {
         auto sound =
@@ -417,9 +418,9 @@ void CombatSystem::reportDamage(Entity* target, int amount, Entity* attacker, in
             text = LocalizationSystem::makeKey("DeepHitPrint", "%d", amount);
         else
             text = formatString("%d", amount);
-        gGame->sendToPlayersNear(formatString("dmg %d %s", target->getEntityNumber(), text.c_str()),
-                                 target->getPosition(), gGameRules->onScreenDistance,
-                                 gGame->getControllingPlayer(attacker));
+        gGame->getNews().sendToPlayersNear(formatString("dmg %d %s", target->getEntityNumber(), text.c_str()),
+                                           target->getPosition(), gGameRules->onScreenDistance,
+                                           gGame->getControllingPlayer(attacker));
     }
     if (amount != 0) {
         target->handleBeingAttacked(attacker);
@@ -529,7 +530,7 @@ void CombatSystem::awardKill(Entity* killer, Entity* victim)
         member->setStat(StatScore, saturate(static_cast<long long>(member->getStat(StatScore)) + score));
         if (!gGame)
             continue;
-        gGame->shareScore(member, score);
+        gGame->getPlayerRoster().shareScore(member, score);
         if (auto* player = dynamic_cast<Player*>(member))
             gGame->getNews().sendToPlayer(player, formatString("dmg %d %s+%d$$ScorePrint$$", player->getEntityNumber(),
                                                      makeTextCode('f', 6).c_str(), score));

@@ -1,5 +1,6 @@
 #include "server/covenants/CovenantRegistry.h"
 
+#include "assets/Database.h"
 #include "server/covenants/Covenant.h"
 
 void StoredCovenantRelations::clear()
@@ -53,4 +54,15 @@ bool CovenantRegistry::destroyIfNewest(Covenant* covenant)
     list.pop_back();
     delete covenant;
     return true;
+}
+
+Covenant* CovenantRegistry::findCovenantByDefinitionName(const String& name) const
+{
+    DatabaseEntry* entry = gDatabase ? gDatabase->findEntry(name, String(), DbTypeCovenant) : nullptr;
+    if (!entry || gDatabase->getEntryType(entry) != DbTypeCovenant)
+        return nullptr;
+    for (Covenant* covenant : list)
+        if (covenant && !covenant->destroyed && covenant->getDefinitionEntry() == entry)
+            return covenant;
+    return nullptr;
 }

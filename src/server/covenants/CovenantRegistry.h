@@ -43,7 +43,7 @@ class CovenantRegistry {
     Array<Covenant*>::const_iterator begin() const { return list.begin(); }
     Array<Covenant*>::const_iterator end() const { return list.end(); }
     const Array<Covenant*>& all() const { return list; }
-    // The surviving covenant made from the "Covenant" entry of that name (GameCovenants.cpp).
+    // The surviving covenant made from the "Covenant" entry of that name.
     Covenant* findCovenantByDefinitionName(const String& name) const;
 
     // Takes ownership; the caller gives the index.

@@ -216,5 +216,5 @@ void Player::dismissFollowers()
     Array<int> numbers;
     getFollowerIndices(numbers);
     for (int number : numbers)
-        removeNpc(dynamic_cast<Actor*>(gGame ? gGame->getEntity(number) : nullptr));
+        removeNpc(dynamic_cast<Actor*>(gGame ? gGame->getEntityTable().getEntity(number) : nullptr));
 }

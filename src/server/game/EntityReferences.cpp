@@ -55,7 +55,7 @@ void Game::resolveEntityRefs()
     // One pass over the table: the lowest slot holding each saved number.
     std::vector<int> slotOfSavedNumber(MaxGameEntities, -1);
     for (int slot = 0; slot < MaxGameEntities; ++slot) {
-        Entity* entity = getEntity(slot);
+        Entity* entity = entityTable.getEntity(slot);
         if (!entity)
             continue;
         const int saved = entity->getSavedNumber();
@@ -68,7 +68,7 @@ void Game::resolveEntityRefs()
             continue;
         Entity* target = nullptr;
         if (isTableNumber(entry.number) && slotOfSavedNumber[entry.number] != -1)
-            target = getEntity(slotOfSavedNumber[entry.number]);
+            target = entityTable.getEntity(slotOfSavedNumber[entry.number]);
         *entry.pointer = target;
     }
 }
@@ -79,11 +79,11 @@ Entity* Game::getEntityBySavedNumber(int number)
         return nullptr;
     // Loaded entities sit in the slot of their saved number unless it was
     // taken, and a load refuses two with one number, so this is the one.
-    Entity* inPlace = getEntity(number);
+    Entity* inPlace = entityTable.getEntity(number);
     if (inPlace && inPlace->getSavedNumber() == number)
         return inPlace;
     for (int slot = 0; slot < MaxGameEntities; ++slot) {
-        Entity* entity = getEntity(slot);
+        Entity* entity = entityTable.getEntity(slot);
         if (entity && entity->getSavedNumber() == number)
             return entity;
     }

@@ -45,6 +45,16 @@ CovenantRegistry* covenantRegistry()
     return gGame ? &gGame->getCovenants() : nullptr;
 }
 
+CovenantRelations* covenantRelations()
+{
+    return gGame ? &gGame->getCovenantRelations() : nullptr;
+}
+
+CovenantWorld* covenantWorld()
+{
+    return gGame;
+}
+
 PlayerRoster* playerRoster()
 {
     return gGame ? &gGame->getPlayerRoster() : nullptr;
@@ -321,13 +331,6 @@ void Game::onLevelUnloaded(int level)
     levelState.activatedLevels.remove(level);
 }
 
-// ---- EntityWorld ----
-
-void Game::updateEntityPosition(Entity& entity, const Position& oldPosition, const Position& newPosition)
-{
-    onEntityMoved(&entity, oldPosition, newPosition);
-}
-
 void WorldNews::sendToPlayersNear(const String& line, const Position& position, float distance, Entity* alwaysTo)
 {
     for (Player* player : game.getPlayerRoster().players) {
@@ -338,37 +341,4 @@ void WorldNews::sendToPlayersNear(const String& line, const Position& position, 
     }
     if (Player* player = dynamic_cast<Player*>(alwaysTo))
         sendToPlayer(player, line);
-}
-
-void Game::playSoundAt(const String& name, int entityNumber, const Position& position, float range, int value)
-{
-    if (connection)
-        connection->playSoundAt(name, entityNumber, position, range, value);
-}
-
-int Game::getNumLevels() const
-{
-    return gWorld ? gWorld->getNumLevels() : 0;
-}
-
-int Game::getMonsterLevel(int levelIndex) const
-{
-    Level* level = gWorld ? gWorld->getLevel(levelIndex) : nullptr;
-    return level ? level->monsterLevel : 1;
-}
-
-bool Game::hasStarLanes() const
-{
-    return gWorld && gWorld->usesStarLanes();
-}
-
-bool Game::isEntityVisible(Entity& entity, Entity& player)
-{
-    return connection && connection->isEntityVisible(entity, player);
-}
-
-void Game::publishModel(const String& name, ResourceHandle& out)
-{
-    if (!connection || !connection->registerHandle(name, out))
-        EntityWorld::publishModel(name, out);
 }

@@ -3,8 +3,8 @@
 // runs (gGame); every server subsystem reaches the world through it. It owns
 // the entity table, the players' slots, the covenants, the quests, the timed
 // events, the per-level records (the LevelState part), the world modifiers
-// and the scores, and it is the world the server entities live in
-// (EntityWorld). Its settings are the GameSettings part, read-only outside
+// and the scores; the server entities reach it through its GameWorldServices
+// part (EntityWorld). Its settings are the GameSettings part, read-only outside
 // the settings reader.
 //
 // A world ends, starts anew or is loaded by the reset (GameReset.cpp), which
@@ -44,6 +44,7 @@
 #include "rules/NpcChat.h"
 #include "server/Systems.h"
 #include "server/covenants/CovenantRegistry.h"
+#include "server/covenants/CovenantRelations.h"
 #include "server/creatures/Player.h"
 #include "server/entities/Entity.h"
 #include "server/entities/EntityWorld.h"
@@ -52,6 +53,7 @@
 #include "server/game/EntityTable.h"
 #include "server/game/GameClock.h"
 #include "server/game/GameSettings.h"
+#include "server/game/GameWorldServices.h"
 #include "server/game/ItemEffectTable.h"
 #include "server/game/LevelState.h"
 #include "server/game/LocalEvents.h"
@@ -106,7 +108,7 @@ struct CovenantBehaviorStack {
     BehaviorStack* stack = nullptr; // owned by the Game
 };
 
-class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
+class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
   public:
     Game();
     ~Game() override;
@@ -146,19 +148,18 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     ServerConnection* getConnection() const { return connection; }
     // Persistent galaxy: the program's one galaxy, never the fake game's.
     void setPersistentGalaxy(PersistentGalaxy* value) { persistentGalaxy = value; }
-    PersistentGalaxy* getPersistentGalaxy() const { return persistentGalaxy; }
+    PersistentGalaxy* getPersistentGalaxy() const override { return persistentGalaxy; }
     Weather* getWeather() const { return weather.get(); }
     // Puts another weather in the world's place (a test's); answers the one
     // it replaced.
     std::unique_ptr<Weather> replaceWeather(std::unique_ptr<Weather> replacement);
 
     // ---- Entity table (the part: EntityTable.h) ----
-    int addEntity(Entity* entity, bool addedFlag = false, bool allowPurge = true) override
+    int addEntity(Entity* entity, bool addedFlag = false, bool allowPurge = true)
     {
         return entityTable.addEntity(entity, addedFlag, allowPurge);
     }
     void unlinkEntity(Entity& entity) { entityTable.unlinkEntity(entity); }
-    void detachEntity(Entity& entity) override { entityTable.unlinkEntity(entity); }
     void removeEntity(Entity* entity, bool immediate) { entityTable.removeEntity(entity, immediate); }
     // Frees slots from one level nobody is near, the least recently touched.
     // Unforced it waits for the purge timer and the fill threshold; forced
@@ -219,7 +220,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // What a joining player shares that needs the world (its gates); the
     // keys, experience and score are the roster's (GameLookups.cpp).
     void shareWithJoiningPlayer(Player* joining);
-    void shareScore(const Entity* source, int amount) { playerRoster.shareScore(source, amount); }
     Actor* getRandomTownNpc(NpcType type);
     int countGroupMembersOfType(const Entity* leader, int role) const;
     void transferPlanetGuards(Entity* oldLeader, Entity* newLeader);
@@ -271,14 +271,11 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     bool hasPlayerQuestOnLevel(int level) const;
 
     // ---- Covenants ----
-    Covenant* getCovenant(int index) override;
+    Covenant* getCovenant(int index);
     int getNumCovenants() const { return covenants.size(); }
-    // The hull worth of the entity's level plus its equipped items' value;
-    // 0 for null.
-    int getShipValue(const Entity* entity) const;
     // A planet of the entity's covenant; else the entity itself when
     // fallBackToSelf, else null. Null when the entity has no covenant.
-    Entity* getRandomCovenantPlanet(Entity* entity, bool excludeSelf, bool fallBackToSelf);
+    Entity* getRandomCovenantPlanet(Entity* entity, bool excludeSelf, bool fallBackToSelf) override;
     void removeTriggeredBeacon(Entity* entity);
     // The persistent galaxy's choice when it is a computer-run covenant.
     Covenant* pickPersistentCovenant();
@@ -291,7 +288,7 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     bool areCovenantsAtCeasefire(const Covenant* a, const Covenant* b) const;
     bool canAnyCovenantUseForTechnology(DatabaseEntry* itemEntry) const;
     bool isCovenantDefinitionInUse(const DatabaseEntry* entry) const;
-    float getTotalComputerCovenantPower() const;
+    float getTotalComputerCovenantPower() const override;
     int averageCovenantStat(CovenantStat stat) const;
     // The highest reading among the covenants that are not destroyed; 0
     // when none.
@@ -309,7 +306,7 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     void setJumpGateOwner(int covenantIndex, int level, bool owner);
     bool canUseGate(const Player* player, int gateLevel) const;
     // Rounded up; 0 for a null payer or a level outside the world.
-    int getJumpGatePrice(const Covenant* payer, int level, const Covenant* singleOwner);
+    int getJumpGatePrice(const Covenant* payer, int level, const Covenant* singleOwner) override;
     // 0 for a null player or the player's bound gate level.
     int getJumpGatePriceFor(const Player* player, int level);
     // False when nobody owns the level; each live owner gets amount / owners.
@@ -427,8 +424,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // planet of a covenant drawn evenly among the surviving computer-run
     // ones; without one, the gate or the rules decide.
     bool covenantStart = false;
-    // The computer-run covenants plan (past the base turn) only once set.
-    bool covenantActivity = false;
     // The world advances with player slot 0 empty too (a headless galaxy
     // run by itself); off, a world without its first player stands still.
     bool advanceWithoutPlayers = false;
@@ -445,18 +440,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
         bool gameEnd = true;       // the win and loss tests
     };
     UpdateSwitches updateSwitches;
-    // What the galaxy's diplomacy did, told as it happens to a watcher that
-    // records it (the headless galaxy simulation); unset, nobody hears. a and
-    // b are covenant indices; items only for a trade carried out.
-    enum DiplomacyNotice {
-        NoticeTreaty,            // the treaty between a and b changed
-        NoticeTradeRoute,        // the trade route between a and b changed
-        NoticeTrade,             // a deal proposed by a and closed with b was carried out
-        NoticeRaidStarted,       // a raids b
-        NoticeRaidEnded,         // a stopped raiding b
-        NoticeCovenantDestroyed, // a destroyed by b (-1: by monsters)
-    };
-    std::function<void(DiplomacyNotice notice, int a, int b, const Array<TradeItem>* items)> diplomacyWatcher;
 
     // ---- Entity references (EntityReferences.cpp) ----
     // The entity's number, or -1 for a null pointer, as 32 bits.
@@ -534,9 +517,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     Entity* spawnObjectByName(const String& entryName, const Position& position, bool findOpenSpot);
     // Makes the entity for an entry, or null to leave it to the above.
     std::function<Entity*(DatabaseEntry*)> objectKindOf;
-    // An earthquake (the LocalEvents part): screens near position shake and,
-    // on a dungeon level, the ground around it weakens.
-    void shakeScreen(const Position& position, float strength) { localEvents.shakeScreen(position, strength); }
     // The town objects make the gate pair to a secret level a chest found.
     std::function<void(const Position& from, const Position& to, int gateType)> placeConnectionGates =
         [this](const Position& from, const Position& to, int gateType) {
@@ -550,10 +530,8 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     int currentWorldNumber = 0;
 
     // ---- Projectiles, traps and triggers (Trigger.cpp) ----
-    // Every entity of the table hears the trigger name (ground traps of that
-    // name go off), then the quests are told.
-    void fireTrigger(Entity* activator, Entity* source, const String& name);
-    // Seams until their subsystems: each does nothing while unset. The
+    // A fired trigger reaches every entity, then the quests (through the
+    // world's entity services). Seams until their subsystems: each does nothing while unset. The
     // spawn system drops items where a destroyed projectile was (with the
     // chance) and places a random ground trap of the level (null when none);
     // the quests hear of a fired trigger; the connection sends an entity
@@ -617,17 +595,17 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     void onItemMoved(ItemBase* item, Player* player);
     void onStarbaseBuilt(Entity* sentient);
     // True at the first quest that took it.
-    bool escalateQuests(Entity* entity, int questTypeIndex, float seconds);
-    void onSabotageDone(int kind, Entity* actor, Entity* target);
-    void onPropagandaDone(int kind, Entity* actor, Entity* target);
+    bool escalateQuests(Entity* entity, int questTypeIndex, float seconds) override;
+    void onSabotageDone(int kind, Entity* actor, Entity* target) override;
+    void onPropagandaDone(int kind, Entity* actor, Entity* target) override;
     bool isItemNeededByQuests(const ItemBase* item) const { return questBoard.isItemNeededByQuests(item); }
     bool isItemWantedByVendorQuest(const Entity* vendor, const ItemBase* item) const;
     // A valid quest whose item search matches the planet, entry and level.
     bool isItemSearchForQuest(const Entity* planet, const DatabaseEntry* itemEntry, int minItemLevel) const;
     void offerVendorItemToQuests(Entity* vendor, int group, int slot);
     void onItemSoldToVendor(Entity* vendor, Entity* seller, int group, int slot);
-    void onCovenantsPaid(Covenant* a, Covenant* b);
-    void onCovenantEntityEvent(Covenant* covenant, Entity* entity);
+    void onCovenantsPaid(Covenant* a, Covenant* b) override;
+    void onCovenantEntityEvent(Covenant* covenant, Entity* entity) override;
     void onNpcDonation(Entity* npc, Entity* giverEntity);
     void onActorsMet(Entity* sentient, Entity* other);
     // False at the first quest that refuses.
@@ -656,7 +634,7 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
         return questBoard.findQuestOfItem(item, ground);
     }
     void answerQuestQuestion(Player* player, int answer);
-    void onCovenantsMet(Covenant* a, Covenant* b);
+    void onCovenantsMet(Covenant* a, Covenant* b) override;
     // Queries and counts: the quest board's (QuestBoard.h).
     Quest* getQuest(int index) const { return questBoard.getQuest(index); }
     int findFreeQuestSlot() const { return questBoard.findFreeQuestSlot(); }
@@ -698,7 +676,7 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     void sortQuestsForPlayer(Array<Quest*>& list, const Player* player) const;
     bool offerQuestFromNpc(Player* player, Actor* npc);
     Quest* pickRandomTimedQuest(float timeValue);
-    bool isQuestInAnyJournal(int index) const;
+    bool isQuestInAnyJournal(int index) const override;
     bool isQuestOpenForAnyPlayer(int index) const;
     bool deleteQuestIfUnused(int index);
     void solveQuest(Entity* solver, int index);
@@ -740,38 +718,13 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
         questBoard.candidates.removeEventCandidate(name, weight);
     }
 
-    // ---- Covenant picks, ranking, win tests, notices (GameCovenants.cpp) ----
-    // Surviving: present and not destroyed. The count and the random pick
-    // leave out covenants that players control, the ranking the players'
-    // covenants (isPlayerCovenant), unless asked to include them.
-    int countSurvivingCovenants(bool includePlayerControlled) const;
-    // Some player's covenant is this one.
-    bool isPlayerCovenant(const Covenant* covenant) const;
-    // The one survivor when exactly one is left; else null.
-    Covenant* getLastCovenant(bool includePlayerCovenants) const;
-    // 0 when none survives.
-    float getAverageCovenantPower(bool includePlayerCovenants) const;
-    // The lower index on equal power; null when none survives.
-    Covenant* getWeakestCovenant(bool includePlayerCovenants) const;
-    Covenant* getStrongestCovenant(bool includePlayerCovenants) const;
-    // A weighted draw on stream 0 among the covenants that qualify; null
-    // when none qualifies or every weight is 0. reference may be null;
-    // position is only read when weighting by closeness.
-    Covenant* getRandomCovenant(bool includePlayerControlled, Covenant* reference, bool weightByPower,
-                                bool requireMet, bool excludeWar, bool weightByCloseness, const Position& position,
-                                bool weightBySharedWarTarget, bool weightByWeakness, bool weightByBadRelation,
-                                bool weightByPersistentUnrest);
-    // A random planet of a covenant drawn with those weights.
-    Entity* pickRandomCovenantPlanet(bool includePlayerControlled, Covenant* reference, bool weightByPower,
-                                     bool weightByCloseness, const Position& position);
+    // ---- Covenant picks and win tests (the relations part, GameWinTests.cpp) ----
+    Covenant* getStrongestCovenant(bool includePlayerCovenants) const
+    {
+        return relations.getStrongestCovenant(includePlayerCovenants);
+    }
     // The surviving covenant made from the "Covenant" entry of that name.
     Covenant* findCovenantByDefinitionName(const String& name) { return covenants.findCovenantByDefinitionName(name); }
-    // A definition allowed at the world's difficulty that no surviving
-    // covenant uses; null when none.
-    CovenantDefinition* pickUnusedCovenantDefinition(bool allowRebels);
-    // A destroyed covenant's index for a new one: one the players' covenant
-    // never met first; -1 when none is destroyed.
-    int findReusableCovenantSlot() const;
     // Appends it with the next index; the players' covenant takes back the
     // relations a loaded world kept for it.
     void addCovenant(Covenant* covenant);
@@ -781,19 +734,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     bool isAlliedWithWinnerWin() const;
     bool isLostToUnalliedWinner() const;
     bool isAllCovenantsAlliedWin() const;
-    void notifyTreatyChange(Covenant* a, Covenant* b, int treaty, Entity* trader);
-    void notifyTradeRouteChange(Covenant* a, Covenant* b, int oldRoute);
-    // Every surviving covenant but the two traders hears of it.
-    void notifyTrade(const TradeOffer& offer, Covenant* a, Covenant* b, Entity* trader);
-    // Every other surviving covenant meets it.
-    void introduceCovenant(Covenant* covenant);
-    void resetTreatiesOf(int covenantIndex);
-    void resetTradeRoutesOf(int covenantIndex);
-    // Shots between members of the two, either way, go (through their
-    // delete events).
-    void removeProjectilesBetween(Covenant* a, Covenant* b);
-    void endHostilities(Covenant* a, Covenant* b);
-    void changeAlliance(Covenant* a, Covenant* b, int treatyA, int treatyB);
 
     // ---- Item and enemy searches, gate fees (GameItemSearches.cpp) ----
     // Both act only on a quest the player holds, and charge the quest's
@@ -821,22 +761,15 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // Each giver can pay what it gives, kind by kind in total; an inventory
     // place named twice is refused.
     bool canSidesPay(const Array<TradeItem>& items, const Entity* first, const Entity* second) const;
-    // Each side keeps only the difference of the mutual amounts.
-    void netTradeItems(Array<TradeItem>& items) const;
     bool isEconomicLoss() const;
-    int loseInfluence(Covenant* covenant, float minFactor, float maxFactor);
-    int gainInfluence(Covenant* covenant, float minFactor, float maxFactor);
+    int loseInfluence(Covenant* covenant, float minFactor, float maxFactor) override;
+    int gainInfluence(Covenant* covenant, float minFactor, float maxFactor) override;
     int getNpcFoodCost(int level) const;
     void giveMoneyToPlayers(int amount);
     void endTutorial(bool deleteQuests);
 
     // ---- Player and exploration events (GamePlayerEvents.cpp; the
     // notices are the PlayerEvents part's) ----
-    void onSecretFound(Entity* finder, int level, bool secret, bool illusion, bool quiet, DatabaseEntry* entry)
-    {
-        playerEvents.onSecretFound(finder, level, secret, illusion, quiet, entry);
-    }
-    void onSuperSecretFound(Entity* finder) { playerEvents.onSuperSecretFound(finder); }
     void onPlayerDied(Player* player, Entity* killer);
     void onPlayerJoined(Player* player);
     void onPlayerLeft(Player* player);
@@ -846,8 +779,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // A quest from an item the sentient uses: the waiting quest made when
     // the item dropped, or a new one. False when nothing was taken up.
     bool startItemQuest(Entity* sentient, ItemBase* item);
-    void onTeleportStoneUsed(Player* player) { playerEvents.onTeleportStoneUsed(player); }
-    void bindToJumpGate(Player* player, int level) { playerEvents.bindToJumpGate(player, level); }
 
     // ---- Town life (GameTownLife.cpp) ----
     void npcLeavesTown(Actor* npc, bool afterVote);
@@ -901,117 +832,8 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // the world story's (below).
     void announceWonSector(int winKind);
 
-    // ---- EntityWorld ----
-    void updateEntityPosition(Entity& entity, const Position& oldPosition,
-                              const Position& newPosition) override;
-    void queueEvent(Event* event, Listener* listener, float delay) override
-    {
-        timedEvents.queueEvent(event, listener, delay);
-    }
-    Event* findQueuedEvent(Listener* listener, Event* type) override
-    {
-        return timedEvents.findQueuedEvent(listener, type);
-    }
-    bool cancelMatchingEvents(Listener* listener, Event* type) override
-    {
-        return timedEvents.cancelMatchingEvents(listener, type);
-    }
-    void sendToPlayersNear(const String& line, const Position& position, float distance,
-                           Entity* alwaysTo) override
-    {
-        news.sendToPlayersNear(line, position, distance, alwaysTo);
-    }
-    void playSoundAt(const String& name, int entityNumber, const Position& position, float range,
-                     int value) override;
-    bool findOpenPosition(const Position& position, int rings, Position& out, Entity* entity, bool fallBack,
-                          int mask) override
-    {
-        return entityTable.findOpenPosition(position, rings, out, entity, false, false, fallBack, mask);
-    }
-    bool isLineBlocked(const Position& from, const Position& to, int mask, Entity* self, Entity* ignored,
-                       Entity** blocker) override
-    {
-        return entityTable.isLineBlocked(from, to, mask, self, ignored, blocker);
-    }
-    void spawnDeathEffect(Entity& entity, bool fancy) override { entityTable.spawnDeathEffect(entity, fancy); }
-    void stopUsersOf(Entity& entity) override { entityTable.stopUsersOf(entity); }
-    int getNumLevels() const override;
-    int getMonsterLevel(int levelIndex) const override;
-    bool hasStarLanes() const override;
-    bool isEntityVisible(Entity& entity, Entity& player) override;
-    void publishModel(const String& name, ResourceHandle& out) override;
-    Entity* getEntity(int number) override { return entityTable.getEntity(number); }
-    // The rest of what entities ask (GameEntityWorld.cpp); the searches,
-    // spawns, events and gate operations above keep their own names.
-    bool readEntityRefFor(SafeClass* owner, PackedData& data, SafePtr<Entity>& pointer) override;
-    int getEntityCapacity() const override;
-    void giveDiscoveryChest(Entity& receiver, DatabaseEntry& chest, const Position& near, int monsterLevel) override;
-    bool didLastMonsterHide() const override { return lastMonsterHidden; }
-    int getWinKind() const override { return victory.winKind; }
-    const Array<String>& getUnlocks() const override { return unlocks; }
-    void solveQuestIfDone(Entity* solver, int index) override;
-    int getNumTownNpcSlots() const override { return town.getNumTownNpcSlots(); }
-    Actor* getTownNpc(int slot) const override { return town.getTownNpc(slot); }
-    int getTownNpcSlot(const Entity* entity) const override { return town.getTownNpcSlot(entity); }
-    int findTownNpcSlotAt(const Entity* entity) const override { return town.findTownNpcSlotAt(entity); }
-    int findReplaceableTownNpc(NpcType type) const override { return town.findReplaceableTownNpc(type); }
-    void setTownNpc(Actor* npc, int slot) override { town.setTownNpc(npc, slot); }
-    void clearTownNpc(const Entity* entity) override { town.clearTownNpc(entity); }
-    Actor* getRandomLivingTownNpc() const override { return town.getRandomLivingTownNpc(); }
-    bool settleRandomTimedQuestByNpc(float minTimeLeft, Entity* npc, float success, float failure,
-                                     float nothing) override;
-    void setLastMonsterHidden(bool hidden) override { lastMonsterHidden = hidden; }
-    void refreshWorldActivator(Entity& entity) override { entityTable.refreshWorldActivator(entity); }
-    bool hasWorldActivatorNear(Entity* source, float radius) const override
-    {
-        return entityTable.hasWorldActivatorNear(source, radius);
-    }
-    void placeGatesBetween(const Position& from, const Position& to, int gateType) override;
-    bool placesGroundTraps() const override { return static_cast<bool>(placeRandomGroundTrap); }
-    Entity* placeGroundTrapAt(int level, const Position& position) override;
-    void sendEntityNow(Entity& entity) override;
-    void dropItemsOfProjectile(Entity& projectile, float chance) override;
-    bool isWorldFreezing() const override { return isFreezing(); }
-    int getCurrentWorldNumber() const override { return currentWorldNumber; }
-    Time getWorldTime() const override { return clock.getGameTime(); }
-    float getLastTimeStep() const override { return clock.getLastTimeStep(); }
-    GameBase* getGameBase() override { return this; }
-    bool hasQuestSolvedBit(int worldNumber) const override;
-    Array<SafePtr<Actor>>* getTownNpcs() override;
-    int getCovenantStatBonus(const Covenant* covenant, const Entity* entity, int stat) override;
-    int getCovenantStance(const Covenant* covenant, const Entity* other) override;
-    bool broadcastMessage(const String& text, int type, bool quiet, int category, int covenantA,
-                          int covenantB) override;
-    bool sendMessageToPlayer(Player* player, const String& text, int type, bool quiet, int category,
-                             int covenantA, int covenantB) override;
-    void sendLineToPlayer(Player* player, const String& line) override;
-    void broadcastRelationMessage(Covenant* covenant1, Covenant* covenant2, Covenant* covenant3, const String& text,
-                                  int treatyFilter, int category) override
-    {
-        news.broadcastRelationMessage(covenant1, covenant2, covenant3, text, treatyFilter, category);
-    }
-    bool mayTravel(const Position& from, const Position& to, String& refusal) override;
-    void onGateCreated() override;
-    Gate* getMainGate() override;
-    void raiseTownNpcsToLevel(const Player* player) override;
-    int getMaxRaidGroupSize() const override;
-    int getMaxAdventureGroupSize() const override;
-    float getXpDebtPerDeath() const override;
-    float getSoulStoneXpReduction() const override;
-
-    // ---- Trade checks, world snapshot and baselines (GameCommands*.cpp,
-    // GameSnapshot.cpp, GameBaselines.cpp; the command table itself is the
-    // ClientCommands part) ----
-    // The one check of a trade, before it is offered, answered or carried
-    // out: both covenants stand; the items pass the offer's own check
-    // (TradeOffer::areItemsValid); amounts added up per giver stay within
-    // what it holds; an inventory place holds the giver's item and is named
-    // once; a treaty item fits the present treaty. entity, the trader, pays
-    // crystals and items for the covenant it belongs to. A refusal logs one
-    // developer line.
-    bool isTradeValid(const Array<TradeItem>& items, Covenant* a, Covenant* b, Entity* entity);
-    // What the indices of an offer may name in this world.
-    TradeOfferBounds getTradeOfferBounds() const;
+    // ---- World snapshot and baselines (GameSnapshot.cpp, GameBaselines.cpp;
+    // the client command table is the ClientCommands part) ----
     // A greeting of the player's target NPC, other than the last one shown
     // when it has another (GameNpcChat.cpp).
     void getNpcChat(Player* player);
@@ -1054,75 +876,46 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // every joining client receives them.
     void writeBaselines(PackedData& data) const;
 
-    // ---- Diplomacy (GameTreaties.cpp, GameCovenantTrade.cpp, GameNews.cpp,
-    // GameCovert.cpp) ----
-    // The one path of every treaty change; a is the acting covenant, breaker
-    // the player blamed for a broken pact. Both sides are set with the game
-    // clock, the players told unless silent, the consequences run (wars
-    // joined by pact, each through its own call), and the quests hear of it
-    // after every nested change. Nothing for missing, equal or destroyed
-    // covenants or a change that leaves both sides as they are.
-    void setTreaty(int a, int b, int treaty, bool silent, Entity* breaker);
-    // Consequences of setTreaty (a is the acting covenant).
-    void onWarDeclared(Covenant* a, Covenant* b);
-    void onAllianceSigned(Covenant* a, Covenant* b);
-    void onMutualProtectionPactSigned(Covenant* a, Covenant* b);
-    void onPeaceMade(Covenant* a, Covenant* b, int oldTreatyA, int oldTreatyB);
-    void onCeasefireSigned(Covenant* a, Covenant* b);
-    void onNonAggressionPactSigned(Covenant* a, Covenant* b);
-    // Every standing covenant hears that the pact between a and b broke.
-    void notifyPactBroken(Covenant* a, Covenant* b, int treaty, Entity* breaker);
-    // Covenants that had not met get Peace and hear of each other.
-    void makeContact(Covenant* a, Covenant* b);
-    // The player buys a ceasefire in a war of the player's covenant; charged
-    // only when it is signed.
-    void buyCeasefire(Player* player, Covenant* covenant);
-    void startRaid(int raiderIndex, int targetIndex);
-    // The agreed deal between two covenants (a proposed it; closer is the
-    // entity that closed it, or null). Mutual amounts are netted first;
-    // then every item is run through isTradeValid together with the items
-    // taken before it, and an item it refuses is skipped. Answers the number
-    // of items in the list.
-    int executeCovenantTrade(Array<TradeItem>& items, Covenant* a, Covenant* b, Entity* closer);
-    // Both sides' route set with the game clock; a cancellation notifies
-    // every covenant even when silent.
-    void setTradeRoute(Covenant* a, Covenant* b, int route, bool silent);
-
+    // ---- Diplomacy news (GameNews.cpp; treaties, trade and covert
+    // operations are the relations part's) ----
     // The covenant and world news. The exchange between two sentients:
     // netted, then checked (canSidesPay) before anything moves; false, with
     // nothing moved, when a side cannot pay.
     bool executePlayerTrade(Array<TradeItem>& items, Sentient* a, Sentient* b);
-    void announcePeaceRejected(Covenant* proposer, Covenant* answerer, const TradeOffer& offer, bool accepted);
+    void announcePeaceRejected(Covenant* proposer, Covenant* answerer, const TradeOffer& offer,
+                               bool accepted) override;
     void announceMonsterAttackingPlanet(Entity* monster, Entity* planet);
     void overthrowRace(Covenant* covenant);
     bool onPlanetDiscovered(Entity* planet, Entity* discoverer);
     bool onTechnologyDiscovered(Entity* sentient, ItemBase* item);
     // Each player's own client hears it once; answers the player slots.
-    int playSoundToAllPlayers(const String& sound, float range, int value);
-    void playNonAggressionSound(Covenant* a, Covenant* b);
+    int playSoundToAllPlayers(const String& sound, float range, int value) override;
+    void playNonAggressionSound(Covenant* a, Covenant* b) override;
     bool hasDeathEffect(const Entity* entity) const;
     // A traded item the receiver has no room for is dropped near it and
     // reserved for it (false: not dropped, the giver keeps it); the tests
     // may watch it.
     std::function<bool(ItemBase* item, Entity* receiver)> dropItemForReceiver;
-    // A technology item of the entry on the ground at a position (level 1);
-    // false when none was made or dropped.
-    bool dropTechnology(DatabaseEntry* technology, const Position& position);
-    // Set the first time a players' covenant changes a treaty.
-    bool playerDiplomacyUsed = false;
-
-    // Covert operations: each charges, rolls on stream 0, applies the
-    // outcome, tells the players and lets a victim that caught the culprit
-    // react. A planning outside Quick..WellCrafted does nothing and charges
-    // nothing. payer, when given, pays and hears the private outcomes.
-    void spreadInfluenceRumor(Covenant* spreader, Covenant* target, int planning);
+    // Covert operations at a planet: the relations part's.
     void performSpyRumor(Covenant* spreader, Player* payer, Entity* location, int planning, bool positive,
-                         int subjectIndex, bool atPlanet);
-    void performPropaganda(Covenant* spreader, Player* payer, Entity* location, int planning, bool atPlanet);
-    // The stolen technology's entry, or null.
+                         int subjectIndex, bool atPlanet)
+    {
+        relations.performSpyRumor(spreader, payer, location, planning, positive, subjectIndex, atPlanet);
+    }
+    void performPropaganda(Covenant* spreader, Player* payer, Entity* location, int planning,
+                           bool atPlanet)
+    {
+        relations.performPropaganda(spreader, payer, location, planning, atPlanet);
+    }
     DatabaseEntry* performEspionage(Covenant* spreader, Player* payer, Entity* location, int planning,
-                                    bool atPlanet);
-    void performSabotage(Covenant* spreader, Player* payer, Entity* location, int planning, bool atPlanet);
+                                    bool atPlanet)
+    {
+        return relations.performEspionage(spreader, payer, location, planning, atPlanet);
+    }
+    void performSabotage(Covenant* spreader, Player* payer, Entity* location, int planning, bool atPlanet)
+    {
+        relations.performSabotage(spreader, payer, location, planning, atPlanet);
+    }
 
     // ---- Adventure start and galaxy (GameAdventure.cpp, GameGalaxy.cpp,
     // GamePlanets.cpp) ----
@@ -1263,20 +1056,16 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // the win kind of the first win test that holds.
     void giveWinRewards();
     // Before the destroyed flag is set; destroyer null: monsters did it.
-    void onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const Position& position);
+    void onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const Position& position) override;
     // A town NPC without covenant died (also quest code): its quests fail,
     // the town hears and grieves; quiet leaves out the announcement.
     void announceDeath(Entity* dead, Entity* killer, bool quiet);
-    void endRaid(int raiderIndex, int raidedIndex);
     // A reward chest of the entry at level near anchor (25 to 125 away, on
     // an open spot), facing SouthWest, openable only by player when given;
     // null (nothing placed) for a missing entry or a full table.
     Entity* placeRewardChest(const String& entryName, int level, const Position& anchor, Player* player);
 
     // ---- Members, in declaration order ----
-    // Every covenant fights every other: relations reset to war and the
-    // computer-run covenants make no statements.
-    bool allWar = false;
     UserVarRef activeActorPrint; // "ai_numActive"
     bool worldReady = false;
     Array<Vector2> remainingStartPositions;
@@ -1325,12 +1114,14 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     QuestBoard& getQuestBoard() { return questBoard; }
     const QuestBoard& getQuestBoard() const { return questBoard; }
     CovenantRegistry& getCovenants() { return covenants; }
+    CovenantRelations& getCovenantRelations() { return relations; }
+    const CovenantRelations& getCovenantRelations() const { return relations; }
     const CovenantRegistry& getCovenants() const { return covenants; }
     GameClock& getClock() { return clock; }
     const GameClock& getClock() const { return clock; }
     ItemEffectTable& getItemEffects() { return itemEffects; }
-    VictoryState& getVictory() { return victory; }
-    WorldNews& getNews() { return news; }
+    VictoryState& getVictory() override { return victory; }
+    WorldNews& getNews() override { return news; }
     Town& getTown() { return town; }
     WorldSave& getWorldSave() { return save; }
     const Town& getTown() const { return town; }
@@ -1339,6 +1130,8 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     ClientCommands& getClientCommands() { return clientCommands; }
     LocalEvents& getLocalEvents() { return localEvents; }
     PlayerEvents& getPlayerEvents() { return playerEvents; }
+    // What the entities ask of this world (installed as gEntityWorld).
+    EntityWorld& getWorldServices() { return worldServices; }
 
   private:
     // Tests change a setting through this.
@@ -1357,9 +1150,11 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     Town town;
     TimedEvents timedEvents;
     ClientCommands clientCommands;
-    LocalEvents localEvents{*this, playerRoster};
+    LocalEvents localEvents{worldServices, playerRoster};
     PlayerEvents playerEvents{playerRoster, news, victory, worldModifiers};
     WorldSave save{*this};
+    GameWorldServices worldServices{*this};
+    CovenantRelations relations{{covenants, playerRoster, questBoard, news, clock, victory, entityTable, worldServices, *this}};
     std::unique_ptr<Weather> weather;
     ServerConnection* connection = nullptr;
     PersistentGalaxy* persistentGalaxy = nullptr;

@@ -19,12 +19,12 @@ const int PetStanceCount = 3;
 
 void handleUseSkill(Game& game, Args args, ClientData*, Player* player)
 {
-    player->useSkill(intArg(args, 0), intArg(args, 1), positionArg(args, 3), entityArg(game, args, 2));
+    player->useSkill(intArg(args, 0), intArg(args, 1), positionArg(args, 3), entityArg(game.getWorldServices(), args, 2));
 }
 
 void handleUseItem(Game& game, Args args, ClientData*, Player* player)
 {
-    player->useItem(intArg(args, 0), intArg(args, 1), entityArg(game, args, 2), positionArg(args, 3));
+    player->useItem(intArg(args, 0), intArg(args, 1), entityArg(game.getWorldServices(), args, 2), positionArg(args, 3));
 }
 
 void handlePetStance(Game&, Args args, ClientData*, Player* player)
@@ -55,14 +55,14 @@ void handleEntityInfo(Game& game, Args args, ClientData*, Player* player)
         logDeveloper("Refused entityInfo from a client that does not host\n");
         return;
     }
-    if (Entity* entity = entityArg(game, args, 0))
+    if (Entity* entity = entityArg(game.getWorldServices(), args, 0))
         entity->printDebugInfo();
 }
 
 void handlePickupEntity(Game& game, Args args, ClientData*, Player* player)
 {
     Entity* entity = nullptr;
-    if (usableEntityArg(game, player, args, 0, "pick-up", entity) && entity)
+    if (usableEntityArg(game.getWorldServices(), player, args, 0, "pick-up", entity) && entity)
         player->pickUpGroundEntity(entity->getEntityNumber());
 }
 
@@ -172,7 +172,7 @@ const Array<GameCommandRow>& characterCommandRows()
         {"FillObject", "ddd", "group item target", "Fills the specified object with the target", NeedsPlayer,
          !Hidden, 0,
          [](Game& game, Args args, ClientData*, Player* player) {
-             player->fillItem(intArg(args, 0), intArg(args, 1), entityArg(game, args, 2));
+             player->fillItem(intArg(args, 0), intArg(args, 1), entityArg(game.getWorldServices(), args, 2));
          }},
         {"craft", "", "", "Craft an item from whatever is in the crafting UI", NeedsPlayer, !Hidden, 0,
          [](Game&, Args, ClientData*, Player* player) { player->craft(); }},

@@ -129,10 +129,10 @@ void handleStartSabotage(Game& game, const CommandArgs& args, ClientData*, Playe
 void handleStartInfluenceRumor(Game& game, const CommandArgs& args, ClientData*, Player* player)
 {
     Covenant* own = player->getCovenant();
-    Covenant* target = covenantArg(game, args, 0);
+    Covenant* target = covenantArg(game.getWorldServices(), args, 0);
     const int level = intArg(args, 1);
     if (own && target && isRumorLevel(level))
-        game.spreadInfluenceRumor(own, target, level);
+        game.getCovenantRelations().spreadInfluenceRumor(own, target, level);
 }
 
 // The first argument of the agent's services names nothing the server uses:

@@ -20,7 +20,7 @@ using Args = const CommandArgs&;
 void forceUseOn(Game& game, Args args, Player* player, const char* entryName)
 {
     Entity* target = nullptr;
-    if (!usableEntityArg(game, player, args, 0, "giving", target))
+    if (!usableEntityArg(game.getWorldServices(), player, args, 0, "giving", target))
         return;
     if (entryName)
         player->forceUseBest(target, entryName);
@@ -30,38 +30,38 @@ void forceUseOn(Game& game, Args args, Player* player, const char* entryName)
 
 void handleRecruit(Game& game, Args args, ClientData*, Player* player)
 {
-    if (Actor* actor = usableActorArg(game, player, args, 0, "recruiting"))
+    if (Actor* actor = usableActorArg(game.getWorldServices(), player, args, 0, "recruiting"))
         player->recruit(actor, intArg(args, 1) != 0);
 }
 
 void handleRescue(Game& game, Args args, ClientData*, Player* player)
 {
-    if (Actor* actor = usableActorArg(game, player, args, 0, "rescue"))
+    if (Actor* actor = usableActorArg(game.getWorldServices(), player, args, 0, "rescue"))
         player->rescue(actor);
 }
 
 void handleDelivery(Game& game, Args args, ClientData*, Player* player)
 {
-    if (Actor* actor = usableActorArg(game, player, args, 0, "delivery"))
+    if (Actor* actor = usableActorArg(game.getWorldServices(), player, args, 0, "delivery"))
         game.deliverPackage(player, actor);
 }
 
 void handleColonize(Game& game, Args args, ClientData*, Player* player)
 {
-    if (Actor* actor = usableActorArg(game, player, args, 0, "colonizing"))
+    if (Actor* actor = usableActorArg(game.getWorldServices(), player, args, 0, "colonizing"))
         game.tryColonize(player, actor);
 }
 
 void handleEscort(Game& game, Args args, ClientData*, Player* player)
 {
-    if (Actor* actor = usableActorArg(game, player, args, 0, "escort"))
+    if (Actor* actor = usableActorArg(game.getWorldServices(), player, args, 0, "escort"))
         player->escort(actor);
 }
 
 // Only a creature that follows this player leaves its group.
 void handleRemoveNpc(Game& game, Args args, ClientData*, Player* player)
 {
-    auto* actor = dynamic_cast<Actor*>(entityArg(game, args, 0));
+    auto* actor = dynamic_cast<Actor*>(entityArg(game.getWorldServices(), args, 0));
     if (actor && actor->getLeader() == player)
         player->removeNpc(actor);
 }
@@ -85,7 +85,7 @@ void handleSwitchPlaces(Game&, Args, ClientData*, Player* player)
 void handleUseEntity(Game& game, Args args, ClientData*, Player* player)
 {
     Entity* entity = nullptr;
-    if (usableEntityArg(game, player, args, 0, "use", entity) && entity)
+    if (usableEntityArg(game.getWorldServices(), player, args, 0, "use", entity) && entity)
         entity->use(player);
 }
 

@@ -1,6 +1,6 @@
 // Small services of the world: secret levels handed out in order, the
 // town's point of interest, places for arrivals, a player's home, the
-// checks and netting of a trade, the economic score, influence moved by
+// checks of a trade, the economic score, influence moved by
 // quests and rumours, NPC food, money found, and the end of the tutorial.
 #include <cmath>
 #include <cstdint>
@@ -36,11 +36,6 @@ void addMoney(Entity& entity, int amount, int max)
         sum = max;
     sum = std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, sum));
     entity.setStat(StatMoney, static_cast<int>(sum));
-}
-
-bool isMutualKind(int kind)
-{
-    return kind == TradeInfluence || kind == TradeGold || kind == TradeCrystals;
 }
 
 } // namespace
@@ -104,8 +99,8 @@ Position Game::getPlayerHomePosition(const Player* player)
     if (!home)
         return Position();
     Position free;
-    if (findOpenPosition(home->getPosition(), static_cast<int>(homeSearchRings), free, const_cast<Player*>(player), false,
-                         0))
+    if (findOpenPosition(home->getPosition(), static_cast<int>(homeSearchRings), free,
+                         const_cast<Player*>(player), false, false, false, 0))
         return free;
     return home->getPosition();
 }
@@ -176,32 +171,6 @@ bool Game::canSidesPay(const Array<TradeItem>& items, const Entity* first, const
         }
     }
     return true;
-}
-
-void Game::netTradeItems(Array<TradeItem>& items) const
-{
-    std::map<int, int64_t> totals[2];
-    for (const TradeItem& item : items)
-        if (isMutualKind(item.kind))
-            totals[item.side == 0 ? 0 : 1][item.kind] += item.value;
-    std::map<int, int64_t> remaining[2];
-    for (int kind : {TradeInfluence, TradeGold, TradeCrystals}) {
-        const int64_t common = std::min(totals[0][kind], totals[1][kind]);
-        remaining[0][kind] = common;
-        remaining[1][kind] = common;
-    }
-    for (TradeItem& item : items) {
-        if (!isMutualKind(item.kind))
-            continue;
-        int64_t& left = remaining[item.side == 0 ? 0 : 1][item.kind];
-        if (item.value < left) {
-            left -= item.value;
-            item.value = 0;
-        } else {
-            item.value = static_cast<int>(item.value - left);
-            left = 0;
-        }
-    }
 }
 
 bool Game::isEconomicLoss() const

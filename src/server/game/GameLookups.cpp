@@ -32,12 +32,6 @@ int readCovenantStat(const Covenant& covenant, CovenantStat stat)
     return covenant.getStat(stat);
 }
 
-// An equipped item's value with its stack; an empty slot is worth nothing.
-int equippedItemValue(const ItemBase* item)
-{
-    return item ? item->getValue(true) : 0;
-}
-
 bool isSecretMonster(const MonsterType* type)
 {
     return type && (type->secretMonster || (type->archetype && type->archetype->secretMonster));
@@ -311,6 +305,11 @@ bool Game::hasPlayerQuestOnLevel(int level) const
 
 // ---- Covenants ----
 
+void Game::addCovenant(Covenant* covenant)
+{
+    covenants.add(covenant);
+}
+
 Covenant* Game::getCovenant(int index)
 {
     return index < 0 || index >= static_cast<int>(covenants.size()) ? nullptr : covenants[index];
@@ -327,19 +326,6 @@ float Game::getCovenantCatchUpRatio(int covenantIndex)
     if (gGameRules)
         ratio = std::min(ratio, gGameRules->maxCovenantPowerQuestRewardMult);
     return ratio;
-}
-
-int Game::getShipValue(const Entity* entity) const
-{
-    if (!entity)
-        return 0;
-    int value = 0;
-    if (gGameRules)
-        value = static_cast<int>(
-            std::floor(gGameRules->getItemStatValue(ItemStatHullLevel, entity->getStat(StatLevel))));
-    for (int slot = 0; slot < EquipedLocationCount; ++slot)
-        value += equippedItemValue(entity->getItem(Hull::equipmentInventory, slot));
-    return value;
 }
 
 Entity* Game::getRandomCovenantPlanet(Entity* entity, bool excludeSelf, bool fallBackToSelf)
@@ -542,9 +528,9 @@ bool Game::canUseGate(const Player* player, int gateLevel) const
 
 int Game::getJumpGatePrice(const Covenant* payer, int level, const Covenant* singleOwner)
 {
-    if (!payer || !gGameRules || level < 0 || level >= getNumLevels())
+    if (!payer || !gGameRules || level < 0 || level >= worldServices.getNumLevels())
         return 0;
-    const int monsterLevel = getMonsterLevel(level);
+    const int monsterLevel = worldServices.getMonsterLevel(level);
     float price = 0.0f;
     if (singleOwner) {
         price = gGameRules->getJumpGatePriceShare(singleOwner->getRelation(payer->covenantIndex),

@@ -100,7 +100,7 @@ Actor* Game::getPlanetAt(const Position& position)
     Array<int> numbers;
     entityTable.getEntityNumbersOnLevel(position.level, numbers);
     for (int number : numbers) {
-        Actor* planet = asPlanet(getEntity(number));
+        Actor* planet = asPlanet(entityTable.getEntity(number));
         if (planet && planet->getPosition().isWithinSquare(position, planetSearchHalfSize))
             return planet;
     }
@@ -127,7 +127,7 @@ void Game::getPlanetsOnLevel(int level, bool ownedOnly, Array<Actor*>& out)
     Array<int> numbers;
     entityTable.getEntityNumbersOnLevel(level, numbers);
     for (int number : numbers)
-        if (Actor* planet = asPlanet(getEntity(number)))
+        if (Actor* planet = asPlanet(entityTable.getEntity(number)))
             if (!ownedOnly || planet->getCovenantIndex() != -1)
                 out.push_back(planet);
 }
@@ -269,7 +269,7 @@ void Game::planetLeavesCovenant(Actor* planet)
     if (!owner)
         return;
     Covenant* taker =
-        getRandomCovenant(false, nullptr, false, false, false, false, Position(), false, false, false, false);
+        relations.getRandomCovenant(false, nullptr, false, false, false, false, Position(), false, false, false, false);
     if (!taker || !taker->isComputerRun() || taker == owner || !(planet->getMaxPopulation(taker) > 0.0f))
         return;
     transferPlanet(planet, taker);
@@ -312,7 +312,7 @@ void Game::inheritContacts(Covenant& newcomer, const Covenant& parent)
         if (!other || other == &newcomer || other == &parent || other->destroyed)
             continue;
         if (other->hasMet(&parent) || parent.hasMet(other))
-            setTreaty(newcomer.covenantIndex, other->covenantIndex, CovenantTreatyPeace, true, nullptr);
+            relations.setTreaty(newcomer.covenantIndex, other->covenantIndex, CovenantTreatyPeace, true, nullptr);
     }
 }
 
@@ -578,7 +578,7 @@ void Game::takePlanetForSubrace(Actor* planet, Covenant* former, Entity* killer)
                                                          getCovenantName(subrace->covenantIndex).c_str()),
                              CovenantTreatyNone, 0);
     if (!former->destroyed)
-        setTreaty(former->covenantIndex, subrace->covenantIndex, CovenantTreatyWar, false, nullptr);
+        relations.setTreaty(former->covenantIndex, subrace->covenantIndex, CovenantTreatyWar, false, nullptr);
 }
 
 // ---- Generation ----

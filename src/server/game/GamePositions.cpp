@@ -282,7 +282,7 @@ Position Game::getLevelEntryPosition(int level)
 Position Game::getStartPosition()
 {
     if (covenantStart) {
-        const Covenant* covenant = getRandomCovenant(false, nullptr, false, false, false, false, Position(), false,
+        const Covenant* covenant = relations.getRandomCovenant(false, nullptr, false, false, false, false, Position(), false,
                                                      false, false, false);
         if (const Entity* home = covenant ? covenant->getHomePlanet() : nullptr)
             return home->getPosition();

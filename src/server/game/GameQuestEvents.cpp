@@ -253,11 +253,11 @@ void Game::spawnStartingTownNpcs()
 
 void Game::updateKarmaQuests()
 {
-    if (!gGameRules || countSurvivingCovenants(false) < 2)
+    if (!gGameRules || relations.countSurvivingCovenants(false) < 2)
         return;
     Covenant* strongest = getStrongestCovenant(false);
-    Covenant* weakest = getWeakestCovenant(false);
-    const float average = getAverageCovenantPower(false);
+    Covenant* weakest = relations.getWeakestCovenant(false);
+    const float average = relations.getAverageCovenantPower(false);
     const GameRules& rules = *gGameRules;
 
     // Draws quest names by weight until one is made or refused as unique.

@@ -118,7 +118,8 @@ Entity* Game::spawnObjectByName(const String& entryName, const Position& positio
         trap->createTrap();
     Position spot = position;
     if (findOpenSpot)
-        findOpenPosition(position, spawnSearchRings, spot, object, true, object->getCollisionMask());
+        findOpenPosition(position, spawnSearchRings, spot, object, false, false, true,
+                         object->getCollisionMask());
     object->setPosition(spot);
     object->setPreviousPosition(spot);
     object->setupForLevel(spot.level);

@@ -66,7 +66,7 @@ bool isKeptBySave(int gateType)
 bool hasEntityOfType(Game& game, const MonsterType* type)
 {
     for (int slot = 0; slot < MaxGameEntities; ++slot) {
-        auto* actor = dynamic_cast<Actor*>(game.getEntity(slot));
+        auto* actor = dynamic_cast<Actor*>(game.getEntityTable().getEntity(slot));
         if (actor && actor->getMonsterType() == type)
             return true;
     }
@@ -160,8 +160,8 @@ int Game::placeGatePair(const Position& positionA, const String& entryA, GateTyp
     gateB->setDatabaseEntry(definitionB);
     Position spotA = positionA;
     Position spotB = positionB;
-    findOpenPosition(positionA, placementRings, spotA, gateA, true, gateA->getCollisionMask());
-    findOpenPosition(positionB, placementRings, spotB, gateB, true, gateB->getCollisionMask());
+    findOpenPosition(positionA, placementRings, spotA, gateA, false, false, true, gateA->getCollisionMask());
+    findOpenPosition(positionB, placementRings, spotB, gateB, false, false, true, gateB->getCollisionMask());
 
     gateA->setPosition(spotA);
     gateA->setPreviousPosition(spotA);
@@ -248,7 +248,7 @@ void Game::placeBonusChest(int level)
     const int rings = gGameRules->gridSize > 0.0f
                           ? static_cast<int>(gGameRules->blockWidth / gGameRules->gridSize)
                           : placementRings;
-    findOpenPosition(wanted, rings, spot, chest, true, chest->getCollisionMask());
+    findOpenPosition(wanted, rings, spot, chest, false, false, true, chest->getCollisionMask());
     chest->setPosition(spot);
     chest->setPreviousPosition(spot);
     chest->setDirection(getDirectionAngle(bonusChestDirection), false);
@@ -301,7 +301,7 @@ Actor* Game::createTownNpc(NpcType type, int slot, MonsterType* monsterType)
     npc->setMonsterType(monsterType, 1, false);
     const Position place = gWorld->getNpcPosition(slot);
     Position spot = place;
-    findOpenPosition(place, placementRings, spot, npc, true, npc->getCollisionMask());
+    findOpenPosition(place, placementRings, spot, npc, false, false, true, npc->getCollisionMask());
     npc->setPosition(spot);
     npc->setPreviousPosition(spot);
     if (gWorld->faceNpcsTowardsTownCenter)

@@ -58,7 +58,7 @@ void Game::spawnAmbientObjects()
     const float multiplier = levelIndex != 0 && townFirst
                                  ? 1.0f
                                  : getModifiedValue(ModifiedNumberAmbientObjectChance, levelIndex, 1.0f);
-    const int monsterLevel = getMonsterLevel(levelIndex);
+    const int monsterLevel = worldServices.getMonsterLevel(levelIndex);
     AmbientObjectRoll roll;
     level->area->rollAmbientObject(multiplier, monsterLevel, this, levelIndex, roll);
     if (roll.name.empty())

@@ -71,7 +71,7 @@ bool WorldNews::sendMessageNear(const String& text, int type, const Position& po
 {
     if (isDropped(type))
         return false;
-    game.sendToPlayersNear(makeMessageLine(text, type, quiet, category, covenantA, covenantB), position, distance,
+    sendToPlayersNear(makeMessageLine(text, type, quiet, category, covenantA, covenantB), position, distance,
                       nullptr);
     return true;
 }

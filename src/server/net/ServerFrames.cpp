@@ -314,7 +314,7 @@ Player* Server::findPlayerEntity(const ClientData& client) const
     const int number = client.player->getEntityNumber();
     if (number < 0)
         return nullptr;
-    Entity* entity = gGame->getEntity(number);
+    Entity* entity = gGame->getEntityTable().getEntity(number);
     return entity == client.player ? client.player : nullptr;
 }
 

@@ -39,7 +39,7 @@ class SnapshotRecords : public SnapshotRecordWriter {
     }
     void writeEntity(PackedData& data, int index, int) override
     {
-        Entity* entity = gGame ? gGame->getEntity(index) : nullptr;
+        Entity* entity = gGame ? gGame->getEntityTable().getEntity(index) : nullptr;
         if (!entity)
             return;
         entity->writeSnapshot(data, false, &player);
@@ -106,7 +106,8 @@ void Server::collectVisibleEntities(ClientData& client, Player& player, Array<Sn
     // (a beam's ends) through the game's hook.
     std::function<void(Entity&)> add = [&](Entity& entity) {
         const int slot = entity.getEntityNumber();
-        if (slot < 0 || slot >= MaxGameEntities || added[static_cast<size_t>(slot)] || gGame->getEntity(slot) != &entity)
+        if (slot < 0 || slot >= MaxGameEntities || added[static_cast<size_t>(slot)] ||
+            gGame->getEntityTable().getEntity(slot) != &entity)
             return;
         const int kind = entity.getNetworkObjectType();
         if (kind < ProtocolFirstEntityKind || kind > ProtocolLastEntityKind)
@@ -118,7 +119,7 @@ void Server::collectVisibleEntities(ClientData& client, Player& player, Array<Sn
     std::function<void(Entity&)> previous = std::move(gGame->addEntityToSend);
     gGame->addEntityToSend = add;
     for (int slot = 0; slot < MaxGameEntities; ++slot) {
-        Entity* entity = gGame->getEntity(slot);
+        Entity* entity = gGame->getEntityTable().getEntity(slot);
         if (entity && !added[static_cast<size_t>(slot)] && isEntityVisible(client, player, *entity))
             add(*entity);
     }

@@ -233,7 +233,7 @@ bool Quest::deliverColonyPackage(Player* player, Entity* planet)
 
     bool colonise = true;
     if (roll(crossRaceChance)) {
-        const CovenantDefinition* race = gGame->pickUnusedCovenantDefinition(false);
+        const CovenantDefinition* race = gGame->getCovenantRelations().pickUnusedCovenantDefinition(false);
         Covenant* newRace = race && target ? gGame->createNewRace(target, race->name, relationBoost, giverSide) : nullptr;
         if (newRace) {
             newRace->setRelation(giverSide->covenantIndex, 100.0f);

@@ -83,7 +83,7 @@ bool Quest::placeRecruit()
     const int slot = gGame->getTown().getTownNpcSlotOfType(NpcTypeRecruit);
     const Position spot = slot != -1 ? gWorld->getNpcPosition(slot) : recruit->getPosition();
     Position place = spot;
-    gGame->findOpenPosition(spot, recruitSearchRings, place, recruit, false, 0);
+    gGame->findOpenPosition(spot, recruitSearchRings, place, recruit, false, false, false, 0);
     recruit->setPosition(place);
     recruit->setPreviousPosition(place);
     recruit->faceTowards(spot, false);
@@ -539,7 +539,7 @@ void Quest::onLevelLoaded(int loadedLevel)
     const Entity* third = npc3.get();
     if (questType == QuestTypeMeeting && host && guest && guest->isAlive() && third && third->isAlive()) {
         Position place = host->getPosition();
-        gGame->findOpenPosition(host->getPosition(), meetingBringSteps, place, guest, false, 0);
+        gGame->findOpenPosition(host->getPosition(), meetingBringSteps, place, guest, false, false, false, 0);
         guest->warp(place, false);
         guest->setHomePosition(place);
     }

@@ -282,7 +282,7 @@ void Quest::resolveVictims()
         return;
     ServerConnection* connection = gGame->getConnection();
     const int localNumber = connection ? connection->getHostEntityNumber() : -1;
-    Entity* localPlayer = localNumber >= 0 ? gGame->getEntity(localNumber) : nullptr;
+    Entity* localPlayer = localNumber >= 0 ? gGame->getEntityTable().getEntity(localNumber) : nullptr;
     for (QuestVictim& record : victims) {
         Entity* found = nullptr;
         if (record.number == -1) {

@@ -191,7 +191,7 @@ void Quest::complete()
     if (!d.systemStatusEffect.empty()) {
         const int level = getLevelIndex(false);
         for (int slot = 0; slot < MaxGameEntities; ++slot) {
-            Entity* entity = gGame->getEntity(slot);
+            Entity* entity = gGame->getEntityTable().getEntity(slot);
             if (entity && entity->isPlanet() && entity->getPosition().level == level)
                 removeEffectByNameFrom(entity, d.systemStatusEffect);
         }

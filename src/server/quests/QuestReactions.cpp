@@ -24,7 +24,7 @@ int indexOf(const Covenant* covenant)
 
 bool isPlayersCovenant(const Covenant* covenant)
 {
-    return covenant && (covenant->playerControlled || (gGame && gGame->isPlayerCovenant(covenant)));
+    return covenant && (covenant->playerControlled || (gGame && gGame->getCovenantRelations().isPlayerCovenant(covenant)));
 }
 
 // A technology component's family: its ancestor directly below

@@ -92,7 +92,7 @@ void Quest::giveRewards(Entity* solver)
     const int score = getScore();
     if (score > 0) {
         solver->setStat(StatScore, solver->getStat(StatScore) + score);
-        gGame->shareScore(solver, score);
+        gGame->getPlayerRoster().shareScore(solver, score);
     }
 
     gGame->getNews().changeReputationOfPlayers(d.reputationChangeSuccess, questLevel);
@@ -106,7 +106,8 @@ void Quest::giveRewards(Entity* solver)
     } else if (d.chestReward && gSpawnSystem) {
         if (Chest* chest = gSpawnSystem->createChest(-1, d.chestReward, questLevel)) {
             Position spot = solver->getPosition();
-            gGame->findOpenPosition(solver->getPosition(), chestSearchRings, spot, chest, false, 0);
+            gGame->findOpenPosition(solver->getPosition(), chestSearchRings, spot, chest, false, false, false,
+                                    0);
             chest->setPosition(spot);
             chest->setPreviousPosition(spot);
             chest->setDirection(getDirectionAngle(chestDirection), false);
@@ -300,9 +301,9 @@ void awardQuestExperience(const Quest& quest, Entity* solver)
         return;
     const int gained = follower->awardKillExperience(questLevel, experienceKindQuest, factor);
     if (gained > 0)
-        gGame->sendToPlayersNear(formatString("dmg %d +%s$$xp$$", follower->getEntityNumber(),
-                                              LocalizationSystem::formatNumber(gained).c_str()),
-                                 follower->getPosition(), gGameRules->onScreenDistance, nullptr);
+        gGame->getNews().sendToPlayersNear(formatString("dmg %d +%s$$xp$$", follower->getEntityNumber(),
+                                                        LocalizationSystem::formatNumber(gained).c_str()),
+                                           follower->getPosition(), gGameRules->onScreenDistance, nullptr);
 }
 
 } // namespace

@@ -676,7 +676,7 @@ Entity* QuestStarter::pickTargetPlanet(Covenant* own, bool mustHaveMet, bool& re
         return planet ? planet : parentTarget;
     }
     if (chanceHits(d.crossRaceChance) && gGame) {
-        Covenant* covenant = gGame->getRandomCovenant(false, own, false, false, false, false, Position(), false,
+        Covenant* covenant = gGame->getCovenantRelations().getRandomCovenant(false, own, false, false, false, false, Position(), false,
                                                       false, false, false);
         if (covenant == own)
             covenant = nullptr;
@@ -1104,7 +1104,7 @@ bool QuestStarter::startNeededItem()
             return true;
         Entity* target = nullptr;
         auto foreignPlanet = [&]() -> Entity* {
-            Covenant* covenant = gGame->getRandomCovenant(false, own, false, false, false, false, Position(),
+            Covenant* covenant = gGame->getCovenantRelations().getRandomCovenant(false, own, false, false, false, false, Position(),
                                                           false, false, false, false);
             return covenant && covenant != own ? covenant->getRandomPlanet(nullptr) : nullptr;
         };
@@ -1247,7 +1247,7 @@ void QuestStarter::applyStartEffects()
         Array<int> numbers;
         gGame->getEntityTable().getEntityNumbersOnLevel(questLevelIndex(), numbers);
         for (int number : numbers) {
-            Entity* planet = gGame->getEntity(number);
+            Entity* planet = gGame->getEntityTable().getEntity(number);
             if (isPlanet(planet))
                 giveEffect(planet, d.systemStatusEffect, q.npc2.get());
         }
