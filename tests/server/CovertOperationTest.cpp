@@ -390,11 +390,11 @@ TEST_F(CovertOperationTest, APlayersOperationCompletesTheQuestOnItsPlanet)
         // planet already in trouble takes no second disorder.
         for (size_t i = 0; i < game().getQuestBoard().quests.size(); ++i)
             if (game().getQuestBoard().quests[i] && game().getQuestBoard().quests[i] != quest)
-                game().deleteQuestAt(static_cast<int>(i));
+                game().getQuestBoard().deleteQuestAt(static_cast<int>(i));
         auto* wanted = new Quest;
         wanted->setUp(gDatabase->findEntry(c.quest), 5, 7, game().getGameTime(), nullptr);
         ASSERT_TRUE(wanted->valid);
-        game().addQuest(wanted, nullptr);
+        game().getQuestBoard().addQuest(wanted, nullptr);
         wanted->refused = wanted->failed = wanted->completed = false;
         wanted->npc2 = planet;
         ASSERT_TRUE(player->addQuest(wanted->index));
@@ -413,7 +413,7 @@ TEST_F(CovertOperationTest, APlayersOperationCompletesTheQuestOnItsPlanet)
         for (size_t i = 0; i < game().getQuestBoard().quests.size(); ++i)
             if (game().getQuestBoard().quests[i] && game().getQuestBoard().quests[i] != wanted &&
                 game().getQuestBoard().quests[i] != quest)
-                game().deleteQuestAt(static_cast<int>(i));
+                game().getQuestBoard().deleteQuestAt(static_cast<int>(i));
 
         // The player's own, well crafted and from afar.
         player->setStat(StatMoney, 1000000);
@@ -430,7 +430,7 @@ TEST_F(CovertOperationTest, APlayersOperationCompletesTheQuestOnItsPlanet)
         EXPECT_TRUE(wanted->completed);
         EXPECT_TRUE(player->isQuestCompleteInJournal(wanted->index));
         player->clearQuestCopy(wanted->index);
-        game().deleteQuestAt(wanted->index);
+        game().getQuestBoard().deleteQuestAt(wanted->index);
     }
 }
 

@@ -95,7 +95,7 @@ TEST_F(LevelRecordsTest, TheFarEdgeLiesAcrossTheLevelFromTheTownCentre)
     for (const Case& c : cases) {
         gWorld->townCenterPosition = Position(0, c.centre);
         setRandomSeed(0, 99);
-        const Position edge = game().getFarEdgePosition();
+        const Position edge = LevelState::getFarEdgePosition();
         // Both coordinates come from stream 0, x first, the fixed one too.
         setRandomSeed(0, 99);
         const float drawnX =

@@ -66,3 +66,17 @@ Covenant* CovenantRegistry::findCovenantByDefinitionName(const String& name) con
             return covenant;
     return nullptr;
 }
+
+void CovenantRegistry::clearCovenantQuestCopies()
+{
+    for (Covenant* covenant : list)
+        if (covenant && covenant->isComputerRun())
+            covenant->clearQuestCopy();
+}
+
+void CovenantRegistry::copyQuestToCovenants(const Quest& quest)
+{
+    for (Covenant* covenant : list)
+        if (covenant && covenant->isComputerRun())
+            covenant->copyQuest(quest);
+}

@@ -134,9 +134,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // Torches within radius a go out when strength b reaches their limit.
     void addWeatherEffect(const Position& position, float a, float b);
     void getWeatherAt(const Position& position, float& strength, Vector2& wind) const;
-    // Detaches, releases and destroys the quest; answers what the detach
-    // answered.
-    Quest* deleteQuest(Quest* quest);
     static int getEntityNumber(const Entity* entity);
     int getNumItemEffects() const;
     bool getItemEffect(int i, int& slot, DatabaseEntry*& modifier, DatabaseEntry*& statusEffect,
@@ -193,7 +190,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     Covenant* getPlayerCovenant() const { return playerRoster.getPlayerCovenant(); }
     int getPlayerCovenantIndex() const;
     Covenant* getPlayerCovenantOfSlot(int slot) const;
-    Player* getControllingPlayer(Entity* entity) const;
     bool isPlayerOnLevel(int level) const { return playerRoster.isAnyPlayerOnLevel(level); }
     bool isAnyPlayerTargeting(const Entity* entity) const { return playerRoster.isAnyPlayerTargeting(entity); }
     // An open, valid quest held by a player on that level whose giver is a
@@ -294,8 +290,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // when none.
     int getCovenantStatHigh(CovenantStat stat) const;
     void changeRelationsToward(Entity* sentient, float amount);
-    void clearCovenantQuestCopies();
-    void copyQuestToCovenants(const Quest& quest);
     void applyQuestJealousy(Entity* entity, Covenant* covenant);
     void endAllCovenants();
 
@@ -589,133 +583,68 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     void onLevelActivated(int level);
     void onLevelUnloaded(int level);
 
-    // ---- Quest events and queries (GameQuests.cpp) ----
-    // Each event reaches every quest (or every valid one) in list order.
-    void onGateActivated(Entity* gate, Player* player);
-    void onItemMoved(ItemBase* item, Player* player);
-    void onStarbaseBuilt(Entity* sentient);
-    // True at the first quest that took it.
-    bool escalateQuests(Entity* entity, int questTypeIndex, float seconds) override;
-    void onSabotageDone(int kind, Entity* actor, Entity* target) override;
-    void onPropagandaDone(int kind, Entity* actor, Entity* target) override;
+    // ---- Quests: the quest board's (QuestBoard.h); the entity world services and the relations ask them here ----
+    void onGateActivated(Entity* gate, Player* player) { questBoard.onGateActivated(gate, player); }
+    void onItemMoved(ItemBase* item, Player* player) { questBoard.onItemMoved(item, player); }
+    void onStarbaseBuilt(Entity* sentient) { questBoard.onStarbaseBuilt(sentient); }
     bool isItemNeededByQuests(const ItemBase* item) const { return questBoard.isItemNeededByQuests(item); }
-    bool isItemWantedByVendorQuest(const Entity* vendor, const ItemBase* item) const;
-    // A valid quest whose item search matches the planet, entry and level.
-    bool isItemSearchForQuest(const Entity* planet, const DatabaseEntry* itemEntry, int minItemLevel) const;
-    void offerVendorItemToQuests(Entity* vendor, int group, int slot);
-    void onItemSoldToVendor(Entity* vendor, Entity* seller, int group, int slot);
-    void onCovenantsPaid(Covenant* a, Covenant* b) override;
-    void onCovenantEntityEvent(Covenant* covenant, Entity* entity) override;
-    void onNpcDonation(Entity* npc, Entity* giverEntity);
-    void onActorsMet(Entity* sentient, Entity* other);
-    // False at the first quest that refuses.
-    bool canOpenChest(Entity* chest);
-    bool canUseGateForQuests(const Position& gatePosition, const Position& position, const String& name);
-    // Asks every quest in list order; false at the first that blocks a trip
-    // from fromLevel to destination, whose reason is then in message (may be
-    // null).
-    bool isGatePassageAllowed(int fromLevel, const Position& destination, String* message);
-    void onProjectileEvent(Entity* projectile, Entity* entity);
-    void onItemInstalled(ItemBase* item, Entity* sentient, Entity* target);
+    bool isItemWantedByVendorQuest(const Entity* vendor, const ItemBase* item) const
+    {
+        return questBoard.isItemWantedByVendorQuest(vendor, item);
+    }
+    void offerVendorItemToQuests(Entity* vendor, int group, int slot)
+    {
+        questBoard.offerVendorItemToQuests(vendor, group, slot);
+    }
+    void onItemSoldToVendor(Entity* vendor, Entity* seller, int group, int slot)
+    {
+        questBoard.onItemSoldToVendor(vendor, seller, group, slot);
+    }
+    bool canOpenChest(Entity* chest) { return questBoard.canOpenChest(chest); }
+    void onProjectileEvent(Entity* projectile, Entity* entity) { questBoard.onProjectileEvent(projectile, entity); }
+    // What the covenants' relations ask of the quests.
+    bool escalateQuests(Entity* entity, int questTypeIndex, float seconds) override
+    {
+        return questBoard.escalateQuests(entity, questTypeIndex, seconds);
+    }
+    void onSabotageDone(int kind, Entity* actor, Entity* target) override { questBoard.onSabotageDone(kind, actor, target); }
+    void onPropagandaDone(int kind, Entity* actor, Entity* target) override
+    {
+        questBoard.onPropagandaDone(kind, actor, target);
+    }
+    void onCovenantsPaid(Covenant* a, Covenant* b) override { questBoard.onCovenantsPaid(a, b); }
+    void onCovenantEntityEvent(Covenant* covenant, Entity* entity) override
+    {
+        questBoard.onCovenantEntityEvent(covenant, entity);
+    }
     // A chest that tells the world it was opened: a level's bonus chest
     // marks its level; any other reaches the open quests as a used object.
     void onEntityScanned(Entity* scanner, Entity* entity);
-    void onPlayerTeleported(Player* player, const Position& from, const Position& to);
-    void onGroundTrapTriggered(Entity* entity);
-    void onActorAttacked(Entity* actor, Entity* attacker);
-    // A quest let one of its actors go (not an NPC): every other quest that
-    // needs it hears, with value as the reason.
-    void onQuestEntityEvent(Entity* entity, int value, const Quest* skip);
-    // A player used the item on the NPC (fed it, gave it to it).
-    void onItemUsedOnNpc(const ItemBase* item, Entity* npc);
+    void onPlayerTeleported(Player* player, const Position& from, const Position& to)
+    {
+        questBoard.onPlayerTeleported(player, from, to);
+    }
+    void onGroundTrapTriggered(Entity* entity) { questBoard.onGroundTrapTriggered(entity); }
+    void onActorAttacked(Entity* actor, Entity* attacker) { questBoard.onActorAttacked(actor, attacker); }
+    void onItemUsedOnNpc(const ItemBase* item, Entity* npc) { questBoard.onItemUsedOnNpc(item, npc); }
     // It reacts once the item is picked up (a status effect on the taker).
     Quest* findQuestOfItem(const ItemBase* item, const Entity* ground) const
     {
         return questBoard.findQuestOfItem(item, ground);
     }
-    void answerQuestQuestion(Player* player, int answer);
-    void onCovenantsMet(Covenant* a, Covenant* b) override;
-    // Queries and counts: the quest board's (QuestBoard.h).
+    void onCovenantsMet(Covenant* a, Covenant* b) override { questBoard.onCovenantsMet(a, b); }
     Quest* getQuest(int index) const { return questBoard.getQuest(index); }
-    int findFreeQuestSlot() const { return questBoard.findFreeQuestSlot(); }
-    Quest* findQuestOfType(QuestType type) const { return questBoard.findQuestOfType(type); }
-    bool isQuestTypeActive(QuestType type) const { return questBoard.isQuestTypeActive(type); }
-    Quest* findQuestForCovenant(const Covenant* covenant) const
-    {
-        return questBoard.findQuestForCovenant(covenant);
-    }
-    Quest* findQuestForGiver(const Entity* giverEntity, const Player* player) const
-    {
-        return questBoard.findQuestForGiver(giverEntity, player);
-    }
-    bool isWinPreventedByQuest(int winKind) const { return questBoard.isWinPreventedByQuest(winKind); }
-    bool isWinPrevented() const { return questBoard.isWinPrevented(); }
-    int countOpenLeadershipQuests() const { return questBoard.countOpenLeadershipQuests(); }
-    bool isQuestSkippedAsSolved(const Quest* quest) const;
-    // Changes of the list and of the players' copies.
-    void deleteQuestAt(int index);
-    void skipQuest(int index, Player* player);
-    void declineQuest(int index);
-    void refreshQuestForPlayers(int index);
-    void updateQuestForPlayers(int index);
-    void removeSolvedQuestFromPlayers(int index);
-    void completeQuestForPlayers(int index);
-    void failQuestForPlayers(int index);
-    void onKilledForQuests(Player* player, Entity* entity);
-
-    // ---- The quest list: adding, levels, offers, solving, pruning (GameQuestList.cpp) ----
-    void addQuest(Quest* quest, Quest* parent);
-    // The level of a new quest; wanted -1 draws one in the band.
-    int pickQuestLevel(int wanted, bool atLeastWorldMinimum);
-    void createRandomEvent();
+    void onKilledForQuests(Player* player, Entity* entity) { questBoard.onKilledForQuests(player, entity); }
     void getQuestsOfNpc(const Actor* actor, int extra, Array<int>& out) const
     {
         questBoard.getQuestsOfNpc(actor, extra, out);
     }
-    // Journal quests first, optional ones after, each group in list order.
-    void sortQuestsForPlayer(Array<Quest*>& list, const Player* player) const;
-    bool offerQuestFromNpc(Player* player, Actor* npc);
-    Quest* pickRandomTimedQuest(float timeValue);
-    bool isQuestInAnyJournal(int index) const override;
-    bool isQuestOpenForAnyPlayer(int index) const;
-    bool deleteQuestIfUnused(int index);
-    void solveQuest(Entity* solver, int index);
-    void solveQuestByCovenant(Covenant* covenant, int index);
-    void onSentientResurrected(Entity* sentient);
-    // At most one old quest per call.
-    void deleteOldQuest();
-
-    // ---- Quest creation (GameQuestCreation.cpp) ----
-    Quest* createRandomQuest(DatabaseEntry* definition, Quest* parent, int requestedLevel, bool atLeastWorldMinimum,
-                             bool itemQuest);
-    Quest* createRandomQuestOfType(QuestType type, Quest* parent, int requestedLevel);
-    // hidden: the quest is made hidden, so its start announcement is left
-    // out unless its definition announces hidden quests.
+    void onSentientResurrected(Entity* sentient) { questBoard.onSentientResurrected(sentient); }
+    bool isQuestInAnyJournal(int index) const override { return questBoard.isQuestInAnyJournal(index); }
     Quest* createQuest(DatabaseEntry* definition, Entity* giverEntity, Entity* targetEntity, DatabaseEntry* extraEntry,
-                       bool itemQuest, bool* refused, bool hidden = false);
-    Quest* createQuestOfType(QuestType type, Entity* giverEntity, Entity* targetEntity);
-    Quest* createQuestWithTries(DatabaseEntry* definition, Entity* giverEntity, Entity* targetEntity,
-                                DatabaseEntry* extraEntry, bool itemQuest, bool* refused, bool hidden = false);
-    Quest* createLeadershipQuest();
-    void onUniqueMonsterSpawned(Actor* actor, const MonsterType* otherType);
-    Quest* createTownNpcQuest(NpcType type, const String& definitionName);
-    void createDebugQuests();
-    bool isDuplicateQuestActive(const Quest* quest) const;
-    void addQuestCandidate(const String& name, float weight)
+                       bool itemQuest, bool* refused, bool hidden = false)
     {
-        questBoard.candidates.addQuestCandidate(name, weight);
-    }
-    void removeQuestCandidate(const String& name, float weight)
-    {
-        questBoard.candidates.removeQuestCandidate(name, weight);
-    }
-    void addEventCandidate(const String& name, float weight)
-    {
-        questBoard.candidates.addEventCandidate(name, weight);
-    }
-    void removeEventCandidate(const String& name, float weight)
-    {
-        questBoard.candidates.removeEventCandidate(name, weight);
+        return questBoard.createQuest(definition, giverEntity, targetEntity, extraEntry, itemQuest, refused, hidden);
     }
 
     // ---- Covenant picks and win tests (the relations part, GameWinTests.cpp) ----
@@ -749,7 +678,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // Each secret level once, in index order; null when all are out.
     Level* getNextSecretLevel();
     void noteTownFocus(const Position& position);
-    Position getFarEdgePosition();
     Position getPlayerHomePosition(const Player* player);
     // Whether a's value of the items other than item k, judged from side 0,
     // is above (or below) b's, judged from side 1; false for a bad k.
@@ -889,7 +817,10 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     bool onPlanetDiscovered(Entity* planet, Entity* discoverer);
     bool onTechnologyDiscovered(Entity* sentient, ItemBase* item);
     // Each player's own client hears it once; answers the player slots.
-    int playSoundToAllPlayers(const String& sound, float range, int value) override;
+    int playSoundToAllPlayers(const String& sound, float range, int value) override
+    {
+        return news.playSoundToAllPlayers(sound, range, value);
+    }
     void playNonAggressionSound(Covenant* a, Covenant* b) override;
     bool hasDeathEffect(const Entity* entity) const;
     // A traded item the receiver has no room for is dropped near it and
@@ -1126,12 +1057,12 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     WorldSave& getWorldSave() { return save; }
     const Town& getTown() const { return town; }
     const VictoryState& getVictory() const { return victory; }
+    // What the entities ask of this world (installed as gEntityWorld).
+    EntityWorld& getWorldServices() { return worldServices; }
     TimedEvents& getTimedEvents() { return timedEvents; }
     ClientCommands& getClientCommands() { return clientCommands; }
     LocalEvents& getLocalEvents() { return localEvents; }
     PlayerEvents& getPlayerEvents() { return playerEvents; }
-    // What the entities ask of this world (installed as gEntityWorld).
-    EntityWorld& getWorldServices() { return worldServices; }
 
   private:
     // Tests change a setting through this.
@@ -1141,19 +1072,19 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     LevelState levelState;
     EntityTable entityTable{*this};
     PlayerRoster playerRoster;
-    QuestBoard questBoard;
+    QuestBoard questBoard{{entityTable, playerRoster, victory, clock, settings, town, fakeGame, persistentGalaxy}};
     CovenantRegistry covenants;
     GameClock clock;
     ItemEffectTable itemEffects;
     VictoryState victory;
     WorldNews news{*this};
     Town town;
+    GameWorldServices worldServices{*this};
     TimedEvents timedEvents;
     ClientCommands clientCommands;
     LocalEvents localEvents{worldServices, playerRoster};
     PlayerEvents playerEvents{playerRoster, news, victory, worldModifiers};
     WorldSave save{*this};
-    GameWorldServices worldServices{*this};
     CovenantRelations relations{{covenants, playerRoster, questBoard, news, clock, victory, entityTable, worldServices, *this}};
     std::unique_ptr<Weather> weather;
     ServerConnection* connection = nullptr;

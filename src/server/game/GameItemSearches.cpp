@@ -176,7 +176,7 @@ void Game::updateItemSearches()
         // No vendor has it: a covenant planet near the quest's giver is made
         // to stock it, and the next pass starts there to report it.
         Entity* planet = relations.pickRandomCovenantPlanet(false, nullptr, false, true, search.targetPosition);
-        if (planet && !isItemSearchForQuest(planet, search.itemEntry, search.minItemLevel) &&
+        if (planet && !questBoard.isItemSearchForQuest(planet, search.itemEntry, search.minItemLevel) &&
             stockItemAt(planet, search.itemEntry, search.minItemLevel)) {
             search.nextSlot = planet->getEntityNumber();
             return;

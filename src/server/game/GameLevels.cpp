@@ -64,7 +64,7 @@ void Game::noteTownFocus(const Position& position)
     townFocusPosition = position;
 }
 
-Position Game::getFarEdgePosition()
+Position LevelState::getFarEdgePosition()
 {
     if (!gWorld || !gGameRules)
         return Position();
@@ -248,6 +248,6 @@ void Game::endTutorial(bool deleteQuests)
         Quest* quest = questBoard.quests[i];
         if (quest && quest->definitionEntry &&
             gNpcTypeNames.nameToNum(quest->definitionEntry->getString("ReturnNpcType"), true) == NpcTypeTutor)
-            deleteQuestAt(quest->index);
+            questBoard.deleteQuestAt(quest->index);
     }
 }

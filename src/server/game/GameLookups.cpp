@@ -109,12 +109,22 @@ Covenant* Game::getPlayerCovenantOfSlot(int slot) const
     return player ? player->getCovenant() : nullptr;
 }
 
-Player* Game::getControllingPlayer(Entity* entity) const
+Player* PlayerRoster::getControllingPlayer(Entity* entity)
 {
     if (auto* player = dynamic_cast<Player*>(entity))
         return player;
     const auto* actor = dynamic_cast<const Actor*>(entity);
     return actor ? dynamic_cast<Player*>(actor->getLeader(false)) : nullptr;
+}
+
+bool PlayerRoster::isPlayerCovenant(const Covenant* covenant) const
+{
+    if (!covenant)
+        return false;
+    for (Player* player : players)
+        if (player && player->getCovenant() == covenant)
+            return true;
+    return false;
 }
 
 Player* PlayerRoster::getClosestPlayer(const Position& position) const
@@ -448,20 +458,6 @@ void Game::changeRelationsToward(Entity* sentient, float amount)
     for (Covenant* covenant : covenants)
         if (covenant && covenant->isComputerRun() && !covenant->destroyed)
             covenant->changeRelationWithCause(target->covenantIndex, amount, amount > 0.0f, sentient, 9);
-}
-
-void Game::clearCovenantQuestCopies()
-{
-    for (Covenant* covenant : covenants)
-        if (covenant && covenant->isComputerRun())
-            covenant->clearQuestCopy();
-}
-
-void Game::copyQuestToCovenants(const Quest& quest)
-{
-    for (Covenant* covenant : covenants)
-        if (covenant && covenant->isComputerRun())
-            covenant->copyQuest(quest);
 }
 
 void Game::applyQuestJealousy(Entity* entity, Covenant* target)

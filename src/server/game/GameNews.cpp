@@ -271,14 +271,6 @@ void Game::announceWonSector(int)
     }
 }
 
-int Game::playSoundToAllPlayers(const String& sound, float range, int value)
-{
-    for (Player* player : playerRoster.players)
-        if (player && connection)
-            connection->playSoundAt(sound, player->getEntityNumber(), player->getPosition(), range, value);
-    return playerRoster.getNumPlayerSlots();
-}
-
 void Game::playNonAggressionSound(Covenant* a, Covenant* b)
 {
     if (!a || !b)

@@ -116,7 +116,7 @@ bool Game::isPlanetReservedByQuest(const Position& position, const Covenant* cov
         if (!quest || !quest->isOpen() || quest->type != QuestTypeColonize || quest->subject.get() != planet)
             continue;
         const Entity* giverEntity = quest->giver.get();
-        if (giverEntity && giverEntity->getCovenant() == covenant && isQuestInAnyJournal(quest->index))
+        if (giverEntity && giverEntity->getCovenant() == covenant && questBoard.isQuestInAnyJournal(quest->index))
             return true;
     }
     return false;
@@ -202,8 +202,8 @@ void Game::failQuest(Quest* quest, int reason)
     quest->failed = true;
     quest->failureFlag = reason;
     const int index = quest->index;
-    failQuestForPlayers(index);
-    deleteQuestIfUnused(index);
+    questBoard.failQuestForPlayers(index);
+    questBoard.deleteQuestIfUnused(index);
 }
 
 // ---- Colonising and handing over ----

@@ -312,7 +312,7 @@ bool Game::checkWinConditions(bool ignoreStartingQuests) const
     if (victory.gameOver && const_cast<Game*>(this)->checkLoseConditions())
         return false;
     const Player* host = getHostPlayer();
-    if (!host || isWinPrevented())
+    if (!host || questBoard.isWinPrevented())
         return false;
     if (isAllCovenantsAlliedWin() || isAlliedWithWinnerWin() || isEconomicWin() || isFearWin() || isLegendWin()) {
         const_cast<Game*>(this)->victory.winKind = winKindOf(*this);

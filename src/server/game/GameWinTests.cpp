@@ -21,7 +21,7 @@ float getWorldSizePointsFactor()
 
 bool Game::isEconomicWin() const
 {
-    if (!gGameRules || !gGameRules->winConditionEconomicPoints || isWinPreventedByQuest(GameEndEconomic))
+    if (!gGameRules || !gGameRules->winConditionEconomicPoints || questBoard.isWinPreventedByQuest(GameEndEconomic))
         return false;
     const int minLevel = gWorld ? gWorld->getMinMonsterLevel() : 0;
     return victory.economicPoints >= gGameRules->getEconomicPointsNeeded(getWorldSizePointsFactor(), minLevel);
@@ -29,14 +29,14 @@ bool Game::isEconomicWin() const
 
 bool Game::isFearWin() const
 {
-    if (!gGameRules || !gGameRules->winConditionFearPoints || isWinPreventedByQuest(GameEndFear))
+    if (!gGameRules || !gGameRules->winConditionFearPoints || questBoard.isWinPreventedByQuest(GameEndFear))
         return false;
     return victory.fearPoints >= gGameRules->getFearPointsNeeded(getWorldSizePointsFactor());
 }
 
 bool Game::isLegendWin() const
 {
-    if (!gGameRules || !gGameRules->winConditionLegendPoints || isWinPreventedByQuest(GameEndLegend))
+    if (!gGameRules || !gGameRules->winConditionLegendPoints || questBoard.isWinPreventedByQuest(GameEndLegend))
         return false;
     return victory.legendPoints >= gGameRules->getLegendPointsNeeded(getWorldSizePointsFactor());
 }
@@ -60,7 +60,7 @@ template <class Test> bool allWorldActorCovenants(const Game& game, Test test)
 bool Game::isAlliedWithWinnerWin() const
 {
     if (!gGameRules || !gGameRules->winConditionAlliedWithWinningCovenant || relations.countSurvivingCovenants(false) != 1 ||
-        isWinPreventedByQuest(GameEndMilitary))
+        questBoard.isWinPreventedByQuest(GameEndMilitary))
         return false;
     const Covenant* players = getPlayerCovenant();
     return allWorldActorCovenants(
@@ -78,7 +78,7 @@ bool Game::isLostToUnalliedWinner() const
 
 bool Game::isAllCovenantsAlliedWin() const
 {
-    if (!gGameRules || !gGameRules->winConditionAllCovenantsAllied || isWinPreventedByQuest(GameEndDiplomatic) ||
+    if (!gGameRules || !gGameRules->winConditionAllCovenantsAllied || questBoard.isWinPreventedByQuest(GameEndDiplomatic) ||
         relations.countSurvivingCovenants(false) <= 1)
         return false;
     return allWorldActorCovenants(*this, [&](const Covenant& covenant) {

@@ -706,7 +706,7 @@ void GameWorldServices::solveQuestIfDone(Entity* solver, int index)
 {
     if (Quest* quest = game.getQuestBoard().getQuest(index))
         if (quest->completed && !quest->failed)
-            game.solveQuest(solver, index);
+            game.getQuestBoard().solveQuest(solver, index);
 }
 
 int GameWorldServices::getNumTownNpcSlots() const
@@ -778,7 +778,7 @@ void GameWorldServices::onCrime(const String& crimeName, Actor* criminal, Entity
 bool GameWorldServices::settleRandomTimedQuestByNpc(float minTimeLeft, Entity* npc, float success,
                                                     float failure, float nothing)
 {
-    Quest* quest = game.pickRandomTimedQuest(minTimeLeft);
+    Quest* quest = game.getQuestBoard().pickRandomTimedQuest(minTimeLeft);
     if (!quest)
         return false;
     quest->settleByNpc(npc, success, failure, nothing);
@@ -918,7 +918,7 @@ bool GameWorldServices::mayTravel(const Position& from, const Position& to, Stri
 {
     if (game.canTravel)
         return game.canTravel(from, to, refusal);
-    return game.isGatePassageAllowed(from.level, to, &refusal);
+    return game.getQuestBoard().isGatePassageAllowed(from.level, to, &refusal);
 }
 
 Gate* GameWorldServices::getMainGate()

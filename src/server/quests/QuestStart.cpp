@@ -1406,7 +1406,7 @@ bool startRecruit(QuestStarter& s)
     if (!s.q.npc1.get())
         return s.refuse();
     if (gGame)
-        gGame->copyQuestToCovenants(s.q);
+        gGame->getCovenants().copyQuestToCovenants(s.q);
     return true;
 }
 
