@@ -193,7 +193,7 @@ TEST_F(GamePlayersTest, NothingIsSharedWhileTheSettingsAreOff)
 
     game().shareWithJoiningPlayer(joining);
     game().getPlayerRoster().shareKeysWithJoiningPlayer(joining);
-    game().shareScore(other, 5);
+    game().getPlayerRoster().shareScore(other, 5);
     game().getPlayerRoster().shareExperience(other, 3, 1, 10.0f);
     EXPECT_EQ(joining->getStat(StatScore), 0);
     EXPECT_FALSE(joining->isGateKnown(2));
@@ -231,10 +231,10 @@ TEST_F(GamePlayersTest, ScoreAndExperienceReachEveryoneButTheSource)
     source->setStat(StatScore, 10);
     other->setStat(StatScore, 10);
 
-    game().shareScore(source, 5);
+    game().getPlayerRoster().shareScore(source, 5);
     EXPECT_EQ(source->getStat(StatScore), 10);
     EXPECT_EQ(other->getStat(StatScore), 15);
-    game().shareScore(nullptr, 2); // a source that is no player: everyone
+    game().getPlayerRoster().shareScore(nullptr, 2); // a source that is no player: everyone
     EXPECT_EQ(source->getStat(StatScore), 12);
     EXPECT_EQ(other->getStat(StatScore), 17);
 

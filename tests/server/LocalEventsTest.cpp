@@ -72,7 +72,7 @@ TEST_F(EarthquakeTest, OnlyPlayersWithinReachShake)
     Player* near = world.addPlayer(Position(surface, Vector2(110.0f, 100.0f)));
     // Strength 50 fades out 50 units away with a distance factor of 1.
     Player* far = world.addPlayer(Position(surface, Vector2(160.0f, 100.0f)));
-    game().shakeScreen(centre, 50.0f);
+    game().getLocalEvents().shakeScreen(centre, 50.0f);
     EXPECT_EQ(shakesOf(near), 1);
     EXPECT_EQ(shakesOf(far), 0);
     // Amplitude min(100, 50 - 10) / 100 * 2, duration the same times 1.
@@ -83,7 +83,7 @@ TEST_F(EarthquakeTest, TheSurfaceShakesButNeverWeakens)
 {
     ASSERT_GE(surface, 0);
     const int before = countEntities();
-    game().shakeScreen(Position(surface, Vector2(100.0f, 100.0f)), 50.0f);
+    game().getLocalEvents().shakeScreen(Position(surface, Vector2(100.0f, 100.0f)), 50.0f);
     EXPECT_EQ(countEntities(), before);
 }
 
@@ -95,10 +95,10 @@ TEST_F(EarthquakeTest, DungeonGroundWeakensOnlyWhenWeaknessIsAllowed)
     const int before = countEntities();
     {
         ScopedValue<int> none(gGameRules->earthquakeMaxGroundWeakness, 0);
-        game().shakeScreen(centre, 50.0f);
+        game().getLocalEvents().shakeScreen(centre, 50.0f);
         EXPECT_EQ(countEntities(), before);
     }
-    game().shakeScreen(centre, 50.0f);
+    game().getLocalEvents().shakeScreen(centre, 50.0f);
     EXPECT_GT(countEntities(), before);
 }
 
@@ -109,7 +109,7 @@ TEST_F(EarthquakeTest, AStepOfZeroEndsAtOnceWithOneLogLine)
     ScopedValue<float> zero(gGameRules->earthquakeStepDistance, 0.0f);
     const int before = countEntities();
     world.log().clear();
-    game().shakeScreen(Position(dungeon, Vector2(100.0f, 100.0f)), 50.0f);
+    game().getLocalEvents().shakeScreen(Position(dungeon, Vector2(100.0f, 100.0f)), 50.0f);
     EXPECT_EQ(countEntities(), before);
     int lines = 0;
     for (const String& text : world.log().texts())

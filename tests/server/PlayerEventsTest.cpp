@@ -132,7 +132,7 @@ TEST_F(PlayerEventsTest, ASecretRewardsItsReceiversAndAlwaysTheLegend)
         host->experienceAwards.clear();
         const float legend = game().getVictory().legendPoints;
 
-        game().onSecretFound(c.byPlayer ? static_cast<Entity*>(host) : companion, 3, true, false, c.quiet,
+        game().getPlayerEvents().onSecretFound(c.byPlayer ? static_cast<Entity*>(host) : companion, 3, true, false, c.quiet,
                              nullptr);
         EXPECT_FLOAT_EQ(game().getVictory().legendPoints, legend + 10.0f);
         EXPECT_EQ(count(host, WorldNews::makeMessageLine("$$SecretFound$$", 2, false, 0, -1, -1)),
@@ -294,8 +294,8 @@ TEST_F(PlayerEventsTest, ARejoiningPlayerKeepsItsUsedTeleportStoneAndBoundGate)
 {
     game().onPlayerJoined(host);
     EXPECT_TRUE(host->isFlagBitSet(teleportStoneFlag)) << "a new player has the stone";
-    game().onTeleportStoneUsed(host);
-    game().bindToJumpGate(host, 5);
+    game().getPlayerEvents().onTeleportStoneUsed(host);
+    game().getPlayerEvents().bindToJumpGate(host, 5);
     EXPECT_EQ(count(host, news(LocalizationSystem::makeKey("UsedTeleportStoneMale", "%s", "Ana"))), 1);
     game().onPlayerLeft(host);
     game().removeEntity(host, true);

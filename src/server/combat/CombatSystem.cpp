@@ -530,7 +530,7 @@ void CombatSystem::awardKill(Entity* killer, Entity* victim)
         member->setStat(StatScore, saturate(static_cast<long long>(member->getStat(StatScore)) + score));
         if (!gGame)
             continue;
-        gGame->shareScore(member, score);
+        gGame->getPlayerRoster().shareScore(member, score);
         if (auto* player = dynamic_cast<Player*>(member))
             gGame->getNews().sendToPlayer(player, formatString("dmg %d %s+%d$$ScorePrint$$", player->getEntityNumber(),
                                                      makeTextCode('f', 6).c_str(), score));

@@ -209,7 +209,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // What a joining player shares that needs the world (its gates); the
     // keys, experience and score are the roster's (GameLookups.cpp).
     void shareWithJoiningPlayer(Player* joining);
-    void shareScore(const Entity* source, int amount) { playerRoster.shareScore(source, amount); }
     Actor* getRandomTownNpc(NpcType type);
     int countGroupMembersOfType(const Entity* leader, int role) const;
     void transferPlanetGuards(Entity* oldLeader, Entity* newLeader);
@@ -533,11 +532,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
 
     // ---- Player and exploration events (GamePlayerEvents.cpp; the
     // notices are the PlayerEvents part's) ----
-    void onSecretFound(Entity* finder, int level, bool secret, bool illusion, bool quiet, DatabaseEntry* entry)
-    {
-        playerEvents.onSecretFound(finder, level, secret, illusion, quiet, entry);
-    }
-    void onSuperSecretFound(Entity* finder) { playerEvents.onSuperSecretFound(finder); }
     void onPlayerDied(Player* player, Entity* killer);
     void onPlayerJoined(Player* player);
     void onPlayerLeft(Player* player);
@@ -547,8 +541,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // A quest from an item the sentient uses: the waiting quest made when
     // the item dropped, or a new one. False when nothing was taken up.
     bool startItemQuest(Entity* sentient, ItemBase* item);
-    void onTeleportStoneUsed(Player* player) { playerEvents.onTeleportStoneUsed(player); }
-    void bindToJumpGate(Player* player, int level) { playerEvents.bindToJumpGate(player, level); }
 
 
     // ---- Spawning by level block (GameSpawning.cpp) ----

@@ -224,7 +224,7 @@ void GameWorldServices::spawnAround(const Position& position, bool nearOnly)
 
 void GameWorldServices::shakeScreen(const Position& position, float strength)
 {
-    game.shakeScreen(position, strength);
+    game.getLocalEvents().shakeScreen(position, strength);
 }
 
 void GameWorldServices::sendHeardSoundEvent(Entity* source, SafeClass* sound, float radius)
@@ -559,7 +559,7 @@ void GameWorldServices::onKilledForQuests(Player* player, Entity* entity)
 
 void GameWorldServices::shareScore(const Entity* source, int amount)
 {
-    game.shareScore(source, amount);
+    game.getPlayerRoster().shareScore(source, amount);
 }
 
 void GameWorldServices::raiseTownNpcsToLevel(const Player* player)
@@ -949,7 +949,7 @@ bool GameWorldServices::payJumpGateOwners(int amount, int level)
 
 void GameWorldServices::bindToJumpGate(Player* player, int level)
 {
-    game.bindToJumpGate(player, level);
+    game.getPlayerEvents().bindToJumpGate(player, level);
 }
 
 void GameWorldServices::onGateActivated(Entity* gate, Player* player)
@@ -959,7 +959,7 @@ void GameWorldServices::onGateActivated(Entity* gate, Player* player)
 
 void GameWorldServices::onTeleportStoneUsed(Player* player)
 {
-    game.onTeleportStoneUsed(player);
+    game.getPlayerEvents().onTeleportStoneUsed(player);
 }
 
 void GameWorldServices::onGateCreated()
@@ -986,12 +986,12 @@ void GameWorldServices::onEntityScanned(Entity* scanner, Entity* entity)
 void GameWorldServices::onSecretFound(Entity* finder, int level, bool secret, bool illusion, bool quiet,
                                       DatabaseEntry* entry)
 {
-    game.onSecretFound(finder, level, secret, illusion, quiet, entry);
+    game.getPlayerEvents().onSecretFound(finder, level, secret, illusion, quiet, entry);
 }
 
 void GameWorldServices::onSuperSecretFound(Entity* finder)
 {
-    game.onSuperSecretFound(finder);
+    game.getPlayerEvents().onSuperSecretFound(finder);
 }
 
 void GameWorldServices::onPlayerTeleported(Player* player, const Position& from, const Position& to)

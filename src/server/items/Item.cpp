@@ -431,7 +431,7 @@ void Item::useGenerally(Sentient* holder, Sentient* target, Entity* source, bool
             if (stat == StatScore) {
                 change = roundHalfUp(change * holder->getDynamicStat(DynamicCharacterStatScoreItemMult));
                 if (gGame)
-                    gGame->shareScore(holder, change);
+                    gGame->getPlayerRoster().shareScore(holder, change);
                 holder->sendTextToPlayer(formatString("dmg %d %s+%d$$ScorePrint$$", holder->getEntityNumber(),
                                                       getColorCode(102).c_str(), change));
             }

@@ -92,7 +92,7 @@ void Quest::giveRewards(Entity* solver)
     const int score = getScore();
     if (score > 0) {
         solver->setStat(StatScore, solver->getStat(StatScore) + score);
-        gGame->shareScore(solver, score);
+        gGame->getPlayerRoster().shareScore(solver, score);
     }
 
     gGame->getNews().changeReputationOfPlayers(d.reputationChangeSuccess, questLevel);
