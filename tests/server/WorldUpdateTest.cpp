@@ -229,7 +229,7 @@ TEST_F(WorldUpdateTest, AHeldPartOfTheStepStandsStillWhileTheRestGoesOn)
         // Quest events clear the focus each step for the quests to set.
         game().townFocusPosition = Position(1, Vector2(5.0f, 5.0f));
         // The purge starts its timer on its first turn.
-        game().purgeTimer.stop();
+        game().getEntityTable().purgeTimer.stop();
         holdWin(true);
         const float heldBefore = game().getVictory().winHoldTime;
 
@@ -237,7 +237,7 @@ TEST_F(WorldUpdateTest, AHeldPartOfTheStepStandsStillWhileTheRestGoesOn)
         EXPECT_EQ(thinker->thinks, 4);
         EXPECT_EQ(spawns.blocksAsked > 0, c.held != &Switches::spawning);
         EXPECT_EQ(spawns.monsters.size(), c.held == &Switches::respawns ? 0u : 1u);
-        EXPECT_EQ(game().purgeTimer.isActive(), c.held != &Switches::purge);
+        EXPECT_EQ(game().getEntityTable().purgeTimer.isActive(), c.held != &Switches::purge);
         EXPECT_EQ(covenant->thinks, c.held == &Switches::covenantTurns ? 0 : 4);
         EXPECT_EQ(covenant->upkeeps > 0, c.held != &Switches::covenantTurns);
         EXPECT_EQ(game().townFocusPosition.level, c.held == &Switches::questEvents ? 1 : -1);

@@ -189,7 +189,7 @@ class ServerTestWorld {
         gGame->reset();
         // The game's reset keeps its timers; a running purge timer would skip
         // the first step's draw and shift every later one.
-        gGame->purgeTimer.stop();
+        gGame->getEntityTable().purgeTimer.stop();
         connection.clear();
     }
 

@@ -122,9 +122,9 @@ Game::Game()
     if (gUserVarSystem)
         activeActorPrint.setup("ai_numActive", "0");
     remainingStartCount = 0;
-    for (Timer* timer :
-         {&covenants.getUpkeepTimer(), &questBoard.newQuestTimer, &questBoard.newLeadershipQuestTimer,
-          &questBoard.newEventTimer, &questBoard.oldQuestTimer, &purgeTimer, &victory.winConfirmTimer})
+    for (Timer* timer : {&covenants.getUpkeepTimer(), &questBoard.newQuestTimer,
+                         &questBoard.newLeadershipQuestTimer, &questBoard.newEventTimer,
+                         &questBoard.oldQuestTimer, &entityTable.purgeTimer, &victory.winConfirmTimer})
         timer->setManaged();
     loadSettings();
     getModifiedNumberTypeNames();
@@ -289,7 +289,7 @@ void Game::onLevelActivated(int level)
     if (!worldReady || levelState.isLevelActivated(level))
         return;
     levelState.activatedLevels.push_back(level);
-    relocateBlockedEntities(level);
+    entityTable.relocateBlockedEntities(level);
     if (tellQuestsOfLevelActivated)
         tellQuestsOfLevelActivated(level);
     placeBonusChest(level);

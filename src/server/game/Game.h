@@ -156,14 +156,6 @@ class Game : public GameBase, public EntitySearchFlags {
     }
     void unlinkEntity(Entity& entity) { entityTable.unlinkEntity(entity); }
     void removeEntity(Entity* entity, bool immediate) { entityTable.removeEntity(entity, immediate); }
-    // Frees slots from one level nobody is near, the least recently touched.
-    // Unforced it waits for the purge timer and the fill threshold; forced
-    // (a full table) it never takes excludedLevel and removes at once.
-    void purgeEntities(bool force, int excludedLevel);
-    // True when at least one entity of the level was removed.
-    bool purgeLevelEntities(int level, bool immediate);
-    // A player stands on the level or on one of its eight neighbours.
-    bool isLevelNearPlayer(int level) const;
     Entity* spawnEffect(const String& model, const Position& position, float lifetime, Entity* face = nullptr)
     {
         return entityTable.spawnEffect(model, position, lifetime, face);
@@ -413,18 +405,8 @@ class Game : public GameBase, public EntitySearchFlags {
     {
         return entityTable.findOpenPosition(position, rings, out, entity, lootMode, otherLevels, fallBack, mask);
     }
-    // Moves players, then movable entities, off blocked spots of the level.
-    void relocateBlockedEntities(int level);
-    // The level's first World or JumpGate gate; null when none.
-    Entity* findMainGate(int level);
-    // The main gate's position when it is a JumpGate, else invalid.
-    Position getMainGatePosition(int level);
-    // The main gate's position, else a random spot of the level.
-    Position getLevelEntryPosition(int level);
-    Position getStartPosition();
-    // The entity's dead-body chest where it stands, then its removal through
-    // its delete event; nothing for null.
-    void leaveDeadBody(Entity* entity);
+    // The main gates and the start position: the world services' (their
+    // file, GameWorldServices.cpp).
     // Gate type of an entity, -1 when it is no gate; the first gate made
     // installs it (onGateCreated), so a world without gates has no main gate.
     std::function<int(const Entity&)> gateTypeOf;
@@ -1239,7 +1221,6 @@ class Game : public GameBase, public EntitySearchFlags {
     bool tutorRefused = false;
     Array<DynamicNpcChat> dynamicChats;
     bool constructorFlags[3] = {};
-    Timer purgeTimer;
     Array<String> savedStrings;
     // One baseline stream per replicated object type; built with the
     // snapshot baselines, empty until then.
@@ -1290,7 +1271,9 @@ class Game : public GameBase, public EntitySearchFlags {
 
     GameSettings settings;
     LevelState levelState;
-    EntityTable entityTable{*this};
+    GameWorldServices worldServices{*this};
+    // The table reads the parts declared after it only once the world runs.
+    EntityTable entityTable{EntityTableLinks{save, clock, playerRoster, levelState, settings, worldServices}};
     PlayerRoster playerRoster;
     QuestBoard questBoard;
     CovenantRegistry covenants;
@@ -1303,7 +1286,6 @@ class Game : public GameBase, public EntitySearchFlags {
     std::unique_ptr<Weather> weather;
     ServerConnection* connection = nullptr;
     PersistentGalaxy* persistentGalaxy = nullptr;
-    GameWorldServices worldServices{*this};
 };
 
 // The world modifiers' say on an ambient object's chance, in the form of the

@@ -130,9 +130,9 @@ bool Game::startAdventure(const AdventureSettings& settings)
         return false;
     }
     if (settings.restartTimers)
-        for (Timer* timer :
-             {&covenants.getUpkeepTimer(), &questBoard.newQuestTimer, &questBoard.newLeadershipQuestTimer,
-              &questBoard.newEventTimer, &questBoard.oldQuestTimer, &purgeTimer, &victory.winConfirmTimer})
+        for (Timer* timer : {&covenants.getUpkeepTimer(), &questBoard.newQuestTimer,
+                             &questBoard.newLeadershipQuestTimer, &questBoard.newEventTimer,
+                             &questBoard.oldQuestTimer, &entityTable.purgeTimer, &victory.winConfirmTimer})
             timer->stop();
     if (settings.seed)
         seedEveryStream(*settings.seed);
@@ -304,7 +304,7 @@ bool Game::restartKeepingPlayers(const AdventureSettings& settings)
             continue;
         }
         player->knownGates.clear();
-        player->warp(getStartPosition(), false);
+        player->warp(worldServices.getStartPosition(), false);
         player->setCovenantIndex(keptCovenant ? keptCovenant->covenantIndex : -1);
         town.raiseTownNpcsToLevel(player);
         if (gWorld)

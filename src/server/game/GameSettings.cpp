@@ -144,7 +144,7 @@ void Game::loadSettings()
     readEntryFields(entry, settings, timeFields);
     buildCovenantBehaviorStacks();
     const float purgeTime = readBoundedFloat(entry, "PurgeEntitiesTime", 0.0f, secondsRange);
-    purgeTimer.setMinMaxTime(purgeTime, purgeTime);
+    entityTable.purgeTimer.setMinMaxTime(purgeTime, purgeTime);
     // The share of the table in use from which the timed purge runs.
     settings.purgeThreshold = readBoundedFloat(entry, "PurgeEntitiesThreshold", 0.0f, fractionRange);
 

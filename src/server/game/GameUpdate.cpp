@@ -132,9 +132,9 @@ void Game::update(float dt)
     clock.setLastTimeStep(dt);
     if (!getPlayer(0) && !advanceWithoutPlayers)
         return;
-    for (Timer* timer :
-         {&covenants.getUpkeepTimer(), &questBoard.newQuestTimer, &questBoard.newLeadershipQuestTimer,
-          &questBoard.newEventTimer, &questBoard.oldQuestTimer, &purgeTimer, &victory.winConfirmTimer})
+    for (Timer* timer : {&covenants.getUpkeepTimer(), &questBoard.newQuestTimer,
+                         &questBoard.newLeadershipQuestTimer, &questBoard.newEventTimer,
+                         &questBoard.oldQuestTimer, &entityTable.purgeTimer, &victory.winConfirmTimer})
         timer->update(dt);
     updateEvents(dt);
 
@@ -161,7 +161,7 @@ void Game::update(float dt)
         for (size_t i = 0; i < levelState.levelData.size(); ++i)
             levelState.levelData[i].updateRespawns(dt, static_cast<int>(i));
     if (updateSwitches.purge)
-        purgeEntities(false, -1);
+        entityTable.purgeEntities(false, -1);
     // An entity made during the loop in a higher slot thinks this step.
     const Array<GameEntityData>& slots = entityTable.getSlots();
     for (size_t i = 0; i < slots.size(); ++i) {

@@ -556,7 +556,7 @@ bool SpawnSystem::canSpawnAt(const Position& position) const
     if (!gGame || !gGameRules)
         return false;
     if (position.level == 0 && gGameRules->safeZoneDistance > 0.0f &&
-        position.getDistanceTo(gGame->getStartPosition()) < gGameRules->safeZoneDistance)
+        position.getDistanceTo(gGame->getWorldServices().getStartPosition()) < gGameRules->safeZoneDistance)
         return false;
     if (minSpawnDistFromGates > 0.0f && gGame->getEntityTable().hasGateNear(position, minSpawnDistFromGates))
         return false;
