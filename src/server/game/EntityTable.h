@@ -130,6 +130,8 @@ class EntityTable : public EntitySearchFlags {
     bool purgeLevelEntities(int level, bool immediate);
     // A player stands on the level or on one of its eight neighbours.
     bool isLevelNearPlayer(int level) const;
+    // No living creature left that is not a trap, a town NPC or secret.
+    bool isWorldClearOfMonsters() const;
     // Runs from one purge to the next; its period is a world setting.
     Timer purgeTimer;
 

@@ -167,8 +167,6 @@ class Game : public GameBase, public EntitySearchFlags {
     // A unique, legend or boss creature's base type; another creature's own
     // type; null for anything else.
     MonsterType* getBaseMonsterType(const Entity* entity) const;
-    // No living creature left that is not a trap, a town NPC or secret.
-    bool isWorldClearOfMonsters() const;
     int countEntities() const { return entityTable.countEntities(); }
     bool hasFreeEntitySlot() const { return entityTable.hasFreeEntitySlot(); }
 
@@ -299,11 +297,7 @@ class Game : public GameBase, public EntitySearchFlags {
     void applyQuestJealousy(Entity* entity, Covenant* covenant);
     void endAllCovenants();
 
-    // ---- Jump gate owners ----
-    int countJumpGateOwners(int level) const;
-    bool isJumpGateOwner(int covenantIndex, int level) const;
-    // Bits 0 to 30 only; nothing for another covenant index or level.
-    void setJumpGateOwner(int covenantIndex, int level, bool owner);
+    // ---- Jump gate owners (who owns which: LevelState) ----
     bool canUseGate(const Player* player, int gateLevel) const;
     // Rounded up; 0 for a null payer or a level outside the world.
     int getJumpGatePrice(const Covenant* payer, int level, const Covenant* singleOwner);

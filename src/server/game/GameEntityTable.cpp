@@ -7,6 +7,7 @@
 #include "core/EventSystem.h"
 #include "core/LogSystem.h"
 #include "core/RandomGenerator.h"
+#include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
@@ -40,6 +41,11 @@ float secondsOf(const Time& time)
 bool isValidNumber(int number)
 {
     return number >= 0 && number < MaxGameEntities;
+}
+
+bool isSecretMonster(const MonsterType* type)
+{
+    return type && (type->secretMonster || (type->archetype && type->archetype->secretMonster));
 }
 
 Event* deleteEventType()
@@ -328,4 +334,16 @@ void EntityTable::stopUsersOf(Entity& entity)
             user->isUsing(&entity))
             entity.stopUsing(user);
     }
+}
+
+bool EntityTable::isWorldClearOfMonsters() const
+{
+    for (const GameEntityData& slot : slots) {
+        const auto* creature = dynamic_cast<const Actor*>(slot.entity);
+        if (!creature || !slot.entity->isAlive() || slot.entity->isTrap() || creature->isNpc() ||
+            isSecretMonster(creature->getMonsterType()))
+            continue;
+        return false;
+    }
+    return true;
 }

@@ -716,7 +716,7 @@ int GameWorldServices::getWinKind() const
 
 bool GameWorldServices::isWorldClearOfMonsters() const
 {
-    return game.isWorldClearOfMonsters();
+    return game.getEntityTable().isWorldClearOfMonsters();
 }
 
 const Array<String>& GameWorldServices::getUnlocks() const
