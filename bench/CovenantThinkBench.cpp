@@ -98,7 +98,7 @@ bool foundGalaxy(ServerTestWorld& world, SpawnSystem& spawns, bool fillTable, be
     const size_t founded = standingCovenants(game).size();
     if (fillTable)
         fillCovenantTable(game);
-    game.covenantActivity = true;
+    game.getCovenantRelations().covenantActivity = true;
     const Array<ActorCovenant*> covenants = standingCovenants(game);
     if (covenants.size() < 2) {
         spawnworld::unmake(world);
@@ -107,7 +107,7 @@ bool foundGalaxy(ServerTestWorld& world, SpawnSystem& spawns, bool fillTable, be
     }
     for (size_t a = 0; a < covenants.size(); ++a)
         for (size_t b = a + 1; b < covenants.size(); ++b)
-            game.makeContact(covenants[a], covenants[b]);
+            game.getCovenantRelations().makeContact(covenants[a], covenants[b]);
     // The turns draw from a fixed stream whatever the founding drew.
     setRandomSeed(0, galaxySeed);
     for (int frame = 0; frame < warmUpFrames; ++frame)

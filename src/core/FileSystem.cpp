@@ -893,6 +893,28 @@ bool copyDurably(const String& from, const String& to)
 
 bool FileSystem::saveFileSafely(const String& name, int kind, const void* data, int length)
 {
+    return saveFile(name, kind, data, length, true);
+}
+
+bool FileSystem::saveBuiltFile(const String& name, int kind, const std::vector<unsigned char>& bytes)
+{
+    return saveFile(name, kind, bytes.data(), static_cast<int>(bytes.size()), false);
+}
+
+void FileSystem::flushWrites(int kind)
+{
+    const String folder = getDirectory(kind);
+    if (folder.empty())
+        return;
+    const int handle = open(resolvePath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0)
+        return;
+    syncfs(handle);
+    close(handle);
+}
+
+bool FileSystem::saveFile(const String& name, int kind, const void* data, int length, bool durable)
+{
     // Renames and links reach only the writable user folder, the texture
     // cache and the player's asset folder; a save anywhere else could not
     // complete and might touch the wrong file.
@@ -930,7 +952,8 @@ bool FileSystem::saveFileSafely(const String& name, int kind, const void* data, 
     const char* bytes = static_cast<const char*>(data);
     bool written = writeBytes(file, bytes, half) && fflush(file->file) == 0;
     passSaveStep(SafeSaveTempHalfWritten);
-    written = written && writeBytes(file, bytes + half, length - half) && flushToDisk(file->file);
+    written = written && writeBytes(file, bytes + half, length - half) &&
+              (durable ? flushToDisk(file->file) : fflush(file->file) == 0);
     const bool closed = closeFile(file);
     if (!written || !closed)
         return fail(); // the temporary file stays; nothing reads it before the name and the backup
@@ -938,7 +961,7 @@ bool FileSystem::saveFileSafely(const String& name, int kind, const void* data, 
 
     // The file being replaced becomes the backup as well, under both names
     // at once: there is never a moment without a file under the name.
-    if (entryExists(fullMain)) {
+    if (durable && entryExists(fullMain)) {
         remove(fullBak.c_str());
         passSaveStep(SafeSaveBackupRemoved);
         if (link(fullMain.c_str(), fullBak.c_str()) != 0 && !copyDurably(fullMain, fullBak))
@@ -950,7 +973,8 @@ bool FileSystem::saveFileSafely(const String& name, int kind, const void* data, 
         return fail();
     }
     passSaveStep(SafeSaveReplaced);
-    flushFolder(fullMain);
+    if (durable)
+        flushFolder(fullMain);
     passSaveStep(SafeSaveFolderFlushed);
     return true;
 }

@@ -186,6 +186,14 @@ class FileSystem {
     bool saveFileSafely(const String& name, int kind, const void* data, int length);
     bool saveFileSafely(const String& name, int kind, const std::vector<unsigned char>& bytes);
     bool saveFileSafely(const String& name, int kind, const String& text);
+    // For files made again from their sources (the texture cache): written
+    // and renamed over the name like saveFileSafely, so the name never holds
+    // half a file, but without a backup and without waiting for the disk,
+    // which costs milliseconds a file; a build ends with flushWrites.
+    bool saveBuiltFile(const String& name, int kind, const std::vector<unsigned char>& bytes);
+    // Brings to the disk everything written to the file system that holds
+    // the folder of the kind: one wait for a whole build.
+    void flushWrites(int kind);
     // Offers a file saved by saveFileSafely to check, then its backup, then
     // its temporary file, until check takes one; a file that cannot be read
     // whole is offered empty. Logs which stand-in was used.
@@ -256,6 +264,8 @@ class FileSystem {
     String realFolder(int kind, const String& folder) const;
 
   private:
+    // The safe save; a save that is not durable skips the disk waits and the backup.
+    bool saveFile(const String& name, int kind, const void* data, int length, bool durable);
     GenericFile* openNested(const String& name, int mode, bool text, int kind, bool ownReader);
     bool openMember(GenericFile* file, FileInZip* member, bool ownReader);
     // Reads up to size bytes onto the end of bytes in growing steps; returns

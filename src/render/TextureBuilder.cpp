@@ -99,6 +99,7 @@ void TextureBuilder::buildCtxs(int directoryKind)
     const std::vector<String> images = listFiles("tga", directoryKind);
     sources.insert(sources.end(), images.begin(), images.end());
 
+    bool wrote = false;
     for (const String& source : sources) {
         const String target = FileSystem::replaceExtension("ctx", source);
         if (!isSourceNewer(source, directoryKind, target, targetLookup))
@@ -122,11 +123,15 @@ void TextureBuilder::buildCtxs(int directoryKind)
         compressor.setCompressionQualityLevel(qualityLevel());
         if (chain.getLevelCount() > 0 &&
             compressor.save(chain.getChain(), chain.getWidth(), chain.getHeight(), chain.getComponents(),
-                            chain.getLevelCount(), target, out))
+                            chain.getLevelCount(), target, out)) {
             logPrint(formatString("Created compressed texture %s\n", path.c_str()));
-        else
+            wrote = true;
+        } else {
             logError(formatString("Failed to compress/save texture %s\n", path.c_str()));
+        }
     }
+    if (wrote)
+        gFileSystem->flushWrites(out);
 }
 
 void TextureBuilder::buildRtxs(int directoryKind)
@@ -139,6 +144,7 @@ void TextureBuilder::buildRtxs(int directoryKind)
     const std::vector<String> images = listFiles("tga", directoryKind);
     sources.insert(sources.end(), images.begin(), images.end());
 
+    bool wrote = false;
     for (const String& source : sources) {
         const String target = FileSystem::replaceExtension("rtx", source);
         if (!isSourceNewer(source, directoryKind, target, targetLookup))
@@ -161,11 +167,15 @@ void TextureBuilder::buildRtxs(int directoryKind)
             TextureRtx chain;
             chain.setImage(level.data(), w, h, c, false);
             built = chain.getLevelCount() > 0 &&
-                    gFileSystem->saveFileSafely(target, out, chain.encode());
+                    gFileSystem->saveBuiltFile(target, out, chain.encode());
         }
-        if (built)
+        if (built) {
             logPrint(formatString("Created compressed texture %s\n", target.c_str()));
+            wrote = true;
+        }
     }
+    if (wrote)
+        gFileSystem->flushWrites(out);
 }
 
 void TextureBuilder::buildTgas()

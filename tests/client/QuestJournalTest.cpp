@@ -55,7 +55,7 @@ class QuestJournalTest : public testing::Test {
         ASSERT_NE(entry, nullptr);
         quest = new Quest;
         quest->setUp(entry, 5, 7, gGame->getGameTime(), nullptr);
-        gGame->addQuest(quest, nullptr);
+        gGame->getQuestBoard().addQuest(quest, nullptr);
         quest->refused = quest->failed = quest->completed = false;
         quest->goals.assign(2, QuestGoal());
         for (QuestGoal& goal : quest->goals)
@@ -141,7 +141,7 @@ TEST_F(QuestJournalTest, AFailedQuestShowsFailedWithItsReason)
 {
     quest->fail(false);
     quest->failReason = QuestFailNpcDied;
-    gGame->failQuestForPlayers(quest->index);
+    gGame->getQuestBoard().failQuestForPlayers(quest->index);
 
     const QuestClient* copy = clientCopy();
     ASSERT_TRUE(copy->isValid()) << "the journal keeps a failed quest";
@@ -155,7 +155,7 @@ TEST_F(QuestJournalTest, ASolvedQuestLeavesTheJournal)
     // Solving deletes the server's quest: its index is read first.
     const int index = quest->index;
     quest->complete();
-    gGame->solveQuest(player, index);
+    gGame->getQuestBoard().solveQuest(player, index);
 
     const QuestClient* copy = clientCopy();
     EXPECT_FALSE(copy->isValid());

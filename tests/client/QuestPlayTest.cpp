@@ -93,7 +93,7 @@ class QuestPlayTest : public ::testing::Test, protected ProgramClientWorld {
             return nullptr;
         auto* quest = new Quest;
         quest->setUp(entry, 5, 7, gGame->getGameTime(), nullptr);
-        gGame->addQuest(quest, nullptr);
+        gGame->getQuestBoard().addQuest(quest, nullptr);
         quest->refused = quest->failed = quest->completed = false;
         EXPECT_TRUE(serverPlayer->addQuest(quest->index));
         return quest;

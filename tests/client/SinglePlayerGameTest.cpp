@@ -1771,7 +1771,7 @@ TEST_F(SinglePlayerGameTest, AGiftFromTheRelationsScreenReachesAMetCovenantOnce)
     other->setupInWorld(1, 1, inLevel(gGame->getWorldServices().getStartPosition() + Vector2(240.0f, 80.0f)),
                         false, false);
     other->setStartingRelations();
-    gGame->makeContact(own, other);
+    gGame->getCovenantRelations().makeContact(own, other);
     serverPlayer->setStat(StatMoney, 2000);
     settle();
     ASSERT_NE(game->getCovenant(other->covenantIndex, false), nullptr);

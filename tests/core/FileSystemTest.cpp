@@ -282,6 +282,23 @@ void stopSave(int step)
 
 } // namespace safe_save_test
 
+TEST_F(FileSystemTest, ABuiltFileReplacesItsNameWholeAndLeavesNoBackupOrTemporary)
+{
+    FileSystem& fs = start();
+    const std::string path = user + "/Cache/a.ctx";
+    const std::vector<unsigned char> first{'o', 'l', 'd'}, second{'n', 'e', 'w', '!'};
+    ASSERT_TRUE(fs.saveBuiltFile("Cache/a.ctx", DirWritableUser, first));
+    ASSERT_TRUE(fs.saveBuiltFile("Cache/a.ctx", DirWritableUser, second));
+    EXPECT_EQ(readDisk(path), "new!");
+    EXPECT_FALSE(onDisk(path + ".tmp"));
+    EXPECT_FALSE(onDisk(path + ".bak"));
+    fs.flushWrites(DirWritableUser);
+    // The same folders and names are refused as for a safe save.
+    EXPECT_FALSE(fs.saveBuiltFile("a.ctx", DirAsset, first));
+    EXPECT_FALSE(fs.saveBuiltFile("../outside.ctx", DirWritableUser, first));
+    EXPECT_FALSE(onDisk(user + "/../outside.ctx"));
+}
+
 TEST_F(FileSystemTest, LoadingASavedFileFallsBackToItsBackupThenToAWholeNewCopy)
 {
     FileSystem& fs = start();

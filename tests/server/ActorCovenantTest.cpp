@@ -66,7 +66,7 @@ class ActorCovenantTest : public testing::Test {
         ASSERT_NE(definition, nullptr);
         Game::setCovenantDefinition(*covenant, definition);
         covenant->setupTimers();
-        game().covenantActivity = true;
+        game().getCovenantRelations().covenantActivity = true;
     }
 
     Game& game() { return world.game(); }
@@ -153,7 +153,7 @@ TEST_F(ActorCovenantTest, WithoutAValidQuestNoRecruitingStep)
 
 TEST_F(ActorCovenantTest, BeforeTheWorldsCovenantActivityOnlyTheBaseTurnRuns)
 {
-    game().covenantActivity = false;
+    game().getCovenantRelations().covenantActivity = false;
     covenant->quest->valid = true;
     covenant->adventureTimer.start(10.0f);
     covenant->militaryStarbasePlanetChosen = true;
@@ -185,12 +185,12 @@ TEST_F(ActorCovenantTest, TheWorldStartsThePlanningWhenAPlayerLeavesTheTownOrTre
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        game().covenantActivity = false;
+        game().getCovenantRelations().covenantActivity = false;
         player->setPosition(Position(c.playerLevel, Vector2(100.0f, 100.0f)));
         if (c.treatyA >= 0)
-            game().setTreaty(c.treatyA, c.treatyB, CovenantTreatyWar, true, nullptr);
+            game().getCovenantRelations().setTreaty(c.treatyA, c.treatyB, CovenantTreatyWar, true, nullptr);
         game().update(0.1f);
-        EXPECT_EQ(game().covenantActivity, c.plans);
+        EXPECT_EQ(game().getCovenantRelations().covenantActivity, c.plans);
     }
 }
 

@@ -581,7 +581,7 @@ TEST_F(ChestTest, AnOpenedChestReachesTheQuestsUnlessItIsTheLevelsBonusChest)
         game().getLevelState().bonusChestOpened[level] = false;
         auto* quest = new Quest;
         quest->setUp(entry("QuestEvidence"), 5, 7, game().getGameTime(), nullptr);
-        game().addQuest(quest, nullptr);
+        game().getQuestBoard().addQuest(quest, nullptr);
         quest->refused = false;
         quest->failed = false;
         quest->completed = false;
@@ -600,7 +600,7 @@ TEST_F(ChestTest, AnOpenedChestReachesTheQuestsUnlessItIsTheLevelsBonusChest)
         EXPECT_EQ(player->isQuestCompleteInJournal(index), c.solved);
         EXPECT_EQ(static_cast<bool>(game().getLevelState().bonusChestOpened[level]), c.bonus);
         player->clearQuestCopy(index);
-        game().deleteQuestAt(index);
+        game().getQuestBoard().deleteQuestAt(index);
     }
 }
 

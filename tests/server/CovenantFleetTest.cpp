@@ -74,7 +74,7 @@ TEST_F(CovenantFleetTest, TheFirstShipOfAClassPassesTheCheckAndTheNextIsTestedAg
     makeRich(planet);
     Actor* guard = buildGuard(true);
     ASSERT_NE(guard, nullptr);
-    const int worth = game().getShipValue(guard);
+    const int worth = game().getCovenantRelations().getShipValue(guard);
     EXPECT_EQ(planet->getStat(StatMinerals), 1000000 - mineralsFor(worth));
     EXPECT_EQ(covenant->getStat(CovenantStatMoney), 1000000 - worth);
 
@@ -104,7 +104,7 @@ TEST_F(CovenantFleetTest, AColonyShipRemembersItsWorthTimesTheColonyCostMultipli
         covenant->createShip(planet, planet, CovenantShipRoleColonyShip, true, false, true, false, false);
     ASSERT_NE(colony, nullptr);
     EXPECT_EQ(colony->getMonsterType(), def.shipColony);
-    const int worth = game().getShipValue(colony);
+    const int worth = game().getCovenantRelations().getShipValue(colony);
     EXPECT_EQ(covenant->colonyShipCost, static_cast<int>(std::ceil(worth * 2.5f)));
     EXPECT_EQ(covenant->guardShipCost, 0) << "each class keeps its own price";
 
@@ -131,7 +131,7 @@ TEST_F(CovenantFleetTest, AShipIsWorthItsHullLevelAndEverythingItHasEquipped)
         else if (freeSlot < 0)
             freeSlot = slot;
     }
-    EXPECT_EQ(game().getShipValue(guard), hullWorth + worn);
+    EXPECT_EQ(game().getCovenantRelations().getShipValue(guard), hullWorth + worn);
 
     // Whatever it is given to wear adds its value.
     ASSERT_GE(freeSlot, 0);
@@ -140,8 +140,8 @@ TEST_F(CovenantFleetTest, AShipIsWorthItsHullLevelAndEverythingItHasEquipped)
     const int bladeWorth = blade->getValue(true);
     ASSERT_GT(bladeWorth, 0);
     ASSERT_EQ(guard->getInventory()->setItem(Hull::equipmentInventory, freeSlot, blade), nullptr);
-    EXPECT_EQ(game().getShipValue(guard), hullWorth + worn + bladeWorth);
-    EXPECT_EQ(game().getShipValue(nullptr), 0);
+    EXPECT_EQ(game().getCovenantRelations().getShipValue(guard), hullWorth + worn + bladeWorth);
+    EXPECT_EQ(game().getCovenantRelations().getShipValue(nullptr), 0);
 }
 
 TEST_F(CovenantFleetTest, CivilianShipsTakeTheirRacesTypes)
@@ -160,7 +160,7 @@ TEST_F(CovenantFleetTest, CivilianShipsTakeTheirRacesTypes)
         ASSERT_NE(ship, nullptr) << c.role;
         EXPECT_EQ(ship->getMonsterType(), c.type) << c.role;
         EXPECT_EQ(ship->covenantRole, c.role);
-        EXPECT_EQ(covenant->civilianShipCost, game().getShipValue(ship)) << c.role;
+        EXPECT_EQ(covenant->civilianShipCost, game().getCovenantRelations().getShipValue(ship)) << c.role;
     }
 }
 
@@ -261,7 +261,7 @@ TEST_F(CovenantFleetTest, APlanetsDefenseIsTheWorthOfItsGuards)
     ASSERT_NE(covenant->createShip(planet, planet, CovenantShipRoleScout, false, false, true, false, false),
               nullptr);
     EXPECT_FLOAT_EQ(covenant->getPlanetDefense(planet),
-                    static_cast<float>(game().getShipValue(first) + game().getShipValue(second)));
+                    static_cast<float>(game().getCovenantRelations().getShipValue(first) + game().getCovenantRelations().getShipValue(second)));
 }
 
 TEST_F(CovenantFleetTest, AFreighterBuiltOnAFreeTripCostsNothing)

@@ -118,7 +118,7 @@ TEST_F(CovenantFoundingTest, AStandardGalaxyFoundsEveryShippedRaceWithItsStartAs
         };
         EXPECT_EQ(count(CovenantShipRoleScout), 1);
         EXPECT_GE(count(CovenantShipRolePlanetGuard), 2);
-        EXPECT_EQ(count(CovenantShipRoleColonyShip), game().allWar ? 0 : 1);
+        EXPECT_EQ(count(CovenantShipRoleColonyShip), game().getCovenantRelations().allWar ? 0 : 1);
 
         // Without crystals serving as gold the hero carries the covenant's gold.
         ASSERT_NE(covenant->getLeader(), nullptr);
@@ -181,7 +181,7 @@ TEST_F(CovenantFoundingTest, AStandardGalaxyFoundsEveryShippedRaceWithItsStartAs
     const TestPlayer* watcher = world.addPlayer(gWorld->townCenterPosition);
     ASSERT_NE(watcher, nullptr);
     world.connection.clear();
-    game().covenantActivity = true;
+    game().getCovenantRelations().covenantActivity = true;
     for (Covenant* covenant : game().getCovenants())
         if (covenant && !covenant->destroyed)
             covenant->think(1.0f);
@@ -201,7 +201,7 @@ TEST_F(CovenantFoundingTest, AFoundedCovenantRaidsWithAPartyAndTheRaidEnds)
     auto* raider = dynamic_cast<ActorCovenant*>(game().getCovenant(0));
     auto* target = dynamic_cast<ActorCovenant*>(game().getCovenant(1));
     ASSERT_TRUE(raider && target && !raider->destroyed && !target->destroyed);
-    game().setTreaty(raider->covenantIndex, target->covenantIndex, CovenantTreatyWar, true, nullptr);
+    game().getCovenantRelations().setTreaty(raider->covenantIndex, target->covenantIndex, CovenantTreatyWar, true, nullptr);
 
     raider->startRaid(target->covenantIndex);
     ASSERT_TRUE(raider->isRaiding());
@@ -240,7 +240,7 @@ TEST_F(CovenantFoundingTest, CreaturesOfARaidKnowWhoRaidsAndWhoIsRaided)
     auto* raider = dynamic_cast<ActorCovenant*>(game().getCovenant(0));
     auto* target = dynamic_cast<ActorCovenant*>(game().getCovenant(1));
     ASSERT_TRUE(raider && target && !raider->destroyed && !target->destroyed);
-    game().setTreaty(raider->covenantIndex, target->covenantIndex, CovenantTreatyWar, true, nullptr);
+    game().getCovenantRelations().setTreaty(raider->covenantIndex, target->covenantIndex, CovenantTreatyWar, true, nullptr);
     raider->startRaid(target->covenantIndex);
     ASSERT_TRUE(raider->isRaiding());
 

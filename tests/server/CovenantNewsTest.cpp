@@ -85,7 +85,7 @@ TEST_F(CovenantNewsTest, RouteChangesAreToldOnlyWhenSomethingChanged)
         SetUp();
         a->setTradeRoute(b->covenantIndex, test.oldA);
         b->setTradeRoute(a->covenantIndex, test.oldB);
-        game().setTradeRoute(a, b, test.route, test.silent);
+        game().getCovenantRelations().setTradeRoute(a, b, test.route, test.silent);
         EXPECT_EQ(a->getTradeRoute(b->covenantIndex), test.route);
         EXPECT_EQ(b->getTradeRoute(a->covenantIndex), test.route);
         if (test.key) {
@@ -133,7 +133,7 @@ TEST_F(CovenantNewsTest, TheTradeCheckReadsEachItemByKind)
             c->destroyed = !test.valid;
             item.value = CovenantTreatyWar | (c->covenantIndex << 16);
         }
-        EXPECT_EQ(game().isTradeValid(Array<TradeItem>{item}, a, b, nullptr), test.valid);
+        EXPECT_EQ(game().getCovenantRelations().isTradeValid(Array<TradeItem>{item}, a, b, nullptr), test.valid);
     }
 }
 

@@ -287,7 +287,7 @@ TEST_F(CovenantTreasuryTest, ACapturedShipIsRecycledIntoMineralsAndMoneyAndFades
     covenant->planets.push_back(planet);
     planet->setStat(StatMinerals, 10);
     Actor* ship = addCreature(20);
-    const int worth = game().getShipValue(ship);
+    const int worth = game().getCovenantRelations().getShipValue(ship);
     ASSERT_GT(worth, 0);
     ScopedValue<float> minerals(gGameRules->raceShipMineralCostMult, 0.5f);
     ScopedValue<float> credits(gGameRules->raceShipCreditsCostMult, 0.25f);

@@ -285,7 +285,7 @@ TEST_F(CovertOperationTest, APlanningOutsideTheThreeDoesNothing)
     target->influence.amounts[3] = 100;
     for (int planning : {-1, 3, -1000}) {
         SCOPED_TRACE(planning);
-        game().spreadInfluenceRumor(spreader, target, planning);
+        game().getCovenantRelations().spreadInfluenceRumor(spreader, target, planning);
         game().performPropaganda(spreader, nullptr, planet, planning, true);
         game().performSpyRumor(players, player, planet, planning, true, subject->covenantIndex, true);
     }
@@ -300,7 +300,7 @@ TEST_F(CovertOperationTest, AnInfluenceRumourAgainstNoInfluenceShowsZero)
     succeed();
     gGameRules->rumorMinPercentChange = 0.5f;
     gGameRules->rumorMaxPercentChange = 0.5f;
-    game().spreadInfluenceRumor(players, target, RumorPlanningQuick);
+    game().getCovenantRelations().spreadInfluenceRumor(players, target, RumorPlanningQuick);
     const String line = lineOf("RumorSuccess");
     ASSERT_FALSE(line.empty());
     EXPECT_NE(line.find(" 0 "), String::npos) << line;
@@ -340,7 +340,7 @@ TEST_F(CovertOperationTest, TheInfluenceRumourOutcomes)
         }
         target->diplomacyNotes.clear();
         world.connection.clear();
-        game().spreadInfluenceRumor(spreader, target, RumorPlanningQuick);
+        game().getCovenantRelations().spreadInfluenceRumor(spreader, target, RumorPlanningQuick);
         const int change = target->getTotalInfluence() - 40;
         EXPECT_EQ(change > 0 ? 1 : change < 0 ? -1 : 0, test.influenceChange);
         EXPECT_EQ(target->has(formatString("rumorCaught %d 0", spreader->covenantIndex)), test.caught);
@@ -351,9 +351,9 @@ TEST_F(CovertOperationTest, TheInfluenceRumourOutcomes)
 TEST_F(CovertOperationTest, AnUncaughtInfluenceRumourTellsOnlyItsOwnPlayers)
 {
     failWith(RumorFailureTypeNotCaught);
-    game().spreadInfluenceRumor(spreader, target, RumorPlanningQuick);
+    game().getCovenantRelations().spreadInfluenceRumor(spreader, target, RumorPlanningQuick);
     EXPECT_TRUE(messages().empty());
-    game().spreadInfluenceRumor(players, target, RumorPlanningQuick);
+    game().getCovenantRelations().spreadInfluenceRumor(players, target, RumorPlanningQuick);
     EXPECT_TRUE(heard("InfluenceRumorNotCaught"));
     EXPECT_TRUE(target->diplomacyNotes.empty());
 }
@@ -390,11 +390,11 @@ TEST_F(CovertOperationTest, APlayersOperationCompletesTheQuestOnItsPlanet)
         // planet already in trouble takes no second disorder.
         for (size_t i = 0; i < game().getQuestBoard().quests.size(); ++i)
             if (game().getQuestBoard().quests[i] && game().getQuestBoard().quests[i] != quest)
-                game().deleteQuestAt(static_cast<int>(i));
+                game().getQuestBoard().deleteQuestAt(static_cast<int>(i));
         auto* wanted = new Quest;
         wanted->setUp(gDatabase->findEntry(c.quest), 5, 7, game().getGameTime(), nullptr);
         ASSERT_TRUE(wanted->valid);
-        game().addQuest(wanted, nullptr);
+        game().getQuestBoard().addQuest(wanted, nullptr);
         wanted->refused = wanted->failed = wanted->completed = false;
         wanted->npc2 = planet;
         ASSERT_TRUE(player->addQuest(wanted->index));
@@ -413,7 +413,7 @@ TEST_F(CovertOperationTest, APlayersOperationCompletesTheQuestOnItsPlanet)
         for (size_t i = 0; i < game().getQuestBoard().quests.size(); ++i)
             if (game().getQuestBoard().quests[i] && game().getQuestBoard().quests[i] != wanted &&
                 game().getQuestBoard().quests[i] != quest)
-                game().deleteQuestAt(static_cast<int>(i));
+                game().getQuestBoard().deleteQuestAt(static_cast<int>(i));
 
         // The player's own, well crafted and from afar.
         player->setStat(StatMoney, 1000000);
@@ -430,7 +430,7 @@ TEST_F(CovertOperationTest, APlayersOperationCompletesTheQuestOnItsPlanet)
         EXPECT_TRUE(wanted->completed);
         EXPECT_TRUE(player->isQuestCompleteInJournal(wanted->index));
         player->clearQuestCopy(wanted->index);
-        game().deleteQuestAt(wanted->index);
+        game().getQuestBoard().deleteQuestAt(wanted->index);
     }
 }
 

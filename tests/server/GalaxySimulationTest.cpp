@@ -153,7 +153,7 @@ TEST_F(GalaxySimulationTest, TheWorldTellsItsWatcherOfEachDiplomaticChange)
     ASSERT_TRUE(a && b && !a->destroyed && !b->destroyed);
 
     std::vector<std::string> heard;
-    game.diplomacyWatcher = [&heard](Game::DiplomacyNotice notice, int first, int second,
+    game.getCovenantRelations().diplomacyWatcher = [&heard](CovenantRelations::DiplomacyNotice notice, int first, int second,
                                      const Array<TradeItem>* items) {
         static const char* const names[] = {"treaty",       "route",      "trade",
                                             "raid started", "raid ended", "destroyed"};
@@ -163,7 +163,7 @@ TEST_F(GalaxySimulationTest, TheWorldTellsItsWatcherOfEachDiplomaticChange)
             text += " items " + std::to_string(items->size());
         heard.push_back(text);
     };
-    game.setTreaty(0, 1, CovenantTreatyPeace, true, nullptr);
+    game.getCovenantRelations().setTreaty(0, 1, CovenantTreatyPeace, true, nullptr);
     heard.clear();
     struct Step {
         const char* what;
@@ -171,22 +171,22 @@ TEST_F(GalaxySimulationTest, TheWorldTellsItsWatcherOfEachDiplomaticChange)
         std::vector<std::string> expected;
     };
     const std::vector<Step> steps = {
-        {"a new route", [&] { game.setTradeRoute(a, b, TradeRouteSmall, true); }, {"route 0 1"}},
-        {"the same route again", [&] { game.setTradeRoute(a, b, TradeRouteSmall, true); }, {}},
+        {"a new route", [&] { game.getCovenantRelations().setTradeRoute(a, b, TradeRouteSmall, true); }, {"route 0 1"}},
+        {"the same route again", [&] { game.getCovenantRelations().setTradeRoute(a, b, TradeRouteSmall, true); }, {}},
         {"a pact",
-         [&] { game.setTreaty(0, 1, CovenantTreatyNonAggressionPact, true, nullptr); },
+         [&] { game.getCovenantRelations().setTreaty(0, 1, CovenantTreatyNonAggressionPact, true, nullptr); },
          {"treaty 0 1"}},
         {"the same pact again",
-         [&] { game.setTreaty(0, 1, CovenantTreatyNonAggressionPact, true, nullptr); },
+         [&] { game.getCovenantRelations().setTreaty(0, 1, CovenantTreatyNonAggressionPact, true, nullptr); },
          {}},
         {"a raid: the raid, then its treaty (the route ends with the war)",
          [&] {
              a->raidTargetIndex = 1;
-             game.startRaid(0, 1);
+             game.getCovenantRelations().startRaid(0, 1);
          },
          {"raid started 0 1", "treaty 0 1", "route 0 1"}},
-        {"the raid's end, back to war", [&] { game.endRaid(0, 1); }, {"raid ended 0 1", "treaty 0 1"}},
-        {"an end of a raid that is not on", [&] { game.endRaid(0, 1); }, {}},
+        {"the raid's end, back to war", [&] { game.getCovenantRelations().endRaid(0, 1); }, {"raid ended 0 1", "treaty 0 1"}},
+        {"an end of a raid that is not on", [&] { game.getCovenantRelations().endRaid(0, 1); }, {}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -194,7 +194,7 @@ TEST_F(GalaxySimulationTest, TheWorldTellsItsWatcherOfEachDiplomaticChange)
         step.act();
         EXPECT_EQ(heard, step.expected);
     }
-    game.diplomacyWatcher = nullptr;
+    game.getCovenantRelations().diplomacyWatcher = nullptr;
 }
 
 // A world without its first player stands still unless told to go on alone.

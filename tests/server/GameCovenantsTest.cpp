@@ -95,7 +95,7 @@ class GameCovenantsTest : public testing::Test {
     }
     Covenant* pickPlain(bool includePlayers = false)
     {
-        return game().getRandomCovenant(includePlayers, nullptr, false, false, false, false, Position(), false, false,
+        return game().getCovenantRelations().getRandomCovenant(includePlayers, nullptr, false, false, false, false, Position(), false, false,
                                         false, false);
     }
     // An entity standing on a level, kept by the test.
@@ -120,11 +120,11 @@ class GameCovenantsTest : public testing::Test {
 
 TEST_F(GameCovenantsTest, CountingAndRankingLeaveThePlayersOutUnlessAsked)
 {
-    EXPECT_EQ(game().countSurvivingCovenants(true), 0);
+    EXPECT_EQ(game().getCovenantRelations().countSurvivingCovenants(true), 0);
     EXPECT_EQ(game().getStrongestCovenant(true), nullptr);
-    EXPECT_EQ(game().getWeakestCovenant(true), nullptr);
-    EXPECT_FLOAT_EQ(game().getAverageCovenantPower(true), 0.0f);
-    EXPECT_EQ(game().getLastCovenant(true), nullptr);
+    EXPECT_EQ(game().getCovenantRelations().getWeakestCovenant(true), nullptr);
+    EXPECT_FLOAT_EQ(game().getCovenantRelations().getAverageCovenantPower(true), 0.0f);
+    EXPECT_EQ(game().getCovenantRelations().getLastCovenant(true), nullptr);
 
     Covenant* first = addCovenant(10.0f);
     Covenant* second = addCovenant(10.0f);
@@ -132,21 +132,21 @@ TEST_F(GameCovenantsTest, CountingAndRankingLeaveThePlayersOutUnlessAsked)
     gone->destroyed = true;
     Covenant* players = addPlayersCovenant(100.0f);
 
-    EXPECT_EQ(game().countSurvivingCovenants(false), 2);
-    EXPECT_EQ(game().countSurvivingCovenants(true), 3);
-    EXPECT_TRUE(game().isPlayerCovenant(players));
-    EXPECT_FALSE(game().isPlayerCovenant(first));
+    EXPECT_EQ(game().getCovenantRelations().countSurvivingCovenants(false), 2);
+    EXPECT_EQ(game().getCovenantRelations().countSurvivingCovenants(true), 3);
+    EXPECT_TRUE(game().getCovenantRelations().isPlayerCovenant(players));
+    EXPECT_FALSE(game().getCovenantRelations().isPlayerCovenant(first));
     // Equal power: the lower index, both ways.
     EXPECT_EQ(game().getStrongestCovenant(false), first);
-    EXPECT_EQ(game().getWeakestCovenant(false), first);
+    EXPECT_EQ(game().getCovenantRelations().getWeakestCovenant(false), first);
     EXPECT_EQ(game().getStrongestCovenant(true), players);
-    EXPECT_FLOAT_EQ(game().getAverageCovenantPower(false), 10.0f);
-    EXPECT_FLOAT_EQ(game().getAverageCovenantPower(true), 40.0f);
+    EXPECT_FLOAT_EQ(game().getCovenantRelations().getAverageCovenantPower(false), 10.0f);
+    EXPECT_FLOAT_EQ(game().getCovenantRelations().getAverageCovenantPower(true), 40.0f);
 
-    EXPECT_EQ(game().getLastCovenant(false), nullptr) << "two computer-run covenants survive";
+    EXPECT_EQ(game().getCovenantRelations().getLastCovenant(false), nullptr) << "two computer-run covenants survive";
     second->destroyed = true;
-    EXPECT_EQ(game().getLastCovenant(false), first);
-    EXPECT_EQ(game().getLastCovenant(true), nullptr) << "with the players' covenant two survive";
+    EXPECT_EQ(game().getCovenantRelations().getLastCovenant(false), first);
+    EXPECT_EQ(game().getCovenantRelations().getLastCovenant(true), nullptr) << "with the players' covenant two survive";
 }
 
 TEST_F(GameCovenantsTest, CatchUpRatioIsTheStrongestsPowerOverOwnCappedByTheRules)
@@ -184,7 +184,7 @@ TEST_F(GameCovenantsTest, ReferenceFiltersDropWarRaidUnmetAndItself)
     reference->setTreaty(atPeace->covenantIndex, CovenantTreatyPeace);
 
     std::map<int, int> picks = countPicks(200, [&] {
-        return game().getRandomCovenant(false, reference, true, true, true, false, Position(), false, false, false,
+        return game().getCovenantRelations().getRandomCovenant(false, reference, true, true, true, false, Position(), false, false, false,
                                         false);
     });
     EXPECT_EQ(picks.size(), 1u);
@@ -193,7 +193,7 @@ TEST_F(GameCovenantsTest, ReferenceFiltersDropWarRaidUnmetAndItself)
 
     // Without the filters the heavy ones win nearly always.
     picks = countPicks(200, [&] {
-        return game().getRandomCovenant(false, reference, true, false, false, false, Position(), false, false, false,
+        return game().getCovenantRelations().getRandomCovenant(false, reference, true, false, false, false, Position(), false, false, false,
                                         false);
     });
     EXPECT_EQ(picks.count(reference->covenantIndex), 0u) << "the reference is never its own pick";
@@ -245,7 +245,7 @@ TEST_F(GameCovenantsTest, EachWeightFavoursWhatItNames)
     reference->sharedTargetMult = 20.0f;
     for (const Case& c : cases) {
         std::map<int, int> picks = countPicks(400, [&] {
-            return game().getRandomCovenant(false, reference, c.power, false, false, false, Position(),
+            return game().getCovenantRelations().getRandomCovenant(false, reference, c.power, false, false, false, Position(),
                                             c.sharedTarget, c.weakness, c.badRelation, c.unrest);
         });
         if (!c.favoured)
@@ -257,7 +257,7 @@ TEST_F(GameCovenantsTest, EachWeightFavoursWhatItNames)
     // A multiplier of 0 takes the shared target out altogether.
     reference->sharedTargetMult = 0.0f;
     std::map<int, int> picks = countPicks(200, [&] {
-        return game().getRandomCovenant(false, reference, false, false, false, false, Position(), true, false, false,
+        return game().getCovenantRelations().getRandomCovenant(false, reference, false, false, false, false, Position(), true, false, false,
                                         false);
     });
     EXPECT_EQ(picks[weak->covenantIndex], 200);
@@ -280,7 +280,7 @@ TEST_F(GameCovenantsTest, ClosenessPrefersNearHomesAndNeverPicksACovenantWithout
 
     const Position town(0, Vector2(50.0f, 50.0f));
     std::map<int, int> picks = countPicks(600, [&] {
-        return game().getRandomCovenant(false, nullptr, false, false, false, true, town, false, false, false, false);
+        return game().getCovenantRelations().getRandomCovenant(false, nullptr, false, false, false, true, town, false, false, false, false);
     });
     EXPECT_EQ(picks.count(homeless->covenantIndex), 0u);
     EXPECT_GT(picks[near->covenantIndex], picks[far->covenantIndex]) << "2000 against 1000 / jumps";
@@ -290,7 +290,7 @@ TEST_F(GameCovenantsTest, ClosenessPrefersNearHomesAndNeverPicksACovenantWithout
     // none listed, so it yields nothing.
     int planetsFound = 0;
     for (int i = 0; i < 200; ++i) {
-        Entity* planet = game().pickRandomCovenantPlanet(false, nullptr, false, true, town);
+        Entity* planet = game().getCovenantRelations().pickRandomCovenantPlanet(false, nullptr, false, true, town);
         if (planet) {
             EXPECT_EQ(planet, near->homePlanet.get());
             ++planetsFound;
@@ -300,7 +300,7 @@ TEST_F(GameCovenantsTest, ClosenessPrefersNearHomesAndNeverPicksACovenantWithout
     EXPECT_LT(planetsFound, 200);
 
     homeless->destroyed = near->destroyed = far->destroyed = true;
-    EXPECT_EQ(game().pickRandomCovenantPlanet(false, nullptr, false, true, town), nullptr);
+    EXPECT_EQ(game().getCovenantRelations().pickRandomCovenantPlanet(false, nullptr, false, true, town), nullptr);
 }
 
 TEST_F(GameCovenantsTest, DefinitionsAreFoundByNameAndNewCovenantsTakeAnUnusedOne)
@@ -323,29 +323,29 @@ TEST_F(GameCovenantsTest, DefinitionsAreFoundByNameAndNewCovenantsTakeAnUnusedOn
         addCovenant(1.0f)->setDefinitionIndex(i);
     left->minDifficultyLevel = 0;
     left->rebels = false;
-    EXPECT_EQ(game().pickUnusedCovenantDefinition(false), left);
+    EXPECT_EQ(game().getCovenantRelations().pickUnusedCovenantDefinition(false), left);
 
     left->rebels = true;
-    EXPECT_EQ(game().pickUnusedCovenantDefinition(false), nullptr);
-    EXPECT_EQ(game().pickUnusedCovenantDefinition(true), left);
+    EXPECT_EQ(game().getCovenantRelations().pickUnusedCovenantDefinition(false), nullptr);
+    EXPECT_EQ(game().getCovenantRelations().pickUnusedCovenantDefinition(true), left);
     left->rebels = false;
     left->minDifficultyLevel = gWorld->getDifficulty() + 1;
-    EXPECT_EQ(game().pickUnusedCovenantDefinition(true), nullptr) << "too hard for this world";
+    EXPECT_EQ(game().getCovenantRelations().pickUnusedCovenantDefinition(true), nullptr) << "too hard for this world";
 }
 
 TEST_F(GameCovenantsTest, ReusableSlotPrefersADestroyedCovenantThePlayersNeverMet)
 {
     Covenant* players = addPlayersCovenant(1.0f);
     Covenant* metThenGone = addCovenant(1.0f);
-    EXPECT_EQ(game().findReusableCovenantSlot(), -1);
+    EXPECT_EQ(game().getCovenantRelations().findReusableCovenantSlot(), -1);
 
     metThenGone->destroyed = true;
     metThenGone->setTreaty(players->covenantIndex, CovenantTreatyPeace);
-    EXPECT_EQ(game().findReusableCovenantSlot(), metThenGone->covenantIndex);
+    EXPECT_EQ(game().getCovenantRelations().findReusableCovenantSlot(), metThenGone->covenantIndex);
 
     Covenant* unmetGone = addCovenant(1.0f);
     unmetGone->destroyed = true;
-    EXPECT_EQ(game().findReusableCovenantSlot(), unmetGone->covenantIndex);
+    EXPECT_EQ(game().getCovenantRelations().findReusableCovenantSlot(), unmetGone->covenantIndex);
 }
 
 TEST_F(GameCovenantsTest, ThePlayersCovenantTakesBackTheRelationsTheSaveKept)
@@ -470,16 +470,16 @@ TEST_F(GameCovenantsTest, NoticesReachTheSurvivorsTheyConcernInOrder)
         std::function<void()> notice;
         std::vector<std::string> heard;
     } cases[] = {
-        {"treaty change", [&] { game().notifyTreatyChange(a, b, CovenantTreatyWar, nullptr); },
+        {"treaty change", [&] { game().getCovenantRelations().notifyTreatyChange(a, b, CovenantTreatyWar, nullptr); },
          {"0 treaty 0 1 3", "1 treaty 0 1 3", "2 treaty 0 1 3", "4 treaty 0 1 3"}},
-        {"trade route change", [&] { game().notifyTradeRouteChange(a, b, 2); },
+        {"trade route change", [&] { game().getCovenantRelations().notifyTradeRouteChange(a, b, 2); },
          {"0 route 0 1 2", "1 route 0 1 2", "2 route 0 1 2", "4 route 0 1 2"}},
-        {"trade", [&] { game().notifyTrade(offer, a, b, nullptr); }, {"2 trade 0 1 0", "4 trade 0 1 0"}},
-        {"introduction", [&] { game().introduceCovenant(players); },
+        {"trade", [&] { game().getCovenantRelations().notifyTrade(offer, a, b, nullptr); }, {"2 trade 0 1 0", "4 trade 0 1 0"}},
+        {"introduction", [&] { game().getCovenantRelations().introduceCovenant(players); },
          {"0 meet 4 -1 0", "1 meet 4 -1 0", "2 meet 4 -1 0"}},
-        {"end of hostilities", [&] { game().endHostilities(a, b); }, {"0 peace 1 -1 0", "1 peace 0 -1 0"}},
+        {"end of hostilities", [&] { game().getCovenantRelations().endHostilities(a, b); }, {"0 peace 1 -1 0", "1 peace 0 -1 0"}},
         {"alliance change",
-         [&] { game().changeAlliance(a, b, CovenantTreatyAlliance, CovenantTreatyMutualProtectionPact); },
+         [&] { game().getCovenantRelations().changeAlliance(a, b, CovenantTreatyAlliance, CovenantTreatyMutualProtectionPact); },
          {"0 pact 1 -1 8", "1 pact 0 -1 7", "2 view 0 1 0", "2 view 1 0 0"}},
     };
     for (const Case& c : cases) {
@@ -501,9 +501,9 @@ TEST_F(GameCovenantsTest, ADestroyedCovenantsTreatiesAndRoutesResetBothWays)
     other->setTradeRoute(gone->covenantIndex, 4);
     other->setTradeRoute(third->covenantIndex, 2);
 
-    game().resetTreatiesOf(gone->covenantIndex);
-    game().resetTradeRoutesOf(gone->covenantIndex);
-    game().resetTreatiesOf(99);
+    game().getCovenantRelations().resetTreatiesOf(gone->covenantIndex);
+    game().getCovenantRelations().resetTradeRoutesOf(gone->covenantIndex);
+    game().getCovenantRelations().resetTreatiesOf(99);
     for (Covenant* c : {other, third}) {
         EXPECT_EQ(gone->getTreaty(c), CovenantTreatyPeace);
         EXPECT_EQ(c->getTreaty(gone), CovenantTreatyPeace);
@@ -540,14 +540,14 @@ TEST_F(GameCovenantsTest, ProjectilesBetweenTwoCovenantsAreRemovedEitherWay)
     SafePtr<Entity> bToA = shot(ofB, ofA);
     SafePtr<Entity> aToC = shot(ofA, ofC);
 
-    game().removeProjectilesBetween(a, nullptr);
+    game().getCovenantRelations().removeProjectilesBetween(a, nullptr);
     world.tick();
     EXPECT_NE(aToB.get(), nullptr) << "nothing without both covenants";
 
     // A homing shot without a target ends at its own next step; until then
     // the removal leaves it alone.
     SafePtr<Entity> aAtNothing = shot(ofA, nullptr);
-    game().removeProjectilesBetween(a, b);
+    game().getCovenantRelations().removeProjectilesBetween(a, b);
     EXPECT_NE(aToB.get(), nullptr) << "removal goes through the delete event";
     EXPECT_FALSE(aAtNothing->isBeingRemoved());
     world.tick();

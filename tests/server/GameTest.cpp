@@ -130,7 +130,7 @@ TEST_F(GameTest, PlayerSlotsAndPlayerLookups)
     EXPECT_EQ(game().getClosestPlayer(Position(0, Vector2(45, 10))), second);
     EXPECT_TRUE(game().isAnyPlayerOnLevel(0));
     EXPECT_FALSE(game().isAnyPlayerOnLevel(-1));
-    EXPECT_EQ(game().getControllingPlayer(first), first);
+    EXPECT_EQ(PlayerRoster::getControllingPlayer(first), first);
     {
         // A creature answers to the player that leads it, and to nobody else.
         auto makeActor = [&](float x) {
@@ -158,7 +158,7 @@ TEST_F(GameTest, PlayerSlotsAndPlayerLookups)
             {"a plain entity", plain, nullptr},        {"nothing", nullptr, nullptr},
         };
         for (const Case& c : cases)
-            EXPECT_EQ(game().getControllingPlayer(c.entity), c.controller) << c.name;
+            EXPECT_EQ(PlayerRoster::getControllingPlayer(c.entity), c.controller) << c.name;
         second->removeFollower(escort);
         captain->removeFollower(wingman);
         for (Entity* made : {static_cast<Entity*>(escort), static_cast<Entity*>(captain),

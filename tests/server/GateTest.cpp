@@ -301,7 +301,7 @@ TEST_F(GateTest, AnUprisingBlocksEveryWayHomeOverItsSystem)
     ASSERT_NE(entry, nullptr);
     auto* quest = new Quest;
     quest->setUp(entry, 5, 7, game().getGameTime(), nullptr);
-    game().addQuest(quest, nullptr);
+    game().getQuestBoard().addQuest(quest, nullptr);
     quest->refused = false;
     quest->failed = false;
     quest->completed = false;

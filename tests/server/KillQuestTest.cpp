@@ -32,7 +32,7 @@ class KillQuestTest : public testing::Test {
         EXPECT_NE(entry, nullptr) << name;
         auto* quest = new Quest;
         quest->setUp(entry, 5, 7, world.game().getGameTime(), nullptr);
-        world.game().addQuest(quest, nullptr);
+        world.game().getQuestBoard().addQuest(quest, nullptr);
         quest->refused = false;
         quest->failed = false;
         quest->completed = false;

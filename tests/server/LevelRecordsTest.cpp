@@ -95,7 +95,7 @@ TEST_F(LevelRecordsTest, TheFarEdgeLiesAcrossTheLevelFromTheTownCentre)
     for (const Case& c : cases) {
         gWorld->townCenterPosition = Position(0, c.centre);
         setRandomSeed(0, 99);
-        const Position edge = game().getFarEdgePosition();
+        const Position edge = LevelState::getFarEdgePosition();
         // Both coordinates come from stream 0, x first, the fixed one too.
         setRandomSeed(0, 99);
         const float drawnX =
@@ -119,7 +119,7 @@ TEST_F(LevelRecordsTest, NettingLeavesEachSideOnlyTheDifference)
                               item(0, TradeInventoryItem, place(2, 3)),
                               item(0, TradeCrystals, 40),
                               item(1, TradeCrystals, 40)};
-    game().netTradeItems(items);
+    game().getCovenantRelations().netTradeItems(items);
     const int expected[] = {0, 30, 0, 7, place(2, 3), 0, 0};
     ASSERT_EQ(items.size(), 7u) << "items that fall to 0 stay";
     for (size_t i = 0; i < items.size(); ++i)

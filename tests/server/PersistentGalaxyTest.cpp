@@ -973,7 +973,7 @@ TEST_F(PersistentGalaxyTest, QuestsCountTheirKindAndUnrest)
     // The world's draw weighted by unrest only finds the covenant with a record.
     for (uint32_t seed = 1; seed <= 5; ++seed) {
         setRandomSeed(0, seed);
-        EXPECT_EQ(game().getRandomCovenant(false, nullptr, false, false, false, false, Position(), false,
+        EXPECT_EQ(game().getCovenantRelations().getRandomCovenant(false, nullptr, false, false, false, false, Position(), false,
                                            false, false, true),
                   covenant);
     }

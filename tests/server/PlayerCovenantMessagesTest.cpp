@@ -153,7 +153,7 @@ TEST_F(PlayerCovenantMessagesTest, OfferReachesTheTraderOnlyWithATraderAndOutsid
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         world.connection.clear();
-        ScopedValue<bool> allWar(game().allWar, c.allWar);
+        ScopedValue<bool> allWar(game().getCovenantRelations().allWar, c.allWar);
         own->receiveTradeOffer(partner, *c.offer, c.withTrader ? hero : nullptr);
         if (c.expected)
             EXPECT_EQ(heroLines(), std::vector<String>{*c.expected});

@@ -405,7 +405,7 @@ TEST_F(PlayerCovenantTest, TheHerosRecordsCountDefencesAndDefeats)
     other->raidTargetIndex = own->covenantIndex;
     other->setTreaty(own->covenantIndex, CovenantTreatyRaid, game().getGameTime(), true);
     own->setTreaty(other->covenantIndex, CovenantTreatyRaid, game().getGameTime(), true);
-    game().endRaid(other->covenantIndex, own->covenantIndex);
+    game().getCovenantRelations().endRaid(other->covenantIndex, own->covenantIndex);
     EXPECT_EQ(other->raidTargetIndex, -1);
     EXPECT_EQ(hero->getGameStat(CharacterFunStatRaidsDefensiveWon), 1);
     EXPECT_EQ(hero->getGameStat(CharacterFunStatRaidsDefensiveTotal), 1);

@@ -349,7 +349,7 @@ TEST_F(PlayerEventsTest, AQuestItemTakesUpItsWaitingQuestOrStartsOne)
     };
 
     // The quest that dropped with its item waits for it.
-    Quest* waiting = game().createRandomQuest(gDatabase->findEntry("QuestKillMonsters"), nullptr, -1, false, true);
+    Quest* waiting = game().getQuestBoard().createRandomQuest(gDatabase->findEntry("QuestKillMonsters"), nullptr, -1, false, true);
     ASSERT_NE(waiting, nullptr);
     ASSERT_TRUE(waiting->itemQuest);
     ItemBase orders = item("ItemKillOrders");

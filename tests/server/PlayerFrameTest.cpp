@@ -110,7 +110,7 @@ TEST_F(PlayerFrameTest, ADeadPlayerPlaysDyingOnceThenDeadAndNothingElse)
     delete player->quests[0];
     player->quests[0] = copy;
     auto* quest = new Quest;
-    game().addQuest(quest, nullptr);
+    game().getQuestBoard().addQuest(quest, nullptr);
     ASSERT_NE(player->acceptQuest(quest->index), nullptr);
     player->setHealth(0);
 

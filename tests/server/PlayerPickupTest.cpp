@@ -236,7 +236,7 @@ class PickupTest : public ::testing::Test {
     int addQuest(Quest* quest, const char* definition = "QuestTestPlain")
     {
         quest->definitionEntry = entry(definition);
-        game().addQuest(quest, nullptr);
+        game().getQuestBoard().addQuest(quest, nullptr);
         return quest->index;
     }
     // Every free slot takes a quest of the world.

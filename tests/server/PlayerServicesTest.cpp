@@ -143,7 +143,7 @@ TEST_F(PlayerServicesTest, SolveQuestRewardsOnlyAQuestAtHand)
         EXPECT_FALSE(solved(fromFar));
         for (int index : {held, notHeld, fromNear, fromFar})
             if (!solved(index))
-                game().deleteQuestAt(index);
+                game().getQuestBoard().deleteQuestAt(index);
         player->clearQuestCopy(held);
     }
     game().getVictory().gameOver = false;

@@ -216,7 +216,7 @@ TEST_F(QuestAcceptanceTest, AnOpenBlockingQuestStopsEveryTripThatTouchesItsLevel
     for (const Case& c : cases) {
         quest->levelIndex = c.questLevel;
         String message = "before";
-        const bool allowed = game().isGatePassageAllowed(c.from, Position(c.to, Vector2(1.0f, 1.0f)), &message);
+        const bool allowed = game().getQuestBoard().isGatePassageAllowed(c.from, Position(c.to, Vector2(1.0f, 1.0f)), &message);
         EXPECT_EQ(allowed, c.allowed) << "quest in " << c.questLevel << ", " << c.from << " -> " << c.to;
         EXPECT_EQ(message.empty(), c.allowed) << "quest in " << c.questLevel;
         if (!c.allowed) {
@@ -234,7 +234,7 @@ TEST_F(QuestAcceptanceTest, AFailedOrCompletedQuestNeverBlocksAGate)
         quest->failed = failed;
         quest->completed = !failed;
         String message = "kept";
-        EXPECT_TRUE(game().isGatePassageAllowed(2, Position(5, Vector2(1.0f, 1.0f)), &message));
+        EXPECT_TRUE(game().getQuestBoard().isGatePassageAllowed(2, Position(5, Vector2(1.0f, 1.0f)), &message));
         EXPECT_EQ(message, "kept") << "the message is left as it was";
     }
 }

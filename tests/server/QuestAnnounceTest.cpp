@@ -124,7 +124,7 @@ class QuestAnnounceTest : public QuestTestWorld {
     Quest* place(const char* name)
     {
         Quest* quest = make(name);
-        game().addQuest(quest, nullptr);
+        game().getQuestBoard().addQuest(quest, nullptr);
         return quest;
     }
     int questsOf(const char* name)

@@ -168,9 +168,9 @@ TEST_F(QuestCreationTest, NoTriesCreateNothing)
         const char* name;
         std::function<Quest*()> create;
     } cases[] = {
-        {"random quest", [&] { return game().createRandomQuest(entry("QuestTestPlain"), nullptr, -1, false, false); }},
+        {"random quest", [&] { return game().getQuestBoard().createRandomQuest(entry("QuestTestPlain"), nullptr, -1, false, false); }},
         {"quest with tries",
-         [&] { return game().createQuestWithTries(entry("QuestTestPlain"), nullptr, nullptr, nullptr, false, nullptr); }},
+         [&] { return game().getQuestBoard().createQuestWithTries(entry("QuestTestPlain"), nullptr, nullptr, nullptr, false, nullptr); }},
     };
     for (const Case& c : cases) {
         world.reset();
@@ -206,7 +206,7 @@ TEST_F(QuestCreationTest, VariantsReplaceADefinitionWithoutAChanceOfItsOwn)
         EXPECT_EQ(made ? made->definitionEntry : nullptr, c.byCreateQuest ? entry(c.byCreateQuest) : nullptr)
             << c.definition;
 
-        Quest* random = game().createRandomQuest(entry(c.definition), nullptr, -1, false, false);
+        Quest* random = game().getQuestBoard().createRandomQuest(entry(c.definition), nullptr, -1, false, false);
         ASSERT_NE(random, nullptr) << c.definition;
         EXPECT_EQ(random->definitionEntry, entry(c.byCreateRandomQuest)) << c.definition;
     }
@@ -217,10 +217,10 @@ TEST_F(QuestCreationTest, AnEventOnlyDefinitionEndsTheAttemptsAndIsRefused)
     // Without players the level is 0 and every set-up fails, so a plain
     // definition uses all its tries; each try draws one fresh seed.
     uint32_t start = gRandomGenerator->getSeed(0);
-    EXPECT_EQ(game().createRandomQuest(entry("QuestTestPlain"), nullptr, -1, false, false), nullptr);
+    EXPECT_EQ(game().getQuestBoard().createRandomQuest(entry("QuestTestPlain"), nullptr, -1, false, false), nullptr);
     EXPECT_EQ(drawsSince(start), settingsOf(game()).createQuestTries) << "a failed set-up tries again";
     start = gRandomGenerator->getSeed(0);
-    EXPECT_EQ(game().createRandomQuest(entry("QuestTestEventOnly"), nullptr, -1, false, false), nullptr);
+    EXPECT_EQ(game().getQuestBoard().createRandomQuest(entry("QuestTestEventOnly"), nullptr, -1, false, false), nullptr);
     EXPECT_EQ(drawsSince(start), 1) << "an event-only definition ends the attempts at once";
 
     addPlayer();
@@ -235,7 +235,7 @@ TEST_F(QuestCreationTest, AnEventOnlyDefinitionEndsTheAttemptsAndIsRefused)
     game().createQuest(entry("QuestTestEventOnly"), nullptr, nullptr, nullptr, false, nullptr);
     const int oneAttempt = drawsSince(start);
     start = gRandomGenerator->getSeed(0);
-    EXPECT_EQ(game().createQuestWithTries(entry("QuestTestEventOnly"), nullptr, nullptr, nullptr, false, &refused),
+    EXPECT_EQ(game().getQuestBoard().createQuestWithTries(entry("QuestTestEventOnly"), nullptr, nullptr, nullptr, false, &refused),
               nullptr);
     EXPECT_TRUE(refused);
     EXPECT_EQ(drawsSince(start), oneAttempt);
@@ -249,11 +249,11 @@ TEST_F(QuestCreationTest, CandidateListsTakeOffTheGivenWeight)
         std::function<void(const String&, float)> add, remove;
         QuestCandidateList& list;
     } cases[] = {
-        {"quest candidates", [&](const String& n, float w) { game().addQuestCandidate(n, w); },
-         [&](const String& n, float w) { game().removeQuestCandidate(n, w); },
+        {"quest candidates", [&](const String& n, float w) { game().getQuestBoard().candidates.addQuestCandidate(n, w); },
+         [&](const String& n, float w) { game().getQuestBoard().candidates.removeQuestCandidate(n, w); },
          game().getQuestBoard().candidates.quests},
-        {"event candidates", [&](const String& n, float w) { game().addEventCandidate(n, w); },
-         [&](const String& n, float w) { game().removeEventCandidate(n, w); },
+        {"event candidates", [&](const String& n, float w) { game().getQuestBoard().candidates.addEventCandidate(n, w); },
+         [&](const String& n, float w) { game().getQuestBoard().candidates.removeEventCandidate(n, w); },
          game().getQuestBoard().candidates.events},
     };
     for (const Case& c : cases) {
@@ -295,13 +295,13 @@ TEST_F(QuestCreationTest, AUniqueMonsterGetsASightingQuestOrLeavesWhenItsTypeIsT
 
     // No sighting for an ordinary monster, nor for a unique one that stands
     // for another unique type.
-    game().onUniqueMonsterSpawned(addMonster(plain), nullptr);
-    game().onUniqueMonsterSpawned(addMonster(unique), otherUnique);
-    game().onUniqueMonsterSpawned(nullptr, nullptr);
+    game().getQuestBoard().onUniqueMonsterSpawned(addMonster(plain), nullptr);
+    game().getQuestBoard().onUniqueMonsterSpawned(addMonster(unique), otherUnique);
+    game().getQuestBoard().onUniqueMonsterSpawned(nullptr, nullptr);
     EXPECT_EQ(countQuests(), 0);
 
     Actor* first = addMonster(unique);
-    game().onUniqueMonsterSpawned(first, plain);
+    game().getQuestBoard().onUniqueMonsterSpawned(first, plain);
     ASSERT_EQ(countQuests(), 1);
     Quest* sighting = game().getQuest(0);
     EXPECT_EQ(sighting->definitionEntry, entry("QuestTestUniqueSpotted"));
@@ -314,7 +314,7 @@ TEST_F(QuestCreationTest, AUniqueMonsterGetsASightingQuestOrLeavesWhenItsTypeIsT
     sighting->targetMonsterType = unique;
     sighting->valid = false;
     Actor* second = addMonster(unique);
-    game().onUniqueMonsterSpawned(second, nullptr);
+    game().getQuestBoard().onUniqueMonsterSpawned(second, nullptr);
     EXPECT_FALSE(second->isBeingRemoved());
     EXPECT_EQ(countQuests(), 2);
 
@@ -322,7 +322,7 @@ TEST_F(QuestCreationTest, AUniqueMonsterGetsASightingQuestOrLeavesWhenItsTypeIsT
     Actor* third = addMonster(unique);
     SafePtr<Entity> watch(third);
     const int entities = game().countEntities();
-    game().onUniqueMonsterSpawned(third, nullptr);
+    game().getQuestBoard().onUniqueMonsterSpawned(third, nullptr);
     EXPECT_EQ(countQuests(), 2);
     ASSERT_NE(watch.get(), nullptr) << "it goes outside the caller's loop";
     EXPECT_TRUE(third->isBeingRemoved());
@@ -338,13 +338,13 @@ TEST_F(QuestCreationTest, TheBackgroundWorldCreatesNoQuest)
         const char* name;
         std::function<Quest*()> create;
     } cases[] = {
-        {"random quest", [&] { return game().createRandomQuest(nullptr, nullptr, -1, false, false); }},
+        {"random quest", [&] { return game().getQuestBoard().createRandomQuest(nullptr, nullptr, -1, false, false); }},
         {"random quest of a type",
-         [&] { return game().createRandomQuestOfType(QuestTypeKillMonsters, nullptr, -1); }},
+         [&] { return game().getQuestBoard().createRandomQuestOfType(QuestTypeKillMonsters, nullptr, -1); }},
         {"quest", [&] { return game().createQuest(entry("QuestTestPlain"), nullptr, nullptr, nullptr, false, nullptr); }},
-        {"quest of a type", [&] { return game().createQuestOfType(QuestTypeKillMonsters, nullptr, nullptr); }},
+        {"quest of a type", [&] { return game().getQuestBoard().createQuestOfType(QuestTypeKillMonsters, nullptr, nullptr); }},
         {"quest with tries",
-         [&] { return game().createQuestWithTries(entry("QuestTestPlain"), nullptr, nullptr, nullptr, false, nullptr); }},
+         [&] { return game().getQuestBoard().createQuestWithTries(entry("QuestTestPlain"), nullptr, nullptr, nullptr, false, nullptr); }},
     };
     for (const Case& c : cases) {
         game().fakeGame = true;

@@ -55,7 +55,7 @@ class QuestEnemySearchTest : public QuestTestWorld {
     {
         Quest* quest = world.makeQuest(name);
         quest->setTargetMonsterType(cutter);
-        game().addQuest(quest, nullptr);
+        game().getQuestBoard().addQuest(quest, nullptr);
         if (held)
             player->addQuest(quest->index);
         return quest;

@@ -77,7 +77,7 @@ class QuestEventOutcomeTest : public QuestTestWorld {
         quest->completed = false;
         quest->npc1 = nullptr;
         quest->npc2 = nullptr;
-        game().addQuest(quest, nullptr);
+        game().getQuestBoard().addQuest(quest, nullptr);
         player->addQuest(quest->index);
         world.connection.clear();
         return *quest;
@@ -129,7 +129,7 @@ TEST_F(QuestEventOutcomeTest, AWarIsWonOnlyWhileTheFactionsFight)
         EXPECT_FALSE(kill.failed) << "the winner's own quest goes on";
         for (Quest* done : {&war, &kill}) {
             player->clearQuestCopy(done->index);
-            game().deleteQuestAt(done->index);
+            game().getQuestBoard().deleteQuestAt(done->index);
         }
     }
 }

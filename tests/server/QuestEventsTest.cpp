@@ -179,7 +179,7 @@ TEST_F(QuestEventsTest, NothingHappensWithoutAPlayerOrInAOneSystemWorld)
 {
     ScopedValue<bool> randomStart(gWorld->allowRandomStartingQuests, true);
     auto* quest = new CountingQuest;
-    game().addQuest(quest, nullptr);
+    game().getQuestBoard().addQuest(quest, nullptr);
     game().getQuestBoard().startingQuestsPending = true;
     settingsOf(game()).questChances.assign(settingsOf(game()).questChances.size(), 1.0f);
     for (Timer* timer :

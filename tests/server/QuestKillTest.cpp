@@ -170,7 +170,7 @@ class QuestKillTest : public QuestTestWorld {
     void clearQuests()
     {
         for (size_t i = 0; i < game().getQuestBoard().quests.size(); ++i)
-            game().deleteQuestAt(static_cast<int>(i));
+            game().getQuestBoard().deleteQuestAt(static_cast<int>(i));
         for (int slot = 0; slot < PlayerQuestSlots; ++slot)
             if (player->questSlots[slot] != -1)
                 player->clearQuestCopy(player->questSlots[slot]);

@@ -273,7 +273,7 @@ TEST_F(QuestListTest, EventsReachTheQuestsInListOrderSkippingEmptyEntries)
     placeQuest(1);
     RecordingQuest* last = placeQuest(3);
     ASSERT_EQ(game().getQuestBoard().quests.size(), 4u);
-    EXPECT_EQ(game().findFreeQuestSlot(), 0);
+    EXPECT_EQ(game().getQuestBoard().findFreeQuestSlot(), 0);
 
     const Position here(0, Vector2(1, 1));
     struct Case {
@@ -288,14 +288,14 @@ TEST_F(QuestListTest, EventsReachTheQuestsInListOrderSkippingEmptyEntries)
         {"scanned", true, [&] { game().onEntityScanned(player, actor); }},
         {"vendor", true, [&] { game().offerVendorItemToQuests(actor, 15, 2); }},
         {"starbase", false, [&] { game().onStarbaseBuilt(actor); }},
-        {"sabotage", false, [&] { game().onSabotageDone(1, player, actor); }},
-        {"propaganda", false, [&] { game().onPropagandaDone(1, player, actor); }},
-        {"paid", false, [&] { game().onCovenantsPaid(&a, &b); }},
-        {"met", false, [&] { game().onActorsMet(actor, other); }},
+        {"sabotage", false, [&] { game().getQuestBoard().onSabotageDone(1, player, actor); }},
+        {"propaganda", false, [&] { game().getQuestBoard().onPropagandaDone(1, player, actor); }},
+        {"paid", false, [&] { game().getQuestBoard().onCovenantsPaid(&a, &b); }},
+        {"met", false, [&] { game().getQuestBoard().onActorsMet(actor, other); }},
         {"projectile", false, [&] { game().onProjectileEvent(actor, other); }},
         {"trap", false, [&] { game().onGroundTrapTriggered(player); }},
         {"attacked", false, [&] { game().onActorAttacked(actor, player); }},
-        {"entity", false, [&] { game().onQuestEntityEvent(actor, 2, nullptr); }},
+        {"entity", false, [&] { game().getQuestBoard().onQuestEntityEvent(actor, 2, nullptr); }},
     };
     for (bool lastValid : {true, false}) {
         last->valid = lastValid;
@@ -322,13 +322,13 @@ TEST_F(QuestListTest, EventsWithoutTheirSubjectsReachNoQuest)
         std::function<void()> send;
     } cases[] = {
         {"starbase without a sentient", [&] { game().onStarbaseBuilt(nullptr); }},
-        {"payment with one covenant", [&] { game().onCovenantsPaid(&a, nullptr); }},
-        {"meeting of an actor and a player", [&] { game().onActorsMet(actor, player); }},
-        {"donation to an actor that is no NPC", [&] { game().onNpcDonation(actor, player); }},
-        {"installation without an item", [&] { game().onItemInstalled(nullptr, player, actor); }},
-        {"quest entity event without an entity", [&] { game().onQuestEntityEvent(nullptr, 1, nullptr); }},
-        {"quest entity event about an NPC", [&] { game().onQuestEntityEvent(npc, 1, nullptr); }},
-        {"answer without an actor as target", [&] { game().answerQuestQuestion(player, 0); }},
+        {"payment with one covenant", [&] { game().getQuestBoard().onCovenantsPaid(&a, nullptr); }},
+        {"meeting of an actor and a player", [&] { game().getQuestBoard().onActorsMet(actor, player); }},
+        {"donation to an actor that is no NPC", [&] { game().getQuestBoard().onNpcDonation(actor, player); }},
+        {"installation without an item", [&] { game().getQuestBoard().onItemInstalled(nullptr, player, actor); }},
+        {"quest entity event without an entity", [&] { game().getQuestBoard().onQuestEntityEvent(nullptr, 1, nullptr); }},
+        {"quest entity event about an NPC", [&] { game().getQuestBoard().onQuestEntityEvent(npc, 1, nullptr); }},
+        {"answer without an actor as target", [&] { game().getQuestBoard().answerQuestQuestion(player, 0); }},
     };
     for (const Case& c : cases) {
         c.send();
@@ -336,13 +336,13 @@ TEST_F(QuestListTest, EventsWithoutTheirSubjectsReachNoQuest)
     }
 
     // The counterparts that do reach them.
-    game().onNpcDonation(npc, player);
+    game().getQuestBoard().onNpcDonation(npc, player);
     EXPECT_EQ(takeLog(), (Notes{"0 donation", "1 donation"}));
-    game().onQuestEntityEvent(actor, 1, first);
+    game().getQuestBoard().onQuestEntityEvent(actor, 1, first);
     EXPECT_EQ(takeLog(), Notes{"1 entity"}) << "the quest to skip hears nothing";
     player->currentTarget = actor;
     first->completed = true;
-    game().answerQuestQuestion(player, 0);
+    game().getQuestBoard().answerQuestQuestion(player, 0);
     EXPECT_EQ(takeLog(), Notes{"1 answer"}) << "only open quests hear an answer";
 }
 
@@ -361,9 +361,9 @@ TEST_F(QuestListTest, AskingStopsAtTheFirstQuestThatDecides)
         {"chest", [](RecordingQuest& q) { q.allowsChest = false; }, [&] { return game().canOpenChest(chest); },
          true},
         {"gateUse", [](RecordingQuest& q) { q.allowsGate = false; },
-         [&] { return game().canUseGateForQuests(here, here, "Gate"); }, true},
+         [&] { return game().getQuestBoard().canUseGateForQuests(here, here, "Gate"); }, true},
         {"escalate", [](RecordingQuest& q) { q.takesEscalation = true; },
-         [&] { return game().escalateQuests(chest, 4, 2.0f); }, false},
+         [&] { return game().getQuestBoard().escalateQuests(chest, 4, 2.0f); }, false},
     };
     for (const Case& c : cases) {
         const std::string what = c.what;
@@ -376,8 +376,8 @@ TEST_F(QuestListTest, AskingStopsAtTheFirstQuestThatDecides)
 
     world.reset();
     EXPECT_TRUE(game().canOpenChest(nullptr)) << "no quest refuses";
-    EXPECT_TRUE(game().canUseGateForQuests(here, here, "Gate"));
-    EXPECT_FALSE(game().escalateQuests(nullptr, 4, 2.0f));
+    EXPECT_TRUE(game().getQuestBoard().canUseGateForQuests(here, here, "Gate"));
+    EXPECT_FALSE(game().getQuestBoard().escalateQuests(nullptr, 4, 2.0f));
 }
 
 // ---- Queries ----
@@ -489,12 +489,12 @@ TEST_F(QuestListTest, WinIsPreventedOnlyForTheKindTheOpenQuestNames)
         world.reset();
         RecordingQuest* quest = placeQuest(0, c.definition);
         for (int kind = GameEndDiplomatic - 1; kind <= GameEndLegend + 1; ++kind)
-            EXPECT_EQ(game().isWinPreventedByQuest(kind), kind == c.kind) << c.definition << ", kind " << kind;
+            EXPECT_EQ(game().getQuestBoard().isWinPreventedByQuest(kind), kind == c.kind) << c.definition << ", kind " << kind;
         quest->completed = true;
-        EXPECT_FALSE(game().isWinPreventedByQuest(c.kind)) << c.definition << " complete";
+        EXPECT_FALSE(game().getQuestBoard().isWinPreventedByQuest(c.kind)) << c.definition << " complete";
         quest->completed = false;
         quest->failed = true;
-        EXPECT_FALSE(game().isWinPreventedByQuest(c.kind)) << c.definition << " failed";
+        EXPECT_FALSE(game().getQuestBoard().isWinPreventedByQuest(c.kind)) << c.definition << " failed";
     }
 }
 
@@ -509,13 +509,13 @@ TEST_F(QuestListTest, CompletingReachesThePlayersOnlyWhenTheIndexHasAQuest)
     RecordingQuest* plain = placeQuest(0);
     game().getQuestBoard().quests.push_back(nullptr); // index 1: an empty entry
     for (int index : {1, 5, -1}) {
-        game().completeQuestForPlayers(index);
+        game().getQuestBoard().completeQuestForPlayers(index);
         EXPECT_FALSE(holder->isQuestCompleteInJournal(index)) << index;
     }
     EXPECT_EQ(takeLog(), Notes{});
 
     ASSERT_TRUE(holder->addQuest(0));
-    game().completeQuestForPlayers(0);
+    game().getQuestBoard().completeQuestForPlayers(0);
     EXPECT_TRUE(plain->completed);
     EXPECT_EQ(takeLog(), Notes{"0 completed"});
     EXPECT_TRUE(holder->isQuestCompleteInJournal(0));
@@ -523,7 +523,7 @@ TEST_F(QuestListTest, CompletingReachesThePlayersOnlyWhenTheIndexHasAQuest)
 
     placeQuest(2, "QuestAutoGiveWhenCompleted");
     ASSERT_TRUE(holder->addQuest(2));
-    game().completeQuestForPlayers(2);
+    game().getQuestBoard().completeQuestForPlayers(2);
     EXPECT_TRUE(other->holdsQuest(2));
     EXPECT_TRUE(other->isQuestCompleteInJournal(2));
     EXPECT_FALSE(other->isQuestCompleteInJournal(0));
@@ -555,7 +555,7 @@ TEST_F(QuestListTest, FailingCountsTheSummaryByTheFailureFlag)
             quest->failureFlag = c.failureFlag;
             quest->failureValue = 7;
         }
-        game().failQuestForPlayers(0);
+        game().getQuestBoard().failQuestForPlayers(0);
         EXPECT_EQ(game().getVictory().questsFailed, c.failed) << c.name;
         EXPECT_EQ(game().getVictory().questsFailedOther, c.failedOther) << c.name;
         const Quest* copy = holder->findQuestCopy(0);
@@ -610,12 +610,12 @@ TEST_F(QuestListTest, QuestLevelFollowsThePlayersBand)
         settingsOf(game()).hardQuestLevelDiff = c.hard;
         settingsOf(game()).minLevelForHardQuests = c.minForHard;
         if (c.wanted != -1 || c.low == c.high) {
-            EXPECT_EQ(game().pickQuestLevel(c.wanted, c.atLeastWorldMin), c.low) << c.name;
+            EXPECT_EQ(game().getQuestBoard().pickQuestLevel(c.wanted, c.atLeastWorldMin), c.low) << c.name;
             continue;
         }
         bool seenLow = false, seenHigh = false;
         for (int draw = 0; draw < 200; ++draw) {
-            const int level = game().pickQuestLevel(-1, c.atLeastWorldMin);
+            const int level = game().getQuestBoard().pickQuestLevel(-1, c.atLeastWorldMin);
             EXPECT_GE(level, c.low) << c.name;
             EXPECT_LE(level, c.high) << c.name;
             seenLow = seenLow || level == c.low;
@@ -634,13 +634,13 @@ TEST_F(QuestListTest, AddingTakesTheFirstEmptyEntryAndStartsTheQuest)
     std::vector<RecordingQuest*> added;
     for (int i = 0; i < 4; ++i) {
         added.push_back(new RecordingQuest(log));
-        game().addQuest(added.back(), nullptr);
+        game().getQuestBoard().addQuest(added.back(), nullptr);
         EXPECT_EQ(added.back()->index, i);
     }
     bool destroyed = false;
     delete added[2];
     game().getQuestBoard().quests[2] = new RecordingQuest(log, &destroyed);
-    game().deleteQuestAt(2);
+    game().getQuestBoard().deleteQuestAt(2);
     EXPECT_TRUE(destroyed);
     EXPECT_EQ(game().getQuest(2), nullptr);
     takeLog();
@@ -648,7 +648,7 @@ TEST_F(QuestListTest, AddingTakesTheFirstEmptyEntryAndStartsTheQuest)
     auto* parent = added[0];
     auto* reused = new RecordingQuest(log);
     reused->definitionEntry = gDatabase->findEntry("QuestAutoGive");
-    game().addQuest(reused, parent);
+    game().getQuestBoard().addQuest(reused, parent);
     EXPECT_EQ(reused->index, 2);
     EXPECT_EQ(game().getQuest(2), reused);
     EXPECT_EQ(game().getQuestBoard().quests.size(), 4u);
@@ -657,10 +657,10 @@ TEST_F(QuestListTest, AddingTakesTheFirstEmptyEntryAndStartsTheQuest)
     EXPECT_TRUE(player->holdsQuest(2)) << "AutoGiveToPlayer hands it out";
 
     auto* appended = new RecordingQuest(log);
-    game().addQuest(appended, nullptr);
+    game().getQuestBoard().addQuest(appended, nullptr);
     EXPECT_EQ(appended->index, 4);
     EXPECT_FALSE(player->holdsQuest(4));
-    game().addQuest(nullptr, nullptr);
+    game().getQuestBoard().addQuest(nullptr, nullptr);
     EXPECT_EQ(game().getQuestBoard().quests.size(), 5u);
 }
 
@@ -686,7 +686,7 @@ TEST_F(QuestListTest, SortingPutsJournalQuestsFirstAndOptionalOnesLast)
     auto sorted = [&](const Player* forPlayer) {
         // B, A, empty, C, D, F, E
         Array<Quest*> list = {inOrder[1], inOrder[0], nullptr, inOrder[2], inOrder[3], inOrder[5], inOrder[4]};
-        game().sortQuestsForPlayer(list, forPlayer);
+        game().getQuestBoard().sortQuestsForPlayer(list, forPlayer);
         std::string order;
         for (const Quest* quest : list)
             order += quest ? names[quest] : "-";
@@ -696,7 +696,7 @@ TEST_F(QuestListTest, SortingPutsJournalQuestsFirstAndOptionalOnesLast)
     EXPECT_EQ(sorted(nullptr), "ADEBCF") << "without a player nothing counts as held";
 
     Array<Quest*> single = {nullptr};
-    game().sortQuestsForPlayer(single, player);
+    game().getQuestBoard().sortQuestsForPlayer(single, player);
     EXPECT_EQ(single, Array<Quest*>{nullptr}) << "a single entry stays as it is";
 }
 
@@ -718,7 +718,7 @@ TEST_F(QuestListTest, AnNpcOffersItsFirstValidQuestForThePlayer)
     ASSERT_TRUE(player->addQuest(3));
     ASSERT_TRUE(other->addQuest(3));
 
-    EXPECT_TRUE(game().offerQuestFromNpc(player, npc));
+    EXPECT_TRUE(game().getQuestBoard().offerQuestFromNpc(player, npc));
     EXPECT_EQ(held->progress, 1);
     EXPECT_EQ(notHeld->progress, 0);
     EXPECT_EQ(invalid->progress, 0);
@@ -731,13 +731,13 @@ TEST_F(QuestListTest, AnNpcOffersItsFirstValidQuestForThePlayer)
 
     // An offer that completes the quest completes it for the players first.
     held->completeAtProgress = 2;
-    EXPECT_TRUE(game().offerQuestFromNpc(player, npc));
+    EXPECT_TRUE(game().getQuestBoard().offerQuestFromNpc(player, npc));
     EXPECT_EQ(takeLog(), (Notes{"3 completed", "3 npcEffect"}));
     EXPECT_TRUE(player->isQuestCompleteInJournal(3));
 
     Actor* nobody = addActor(true);
-    EXPECT_FALSE(game().offerQuestFromNpc(player, nobody));
-    EXPECT_FALSE(game().offerQuestFromNpc(player, nullptr));
+    EXPECT_FALSE(game().getQuestBoard().offerQuestFromNpc(player, nobody));
+    EXPECT_FALSE(game().getQuestBoard().offerQuestFromNpc(player, nullptr));
     EXPECT_EQ(takeLog(), Notes{});
 }
 
@@ -753,21 +753,21 @@ TEST_F(QuestListTest, SolvingRecordsThenRewardsThenClearsTheCopiesAndDeletes)
     placeQuest(1, nullptr, &destroyed)->solveFacts = &facts;
     ASSERT_TRUE(holder->addQuest(1));
 
-    game().solveQuest(nullptr, 0); // an empty entry
-    game().solveQuest(holder, 7);
-    game().solveQuest(holder, -1);
+    game().getQuestBoard().solveQuest(nullptr, 0); // an empty entry
+    game().getQuestBoard().solveQuest(holder, 7);
+    game().getQuestBoard().solveQuest(holder, -1);
     EXPECT_EQ(game().getVictory().questsSolved, 0);
     EXPECT_EQ(holder->getGameStat(CharacterFunStatQuestsSolved), 0);
     EXPECT_EQ(takeLog(), Notes{});
 
-    game().solveQuest(holder, 1);
+    game().getQuestBoard().solveQuest(holder, 1);
     EXPECT_EQ(takeLog(), Notes{"1 solve"});
     EXPECT_EQ(facts.solver, holder);
     EXPECT_EQ(facts.summaryCount, 1) << "the summary counts it before the rewards";
     EXPECT_TRUE(facts.held) << "the copies go after the rewards";
     EXPECT_TRUE(destroyed);
     ASSERT_EQ(game().getQuest(1), nullptr);
-    EXPECT_EQ(game().findFreeQuestSlot(), 0);
+    EXPECT_EQ(game().getQuestBoard().findFreeQuestSlot(), 0);
     EXPECT_EQ(game().getVictory().questsSolved, 1);
     EXPECT_FALSE(holder->holdsQuest(1));
     for (const Player* player : {holder, other})
@@ -784,7 +784,7 @@ TEST_F(QuestListTest, ASolutionByAComputerCovenantIsTheQuestsToTake)
     RecordingQuest* held = placeQuest(0, nullptr, &heldDestroyed);
     ASSERT_TRUE(holder->addQuest(0));
 
-    game().solveQuestByCovenant(&solver, 0);
+    game().getQuestBoard().solveQuestByCovenant(&solver, 0);
     EXPECT_EQ(game().getQuest(0), held);
     EXPECT_FALSE(heldDestroyed);
     EXPECT_EQ(held->solvingCovenant, &solver);
@@ -792,7 +792,7 @@ TEST_F(QuestListTest, ASolutionByAComputerCovenantIsTheQuestsToTake)
     EXPECT_EQ(game().getVictory().questsFailed, 0);
     EXPECT_EQ(takeLog(), (Notes{"0 solvedByCovenant"}));
 
-    game().solveQuestByCovenant(&solver, 1); // an empty entry
+    game().getQuestBoard().solveQuestByCovenant(&solver, 1); // an empty entry
     EXPECT_EQ(game().getVictory().questsFailed, 0);
 }
 
@@ -832,7 +832,7 @@ TEST_F(QuestListTest, PruningRemovesTheLowestRemovableQuestOnePerCall)
     auto pruneOnce = [&] {
         game().getQuestBoard().oldQuestTimer.start(0.0f);
         const Array<Quest*> before = game().getQuestBoard().quests;
-        game().deleteOldQuest();
+        game().getQuestBoard().deleteOldQuest();
         std::string removed;
         for (size_t i = 0; i < before.size(); ++i)
             if (before[i] && !game().getQuest(static_cast<int>(i)))
@@ -870,7 +870,7 @@ TEST_F(QuestListTest, PruningWaitsForItsTimerPlayersAndEnoughActiveQuests)
             game().getQuestBoard().oldQuestTimer.start(0.0f);
         else
             game().getQuestBoard().oldQuestTimer.start(60.0f);
-        game().deleteOldQuest();
+        game().getQuestBoard().deleteOldQuest();
         EXPECT_EQ(game().getQuest(0) == nullptr, c.pruned) << c.name;
     }
 }

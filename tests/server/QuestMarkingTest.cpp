@@ -53,7 +53,7 @@ class QuestMarkingTest : public testing::Test {
                     delete quest;
                     continue;
                 }
-                game().addQuest(quest, nullptr);
+                game().getQuestBoard().addQuest(quest, nullptr);
                 return quest;
             }
         }
@@ -68,7 +68,7 @@ class QuestMarkingTest : public testing::Test {
         auto* quest = new Quest;
         quest->setUp(gDatabase->findEntry(name), 5, 7, game().getGameTime(), nullptr);
         quest->refused = quest->failed = quest->completed = false;
-        game().addQuest(quest, nullptr);
+        game().getQuestBoard().addQuest(quest, nullptr);
         return quest;
     }
 

@@ -76,7 +76,7 @@ class QuestNpcSolveTest : public QuestTestWorld {
         quest->completed = false;
         quest->npc1 = nullptr;
         quest->npc2 = nullptr;
-        game().addQuest(quest, nullptr);
+        game().getQuestBoard().addQuest(quest, nullptr);
         if (held)
             player->addQuest(quest->index);
         world.connection.clear();
@@ -251,7 +251,7 @@ TEST_F(QuestNpcSolveTest, AVendorWhoStocksTheNeededItemGivesItToItsCovenant)
         EXPECT_EQ(vendor->getStockItem(stockSlot) == nullptr, isNeeded) << "the vendor's covenant keeps the item";
         vendor->removeStockItem(stockSlot);
         player->clearQuestCopy(q.index);
-        game().deleteQuestAt(q.index);
+        game().getQuestBoard().deleteQuestAt(q.index);
     }
 }
 

@@ -95,7 +95,7 @@ class QuestNpcsTest : public QuestTestWorld {
         Quest* quest = setUp(name, level, seed);
         quest->refused = false;
         quest->failed = false;
-        game().addQuest(quest, nullptr);
+        game().getQuestBoard().addQuest(quest, nullptr);
         return quest;
     }
     Quest* addBossQuest(int level = 5, unsigned seed = 7) { return addListedQuest("QuestNpcsBoss", level, seed); }

@@ -182,7 +182,7 @@ class QuestObjectTest : public QuestTestWorld {
     {
         Quest* quest = setUp(name, level, seed);
         quest->refused = false;
-        game().addQuest(quest, nullptr);
+        game().getQuestBoard().addQuest(quest, nullptr);
         return quest;
     }
     // A quest read from a world-save record, at the list entry index.
@@ -239,14 +239,14 @@ TEST_F(QuestObjectTest, ACopyAnswersForItsWorldQuestOnlyWhileThatQuestHoldsTheEn
         {"world quest in place", [](Quest*&) {}, true},
         {"world quest removed",
          [&](Quest*& world) {
-             game().deleteQuestAt(world->index);
+             game().getQuestBoard().deleteQuestAt(world->index);
              world = nullptr;
          },
          false},
         {"entry given to a new quest",
          [&](Quest*& world) {
              const int index = world->index;
-             game().deleteQuestAt(index);
+             game().getQuestBoard().deleteQuestAt(index);
              world = addQuest("QuestObjPlain", 5, 99);
              ASSERT_NE(world, nullptr);
              ASSERT_EQ(world->index, index) << "the new quest takes the first free entry";
@@ -452,7 +452,7 @@ TEST_F(QuestObjectTest, ARecruitIsSavedWithItsQuestAndPlacedAgain)
     // refuses; this test hands the quest its recruit itself.
     Quest* quest = setUp("QuestObjRecruit");
     quest->refused = false;
-    game().addQuest(quest, nullptr);
+    game().getQuestBoard().addQuest(quest, nullptr);
     auto* recruit = dynamic_cast<Actor*>(
         game().spawnObjectByName("MonsterMothDrifter", Position(1, Vector2(70.0f, 70.0f)), false));
     ASSERT_NE(recruit, nullptr);
@@ -554,7 +554,7 @@ TEST_F(QuestObjectTest, ADeletedQuestTakesOnlyWhatItsKindPlaced)
         quest->questType = c.type;
         Actor* box = addActor();
         quest->chest = box;
-        game().deleteQuestAt(quest->index);
+        game().getQuestBoard().deleteQuestAt(quest->index);
         EXPECT_EQ(box->hasQueuedEvent(gEventSystem->findEvent("delete")), c.chestGoes) << name;
     }
 }
@@ -671,7 +671,7 @@ TEST_F(QuestObjectTest, StartSuccessCountsForANewQuestOnly)
     Quest* quest = setUp("QuestObjSuccess", 5, 7, &parent);
     EXPECT_EQ(quest->counter, 4);
     EXPECT_EQ(parent.counter, 2);
-    game().addQuest(quest, nullptr);
+    game().getQuestBoard().addQuest(quest, nullptr);
     quest->counter = 6;
 
     PackedData data = saveRecord(*quest);
@@ -691,7 +691,7 @@ TEST_F(QuestObjectTest, ALoadedQuestIsStillRefusedByTheWarCondition)
     quest->refused = false;
     quest->npc1 = addPlanet(a);
     quest->npc2 = addPlanet(b);
-    game().addQuest(quest, nullptr);
+    game().getQuestBoard().addQuest(quest, nullptr);
     PackedData data = saveRecord(*quest);
 
     auto* loaded = new Quest;

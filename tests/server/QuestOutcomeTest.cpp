@@ -290,7 +290,7 @@ TEST_F(QuestOutcomeTest, FollowOnListsStartByTheirRules)
     for (const Case& c : cases) {
         for (size_t i = 0; i < game().getQuestBoard().quests.size(); ++i)
             if (game().getQuestBoard().quests[i])
-                game().deleteQuestAt(static_cast<int>(i));
+                game().getQuestBoard().deleteQuestAt(static_cast<int>(i));
         world.connection.clear();
         Quest* quest = place("OutcomeChained");
         quest->startQuestsFromList(c.names, c.chances, c.onlyOne, c.alwaysOne);

@@ -231,7 +231,7 @@ class QuestReactionTest : public QuestTestWorld {
     void clearQuests()
     {
         for (size_t i = 0; i < game().getQuestBoard().quests.size(); ++i)
-            game().deleteQuestAt(static_cast<int>(i));
+            game().getQuestBoard().deleteQuestAt(static_cast<int>(i));
         for (TestPlayer* holder : {player, spare})
             for (int slot = 0; slot < PlayerQuestSlots; ++slot)
                 if (holder->questSlots[slot] != -1)
@@ -306,11 +306,11 @@ TEST_F(QuestReactionTest, EachWorldEventReachesOnlyTheQuestItConcerns)
          Outcome::Failed, QuestFailNpcDied},
         {"war is declared",
          [&](Cast& c) {
-             game().setTreaty(c.warGiver->covenantIndex, c.warTarget->covenantIndex, CovenantTreatyWar, true,
+             game().getCovenantRelations().setTreaty(c.warGiver->covenantIndex, c.warTarget->covenantIndex, CovenantTreatyWar, true,
                               nullptr);
          },
          "ReactStartWar", Outcome::Complete, QuestFailNone},
-        {"first contact", [&](Cast& c) { game().onCovenantsMet(players, c.stranger); }, "ReactLocateAnyRace",
+        {"first contact", [&](Cast& c) { game().getQuestBoard().onCovenantsMet(players, c.stranger); }, "ReactLocateAnyRace",
          Outcome::Complete, QuestFailNone},
         {"the wanted planet is colonised",
          [&](Cast& c) { tellAll([&](Quest& q) { q.onPlanetColonized(c.planet, c.stranger); }); },
@@ -321,9 +321,9 @@ TEST_F(QuestReactionTest, EachWorldEventReachesOnlyTheQuestItConcerns)
         {"the evidence's giver dies",
          [&](Cast& c) { tellAll([&](Quest& q) { q.onNpcDied(c.evidenceGiver, QuestFailNpcDied); }); },
          "ReactEvidence", Outcome::Failed, QuestFailNpcDied},
-        {"the debtor is paid", [&](Cast& c) { game().onNpcDonation(c.debtor, player); }, "ReactDebt",
+        {"the debtor is paid", [&](Cast& c) { game().getQuestBoard().onNpcDonation(c.debtor, player); }, "ReactDebt",
          Outcome::Complete, QuestFailNone},
-        {"a player's sabotage", [&](Cast& c) { game().onSabotageDone(0, player, c.sabotaged); },
+        {"a player's sabotage", [&](Cast& c) { game().getQuestBoard().onSabotageDone(0, player, c.sabotaged); },
          "ReactSabotage", Outcome::Complete, QuestFailNone},
         {"a listed trap is disarmed", [&](Cast& c) { tellAll([&](Quest& q) { q.onTrapDisarmed(c.trap); }); },
          "ReactTraps", Outcome::Advanced, QuestFailNone},
@@ -451,7 +451,7 @@ TEST_F(QuestReactionTest, TreatyQuestsCompleteOnlyOnTheTreatyTheyAskFor)
         Covenant* first = test.playersSide ? players : giverSide;
         Covenant* second = test.otherTarget ? other : target;
         // Either order of the two covenants counts alike.
-        game().setTreaty(second->covenantIndex, first->covenantIndex, test.treaty, true, nullptr);
+        game().getCovenantRelations().setTreaty(second->covenantIndex, first->covenantIndex, test.treaty, true, nullptr);
         EXPECT_EQ(quest->completed, test.completes);
         EXPECT_EQ(toldComplete(quest->index), test.completes);
         EXPECT_FALSE(quest->failed);
@@ -568,16 +568,16 @@ TEST_F(QuestReactionTest, ACompletedDebtDoesNotCompleteAgain)
     Quest* quest = place("ReactDebt");
     quest->npc1 = debtor;
     debtor->setStat(StatMoney, -10);
-    game().onNpcDonation(debtor, player);
+    game().getQuestBoard().onNpcDonation(debtor, player);
     EXPECT_FALSE(quest->completed) << "still in debt";
 
     debtor->setStat(StatMoney, 0);
-    game().onNpcDonation(debtor, player);
+    game().getQuestBoard().onNpcDonation(debtor, player);
     ASSERT_TRUE(quest->completed);
     // Completing again would start its completion consequences twice.
     quest->goals.clear();
     quest->progress = 0;
-    game().onNpcDonation(debtor, player);
+    game().getQuestBoard().onNpcDonation(debtor, player);
     EXPECT_EQ(quest->progress, 0) << "not completed a second time";
 }
 
@@ -836,7 +836,7 @@ TEST_F(QuestReactionTest, AQuestItemCopyAnswersAsItsWorldQuest)
 
     const int index = world->index;
     player->clearQuestCopy(index);
-    game().deleteQuestAt(index);
+    game().getQuestBoard().deleteQuestAt(index);
     EXPECT_FALSE(copy.isQuestItem(itemEntry, spawned)) << "its world quest is gone";
 }
 

@@ -89,7 +89,7 @@ TEST_F(QuestSoakTest, TenMinutesOfEveryLikelyEventKeepQuestEntitiesInTheTable)
     // half minute.
     auto startQuests = [&] {
         for (int kind = 1; kind < QuestTypeCount; ++kind)
-            game().createRandomQuestOfType(static_cast<QuestType>(kind), nullptr, -1);
+            game().getQuestBoard().createRandomQuestOfType(static_cast<QuestType>(kind), nullptr, -1);
     };
     startQuests();
     int listed = 0;

@@ -52,7 +52,7 @@ class QuestTestWorld : public testing::Test {
             delete quest;
             return nullptr;
         }
-        game().addQuest(quest, parent);
+        game().getQuestBoard().addQuest(quest, parent);
         return quest;
     }
 
@@ -71,7 +71,7 @@ class QuestTestWorld : public testing::Test {
         quest->removeEntities();
         quest->entities.clear();
         quest->entityCount = 0;
-        game().addQuest(quest, nullptr);
+        game().getQuestBoard().addQuest(quest, nullptr);
         holder->addQuest(quest->index);
         world.connection.clear();
         return *quest;

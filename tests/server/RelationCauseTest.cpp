@@ -258,9 +258,9 @@ TEST_F(RelationTest, NoStatementGoesToAnUnmetOrComputerRunCovenantOrUnderAllWar)
 {
     actor->setDefinition("RaceMeravin");
     actor->onFirstContact(other);
-    game().allWar = true;
+    game().getCovenantRelations().allWar = true;
     actor->onFirstContact(players);
-    game().allWar = false;
+    game().getCovenantRelations().allWar = false;
     setBothWays(actor, players, CovenantTreatyUnknown);
     actor->onFirstContact(players);
     EXPECT_TRUE(linesStarting("covenantStatement").empty());
@@ -288,7 +288,7 @@ TEST_F(RelationTest, AResetRelationIsExactlyTheStartingRelationLessItsRange)
     };
     for (const Case& c : cases) {
         setBothWays(actor, other, CovenantTreatyPeace);
-        game().allWar = c.allWar;
+        game().getCovenantRelations().allWar = c.allWar;
         for (int round = 0; round < 20; ++round) {
             actor->resetRelation(other->covenantIndex);
             EXPECT_FLOAT_EQ(actor->getRelation(other->covenantIndex), c.relation) << c.name;
@@ -298,7 +298,7 @@ TEST_F(RelationTest, AResetRelationIsExactlyTheStartingRelationLessItsRange)
         }
         EXPECT_EQ(actor->getTreaty(other->covenantIndex), c.treaty) << c.name;
     }
-    game().allWar = false;
+    game().getCovenantRelations().allWar = false;
     EXPECT_FLOAT_EQ(actor->getStartingRelation(actor->covenantIndex), 100.0f);
 }
 

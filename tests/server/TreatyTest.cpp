@@ -116,7 +116,7 @@ TEST_F(TreatyTest, SetTreatyFollowsTheOldStateOfBothSides)
         SCOPED_TRACE(test.name);
         restart();
         test.setup(a, b);
-        game().setTreaty(a->covenantIndex, b->covenantIndex, test.requested, false, nullptr);
+        game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, test.requested, false, nullptr);
         EXPECT_EQ(treaty(a, b), test.expected);
         EXPECT_EQ(treaty(b, a), test.expected);
         if (test.key) {
@@ -136,7 +136,7 @@ TEST_F(TreatyTest, AWarDeclarationNamesBothCovenants)
     ASSERT_NE(race, nullptr);
     ASSERT_FALSE(race->name.empty());
     game().setCovenantDefinition(*a, race);
-    game().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyWar, false, nullptr);
+    game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyWar, false, nullptr);
     const String line = lineOf("XDeclaresWarOnY");
     EXPECT_NE(line.find(gGameRules->getCovenantDefinitionNameText(race)), String::npos) << line;
     EXPECT_NE(line.find(b->name), String::npos) << line;
@@ -145,7 +145,7 @@ TEST_F(TreatyTest, AWarDeclarationNamesBothCovenants)
 TEST_F(TreatyTest, LeavingAPactTellsEveryCovenantWhoBrokeIt)
 {
     setBothWays(a, b, CovenantTreatyAlliance);
-    game().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyPeace, false, player);
+    game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyPeace, false, player);
     const std::string note = formatString("pactBroken %d %d %d %d", a->covenantIndex, b->covenantIndex,
                                           CovenantTreatyAlliance, player->getEntityNumber());
     for (NoticeCovenant* covenant : {players, a, b, c})
@@ -153,7 +153,7 @@ TEST_F(TreatyTest, LeavingAPactTellsEveryCovenantWhoBrokeIt)
     // Peace out of a war breaks nothing.
     restart();
     setBothWays(a, b, CovenantTreatyWar);
-    game().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyPeace, false, player);
+    game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyPeace, false, player);
     EXPECT_FALSE(c->has(formatString("pactBroken %d %d %d %d", a->covenantIndex, b->covenantIndex,
                                      CovenantTreatyWar, player->getEntityNumber())));
     EXPECT_TRUE(c->diplomacyNotes.empty());
@@ -162,7 +162,7 @@ TEST_F(TreatyTest, LeavingAPactTellsEveryCovenantWhoBrokeIt)
 TEST_F(TreatyTest, SilentChangesStillRunEverythingButTheAnnouncement)
 {
     setBothWays(a, b, CovenantTreatyWar);
-    game().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyPeace, true, nullptr);
+    game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyPeace, true, nullptr);
     EXPECT_TRUE(messages().empty());
     EXPECT_TRUE(a->has(formatString("peaceMade %d %d", b->covenantIndex, CovenantTreatyWar)));
     EXPECT_TRUE(b->has(formatString("peaceMade %d %d", a->covenantIndex, CovenantTreatyWar)));
@@ -171,11 +171,11 @@ TEST_F(TreatyTest, SilentChangesStillRunEverythingButTheAnnouncement)
 
 TEST_F(TreatyTest, MissingEqualOrDestroyedCovenantsChangeNothing)
 {
-    game().setTreaty(a->covenantIndex, a->covenantIndex, CovenantTreatyWar, false, nullptr);
-    game().setTreaty(a->covenantIndex, 99, CovenantTreatyWar, false, nullptr);
-    game().setTreaty(-1, a->covenantIndex, CovenantTreatyWar, false, nullptr);
+    game().getCovenantRelations().setTreaty(a->covenantIndex, a->covenantIndex, CovenantTreatyWar, false, nullptr);
+    game().getCovenantRelations().setTreaty(a->covenantIndex, 99, CovenantTreatyWar, false, nullptr);
+    game().getCovenantRelations().setTreaty(-1, a->covenantIndex, CovenantTreatyWar, false, nullptr);
     b->destroyed = true;
-    game().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyWar, false, nullptr);
+    game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyWar, false, nullptr);
     EXPECT_EQ(treaty(a, b), CovenantTreatyUnknown);
     EXPECT_TRUE(messages().empty());
     EXPECT_TRUE(quest->diplomacyNotes.empty());
@@ -185,7 +185,7 @@ TEST_F(TreatyTest, AWarDuringACeasefireCallsInNoAllies)
 {
     setBothWays(a, b, CovenantTreatyCeasefire);
     setBothWays(b, c, CovenantTreatyAlliance);
-    game().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyWar, false, nullptr);
+    game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyWar, false, nullptr);
     EXPECT_NE(treaty(c, a), CovenantTreatyWar);
     EXPECT_FALSE(heard("DeclareWarHonorTreaty"));
     // The same war without the ceasefire brings the ally in, silently but
@@ -193,7 +193,7 @@ TEST_F(TreatyTest, AWarDuringACeasefireCallsInNoAllies)
     restart();
     setBothWays(a, b, CovenantTreatyPeace);
     setBothWays(b, c, CovenantTreatyAlliance);
-    game().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyWar, false, nullptr);
+    game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyWar, false, nullptr);
     EXPECT_EQ(treaty(c, a), CovenantTreatyWar);
     EXPECT_EQ(treaty(a, c), CovenantTreatyWar);
     EXPECT_EQ(countHeard("DeclareWarHonorTreaty"), 1);
@@ -223,7 +223,7 @@ TEST_F(TreatyTest, PactsDecideWhoJoinsAWar)
         setBothWays(a, b, CovenantTreatyPeace);
         setBothWays(b, c, test.defenderWithC);
         setBothWays(a, c, test.aggressorWithC);
-        game().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyWar, false, nullptr);
+        game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyWar, false, nullptr);
         EXPECT_EQ(treaty(c, a) == CovenantTreatyWar, test.cJoins == 0);
         EXPECT_EQ(treaty(c, b) == CovenantTreatyWar, test.cJoins == 1);
         EXPECT_EQ(heard("DeclareWarHonorTreaty"), test.cJoins != -1);
@@ -237,7 +237,7 @@ TEST_F(TreatyTest, AnAllianceDrawsEachNewAllyIntoTheOthersWars)
         restart();
         setBothWays(a, c, CovenantTreatyWar);
         setBothWays(b, c, alreadyAllied ? CovenantTreatyAlliance : CovenantTreatyPeace);
-        game().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyAlliance, false, nullptr);
+        game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyAlliance, false, nullptr);
         EXPECT_EQ(treaty(b, c) == CovenantTreatyWar, !alreadyAllied);
         EXPECT_EQ(heard("XDeclaresWarOnY"), !alreadyAllied) << "the new ally's war is announced";
         EXPECT_TRUE(heard("XAndYHaveForgedAnAlliance"));
@@ -248,7 +248,7 @@ TEST_F(TreatyTest, AProtectionPactTurnsOnTheRaidersOfEitherSide)
 {
     setBothWays(a, b, CovenantTreatyPeace);
     c->raidTargetIndex = b->covenantIndex;
-    game().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyMutualProtectionPact, false, nullptr);
+    game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyMutualProtectionPact, false, nullptr);
     // c raids b, so b's new protector goes to war with c.
     EXPECT_EQ(treaty(c, a), CovenantTreatyWar);
     EXPECT_EQ(treaty(a, c), CovenantTreatyWar);
@@ -269,7 +269,7 @@ TEST_F(TreatyTest, AChainOfPactsEndsWithEachPairSetOnce)
     for (size_t i = 1; i < chain.size(); ++i)
         setBothWays(chain[0], chain[i], CovenantTreatyPeace);
 
-    game().setTreaty(chain[0]->covenantIndex, chain[1]->covenantIndex, CovenantTreatyWar, false, nullptr);
+    game().getCovenantRelations().setTreaty(chain[0]->covenantIndex, chain[1]->covenantIndex, CovenantTreatyWar, false, nullptr);
 
     std::multiset<std::string> pairs;
     for (const String& note : quest->diplomacyNotes)
@@ -316,12 +316,12 @@ TEST_F(TreatyTest, ACeasefireCostsTheBaseTimesTheHate)
         a->setRelation(players->covenantIndex, test.relation);
         setBothWays(a, players, CovenantTreatyWar);
         player->setStat(StatMoney, test.cost - 1);
-        game().buyCeasefire(player, a);
+        game().getCovenantRelations().buyCeasefire(player, a);
         EXPECT_EQ(player->getStat(StatMoney), test.cost - 1) << "refused, nothing taken";
         EXPECT_TRUE(heard("NotEnoughMoney"));
         EXPECT_EQ(treaty(a, players), CovenantTreatyWar);
         player->setStat(StatMoney, test.cost);
-        game().buyCeasefire(player, a);
+        game().getCovenantRelations().buyCeasefire(player, a);
         EXPECT_EQ(player->getStat(StatMoney), 0);
         EXPECT_EQ(treaty(a, players), CovenantTreatyCeasefire);
         EXPECT_EQ(treaty(players, a), CovenantTreatyCeasefire);
@@ -334,9 +334,9 @@ TEST_F(TreatyTest, NoCeasefireOutsideAWarOrWithEnemiesNear)
     gGameRules->ceasefireCostBase = 10.0f;
     player->setStat(StatMoney, 100);
     setBothWays(a, players, CovenantTreatyPeace);
-    game().buyCeasefire(player, a);
-    game().buyCeasefire(player, nullptr);
-    game().buyCeasefire(nullptr, a);
+    game().getCovenantRelations().buyCeasefire(player, a);
+    game().getCovenantRelations().buyCeasefire(player, nullptr);
+    game().getCovenantRelations().buyCeasefire(nullptr, a);
     EXPECT_EQ(player->getStat(StatMoney), 100);
     EXPECT_TRUE(messages().empty());
 
@@ -348,7 +348,7 @@ TEST_F(TreatyTest, NoCeasefireOutsideAWarOrWithEnemiesNear)
     foe->setPosition(Position(1, Vector2(150.0f, 100.0f)));
     ASSERT_NE(game().addEntity(foe), -1);
     player->addEngagedBy(foe);
-    game().buyCeasefire(player, a);
+    game().getCovenantRelations().buyCeasefire(player, a);
     EXPECT_TRUE(heard("CeasefireNotSafe"));
     EXPECT_EQ(player->getStat(StatMoney), 100);
     EXPECT_EQ(treaty(a, players), CovenantTreatyWar);
@@ -357,15 +357,15 @@ TEST_F(TreatyTest, NoCeasefireOutsideAWarOrWithEnemiesNear)
 TEST_F(TreatyTest, ARaidIsAnnouncedByItsStartNotByTheTreaty)
 {
     setBothWays(a, b, CovenantTreatyPeace);
-    game().startRaid(a->covenantIndex, b->covenantIndex);
+    game().getCovenantRelations().startRaid(a->covenantIndex, b->covenantIndex);
     EXPECT_EQ(treaty(a, b), CovenantTreatyRaid);
     EXPECT_EQ(treaty(b, a), CovenantTreatyRaid);
     EXPECT_EQ(messages().size(), 1u);
     EXPECT_TRUE(heard("XIsRaidingY"));
     EXPECT_TRUE(b->has(formatString("raidStarted %d", a->covenantIndex)));
     EXPECT_TRUE(soundPlayed("Sounds/startedRaid.ogg"));
-    game().startRaid(a->covenantIndex, a->covenantIndex);
-    game().startRaid(a->covenantIndex, 77);
+    game().getCovenantRelations().startRaid(a->covenantIndex, a->covenantIndex);
+    game().getCovenantRelations().startRaid(a->covenantIndex, 77);
     EXPECT_EQ(messages().size(), 1u);
 }
 
@@ -387,7 +387,7 @@ TEST_F(TreatyTest, TheWarBonusIsGivenOnce)
     game().getVictory().winBonusCovenant6 = a->getDefinitionEntry();
     setBothWays(a, b, CovenantTreatyPeace);
 
-    game().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyWar, false, nullptr);
+    game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyWar, false, nullptr);
     EXPECT_TRUE(game().getVictory().winBonusFlagB);
     EXPECT_EQ(countChests(), 1);
     EXPECT_EQ(countHeard("BonusChestForStartingWar"), 1);
@@ -398,8 +398,8 @@ TEST_F(TreatyTest, TheWarBonusIsGivenOnce)
         }
     }
 
-    game().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyPeace, false, nullptr);
-    game().setTreaty(b->covenantIndex, a->covenantIndex, CovenantTreatyWar, false, nullptr);
+    game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyPeace, false, nullptr);
+    game().getCovenantRelations().setTreaty(b->covenantIndex, a->covenantIndex, CovenantTreatyWar, false, nullptr);
     EXPECT_EQ(countChests(), 1);
     EXPECT_EQ(countHeard("BonusChestForStartingWar"), 1);
 }
@@ -409,7 +409,7 @@ TEST_F(TreatyTest, AnUnmatchedPairLeavesTheBonusOpen)
     a->setDefinition("RaceMeravin");
     game().getVictory().winBonusStartWar = a->getDefinitionEntry();
     game().getVictory().winBonusCovenant6 = gDatabase->findEntry("RaceOphiran");
-    game().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyWar, false, nullptr);
+    game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyWar, false, nullptr);
     EXPECT_FALSE(game().getVictory().winBonusFlagB);
 }
 
@@ -420,7 +420,7 @@ TEST_F(TreatyTest, MutualAmountsAreNettedBeforeTheyMove)
     Array<TradeItem> items(2);
     items[0] = {0, TradeGold, 100};
     items[1] = {1, TradeGold, 30};
-    EXPECT_EQ(game().executeCovenantTrade(items, a, b, nullptr), 2);
+    EXPECT_EQ(game().getCovenantRelations().executeCovenantTrade(items, a, b, nullptr), 2);
     EXPECT_EQ(items[0].value, 70);
     EXPECT_EQ(items[1].value, 0);
     EXPECT_EQ(a->getStat(CovenantStatMoney), 30);
@@ -437,7 +437,7 @@ TEST_F(TreatyTest, ADealRunsItsTreatiesAndSkipsWhatTheCheckRefuses)
     items[2] = {0, TradeNewRoute, 9};        // no route of that size
     items[3] = {0, TradeContact, 42};        // no such covenant
     items[4] = {0, TradePlanetKnowledge, 7}; // no such quest
-    game().executeCovenantTrade(items, a, b, nullptr);
+    game().getCovenantRelations().executeCovenantTrade(items, a, b, nullptr);
     EXPECT_EQ(treaty(a, b), CovenantTreatyPeace);
     EXPECT_TRUE(heard("XAndYDeclarePeace"));
     EXPECT_EQ(a->getTotalInfluence(), 0);
@@ -468,13 +468,13 @@ TEST_F(TreatyTest, ATradedTechnologyReachesEachQuestOnce)
 
     Array<TradeItem> items(1);
     items[0] = {0, TradeTechnologyKnowledge, subjectIndex};
-    game().executeCovenantTrade(items, a, b, nullptr);
+    game().getCovenantRelations().executeCovenantTrade(items, a, b, nullptr);
     EXPECT_TRUE(b->knowsTechnology(technology));
     EXPECT_EQ(subject->heard, 1);
     EXPECT_EQ(watcher->heard, 1);
 
     // Known already: nothing is learnt, nobody is told.
-    game().executeCovenantTrade(items, a, b, nullptr);
+    game().getCovenantRelations().executeCovenantTrade(items, a, b, nullptr);
     EXPECT_EQ(watcher->heard, 1);
 }
 
@@ -497,7 +497,7 @@ TEST_F(TreatyTest, APaidWarNamesThePayer)
     Array<TradeItem> items(2);
     items[0] = {1, TradeAgreement, CovenantTreatyWar | (c->covenantIndex << 16)};
     items[1] = {0, TradeCrystals, 500};
-    game().executeCovenantTrade(items, a, b, nullptr);
+    game().getCovenantRelations().executeCovenantTrade(items, a, b, nullptr);
     EXPECT_EQ(treaty(a, c), CovenantTreatyWar);
     EXPECT_EQ(treaty(b, c), CovenantTreatyWar);
     EXPECT_EQ(b->getStat(CovenantStatMoney), 500);
@@ -518,7 +518,7 @@ TEST_F(TreatyTest, APaidWarNamesThePayer)
     setBothWays(a, c, CovenantTreatyPeace);
     setBothWays(b, c, CovenantTreatyPeace);
     a->setStat(CovenantStatMoney, 500);
-    game().executeCovenantTrade(items, a, b, nullptr);
+    game().getCovenantRelations().executeCovenantTrade(items, a, b, nullptr);
     EXPECT_EQ(treaty(b, c), CovenantTreatyWar);
     EXPECT_FALSE(heard("XPaidYToGoToWarWithZ"));
     EXPECT_TRUE(watcher->payments.empty());
@@ -539,7 +539,7 @@ TEST_F(TreatyTest, CrystalsNeverGrowInADeal)
         b->setStat(CovenantStatMoney, 0);
         Array<TradeItem> items(1);
         items[0] = {0, TradeCrystals, test.given};
-        game().executeCovenantTrade(items, a, b, nullptr);
+        game().getCovenantRelations().executeCovenantTrade(items, a, b, nullptr);
         EXPECT_EQ(a->getStat(CovenantStatMoney), test.giverAfter);
         EXPECT_EQ(b->getStat(CovenantStatMoney), test.receiverAfter);
         EXPECT_EQ(a->getStat(CovenantStatMoney) + b->getStat(CovenantStatMoney), test.held);

@@ -266,7 +266,7 @@ TEST_F(WinRewardsTest, ARaidEndsInWarUnlessBothSidesRaidEachOther)
             raided->raidTargetIndex = raider->covenantIndex;
         world.connection.clear();
 
-        game().endRaid(raider->covenantIndex, raided->covenantIndex);
+        game().getCovenantRelations().endRaid(raider->covenantIndex, raided->covenantIndex);
         EXPECT_EQ(raider->raidTargetIndex, -1) << c.mutual;
         EXPECT_EQ(raider->getTreaty(raided), c.treatyAfter) << c.mutual;
         EXPECT_EQ(raided->getTreaty(raider), c.treatyAfter) << c.mutual;
@@ -280,7 +280,7 @@ TEST_F(WinRewardsTest, ARaidEndsInWarUnlessBothSidesRaidEachOther)
     meet(raider, other, CovenantTreatyPeace);
     raider->raidTargetIndex = other->covenantIndex;
     world.connection.clear();
-    game().endRaid(raider->covenantIndex, other->covenantIndex);
+    game().getCovenantRelations().endRaid(raider->covenantIndex, other->covenantIndex);
     EXPECT_EQ(raider->raidTargetIndex, -1);
     EXPECT_EQ(raider->getTreaty(other), CovenantTreatyPeace);
     EXPECT_FALSE(heard("XHasStoppedRaidingY"));

@@ -290,7 +290,7 @@ class ServerTestWorld {
     template <class T = Quest> T* placeQuest(const char* name, int required = 0, int level = 5)
     {
         T* quest = makeQuest<T>(name, required, level);
-        game().addQuest(quest, nullptr);
+        game().getQuestBoard().addQuest(quest, nullptr);
         return quest;
     }
 

@@ -61,7 +61,7 @@ TEST_F(JournalGameTest, AMissionTakenThroughTheOfferDialogHeadsTheJournal)
     ASSERT_NE(entry, nullptr);
     auto* quest = new Quest;
     quest->setUp(entry, 5, 7, gGame->getGameTime(), nullptr);
-    gGame->addQuest(quest, nullptr);
+    gGame->getQuestBoard().addQuest(quest, nullptr);
     quest->refused = quest->failed = quest->completed = false;
     quest->npc1 = trader;
     const int index = quest->index;

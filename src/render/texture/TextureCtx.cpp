@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "core/LogSystem.h"
 #include "render/texture/TextureRtx.h"
@@ -256,23 +257,62 @@ bool TextureCtx::save(const unsigned char* chain, int imageWidth, int imageHeigh
     std::vector<unsigned char> bytes;
     if (!encode(chain, imageWidth, imageHeight, imageComponents, count, bytes))
         return false;
-    return gFileSystem && gFileSystem->saveFileSafely(path, directoryKind, bytes);
+    return gFileSystem && gFileSystem->saveBuiltFile(path, directoryKind, bytes);
 }
 
 void TextureCtx::encodeLevel(const unsigned char* pixels, int w, int h, int pixelComponents, int blockVariant,
                              std::vector<unsigned char>& out) const
 {
     const int c = pixelComponents == 4 ? 4 : 3;
-    std::vector<int> alphas(size_t(w) * size_t(h));
-    std::vector<uint16_t> colors(alphas.size());
-    for (size_t i = 0; i < alphas.size(); ++i) {
-        const unsigned char* p = pixels + i * c;
-        alphas[i] = c == 4 ? p[3] : 255;
-        colors[i] = pack565(p[0], p[1], p[2]);
+    const int blockRows = (h + 3) / 4;
+    const int blocksPerRow = (w + 3) / 4;
+    const size_t blockBytes = blockVariant == VariantDxt1 ? 8 : 16;
+    // Every block stands alone, so bands of block rows are encoded side by
+    // side and joined in order: the bytes are those of one pass. The first
+    // start builds every texture of the pack, which one core makes slow.
+    const int bandCount = encodeBandCount(blockRows, blocksPerRow);
+    if (bandCount <= 1) {
+        encodeBlockRows(pixels, w, h, c, blockVariant, 0, blockRows, out);
+        return;
     }
+    std::vector<std::vector<unsigned char>> bands(static_cast<size_t>(bandCount));
+    std::vector<std::thread> workers;
+    workers.reserve(size_t(bandCount - 1));
+    auto bandRows = [&](int band, int& first, int& last) {
+        first = int(int64_t(blockRows) * band / bandCount);
+        last = int(int64_t(blockRows) * (band + 1) / bandCount);
+    };
+    for (int band = 1; band < bandCount; ++band)
+        workers.emplace_back([&, band] {
+            int first, last;
+            bandRows(band, first, last);
+            encodeBlockRows(pixels, w, h, c, blockVariant, first, last, bands[size_t(band)]);
+        });
+    int first, last;
+    bandRows(0, first, last);
+    encodeBlockRows(pixels, w, h, c, blockVariant, first, last, bands[0]);
+    for (std::thread& worker : workers)
+        worker.join();
+    out.reserve(out.size() + size_t(blockRows) * size_t(blocksPerRow) * blockBytes);
+    for (const std::vector<unsigned char>& band : bands)
+        out.insert(out.end(), band.begin(), band.end());
+}
 
+int TextureCtx::encodeBandCount(int blockRows, int blocksPerRow)
+{
+    // Small levels are not worth a thread's start.
+    constexpr int BlocksPerBand = 512;
+    const int64_t blocks = int64_t(blockRows) * blocksPerRow;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const int64_t bands = std::min<int64_t>({blocks / BlocksPerBand, int64_t(std::min(cores, 8u)), blockRows});
+    return int(std::max<int64_t>(bands, 1));
+}
+
+void TextureCtx::encodeBlockRows(const unsigned char* pixels, int w, int h, int c, int blockVariant, int firstRow,
+                                 int endRow, std::vector<unsigned char>& out) const
+{
     Block block;
-    for (int y = 0; y < h; y += 4) {
+    for (int y = firstRow * 4; y < h && y < endRow * 4; y += 4) {
         for (int x = 0; x < w; x += 4) {
             block.count = 0;
             for (int p = 0; p < 16; ++p) {
@@ -287,8 +327,8 @@ void TextureCtx::encodeLevel(const unsigned char* pixels, int w, int h, int pixe
                 block.rgb[k][0] = source[0];
                 block.rgb[k][1] = source[1];
                 block.rgb[k][2] = source[2];
-                block.alpha[k] = alphas[index];
-                block.color[k] = colors[index];
+                block.alpha[k] = c == 4 ? source[3] : 255;
+                block.color[k] = pack565(source[0], source[1], source[2]);
                 block.red[k] = source[0];
                 block.green[k] = source[1];
                 block.blue[k] = source[2];
@@ -437,11 +477,31 @@ void TextureCtx::chooseEndpoints(const Block& block, uint16_t& c0, uint16_t& c1)
         return;
     }
 
+    // Blocks repeat colours (flat plating, soft gradients): the error of a
+    // pair of colours is worked out once, in the same search order.
+    uint16_t distinct[16];
+    int slot[16];
+    int distinctCount = 0;
+    for (int k = 0; k < block.count; ++k) {
+        int d = 0;
+        while (d < distinctCount && distinct[d] != block.color[k])
+            ++d;
+        if (d == distinctCount)
+            distinct[distinctCount++] = block.color[k];
+        slot[k] = d;
+    }
+    float known[16][16];
+    for (int a = 0; a < distinctCount; ++a)
+        for (int b = 0; b < distinctCount; ++b)
+            known[a][b] = -1.0f;
+
     c0 = c1 = block.color[0];
     float best = -1.0f;
     for (int i = 0; i < block.count; ++i) {
         for (int j = i + 1; j < block.count; ++j) {
-            float error = blockError(block, block.color[i], block.color[j]);
+            float& error = known[slot[i]][slot[j]];
+            if (error < 0.0f)
+                error = blockError(block, block.color[i], block.color[j]);
             if (best < 0.0f || error < best) {
                 best = error;
                 c0 = block.color[i];

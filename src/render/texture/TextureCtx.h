@@ -111,6 +111,11 @@ class TextureCtx : public TextureBase {
     };
 
     void discard();
+    // How many bands of block rows a level is encoded in at once.
+    static int encodeBandCount(int blockRows, int blocksPerRow);
+    // Appends the blocks of block rows [firstRow, endRow) of a level.
+    void encodeBlockRows(const unsigned char* pixels, int w, int h, int c, int blockVariant, int firstRow,
+                         int endRow, std::vector<unsigned char>& out) const;
     void encodeDxt1Block(const Block& block, std::vector<unsigned char>& out) const;
     void encodeDxt5Block(const Block& block, std::vector<unsigned char>& out) const;
     void chooseEndpoints(const Block& block, uint16_t& c0, uint16_t& c1) const;

@@ -138,7 +138,7 @@ std::vector<unsigned char> TextureRtx::encode() const
 void TextureRtx::save(const String& path, int directoryKind)
 {
     if (gFileSystem)
-        gFileSystem->saveFileSafely(path, directoryKind, encode());
+        gFileSystem->saveBuiltFile(path, directoryKind, encode());
 }
 
 bool TextureRtx::readHeader(const unsigned char* data, size_t size, RtxLayout& layout, String& why)

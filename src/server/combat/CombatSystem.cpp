@@ -420,7 +420,7 @@ void CombatSystem::reportDamage(Entity* target, int amount, Entity* attacker, in
             text = formatString("%d", amount);
         gGame->getNews().sendToPlayersNear(formatString("dmg %d %s", target->getEntityNumber(), text.c_str()),
                                            target->getPosition(), gGameRules->onScreenDistance,
-                                           gGame->getControllingPlayer(attacker));
+                                           PlayerRoster::getControllingPlayer(attacker));
     }
     if (amount != 0) {
         target->handleBeingAttacked(attacker);

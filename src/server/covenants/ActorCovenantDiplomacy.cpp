@@ -12,10 +12,15 @@
 #include "core/RandomGenerator.h"
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
+#include "server/Systems.h"
+#include "server/covenants/CovenantRegistry.h"
+#include "server/covenants/CovenantRelations.h"
+#include "server/covenants/CovenantWorld.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
-#include "server/game/Game.h"
+#include "server/entities/EntityWorld.h"
+#include "server/game/VictoryState.h"
 #include "shared/items/InventoryBase.h"
 #include "shared/items/ItemBase.h"
 
@@ -33,7 +38,7 @@ const float crystalsPartWithInfluence = 0.75f;
 
 Covenant* standingCovenant(int index)
 {
-    Covenant* covenant = gGame ? gGame->getCovenant(index) : nullptr;
+    Covenant* covenant = gGame ? covenantRegistry()->at(index) : nullptr;
     return covenant && !covenant->destroyed ? covenant : nullptr;
 }
 
@@ -89,7 +94,7 @@ void ActorCovenant::updateDiplomacy(float)
     randomRelationChanges();
     if (!gGame)
         return;
-    for (int i = 0; i < gGame->getNumCovenants(); ++i) {
+    for (int i = 0; i < covenantRegistry()->size(); ++i) {
         if (i == covenantIndex || !hasMet(i))
             continue;
         if (Covenant* other = standingCovenant(i))
@@ -112,28 +117,28 @@ void ActorCovenant::diplomacyToward(int index, Covenant* other)
     if ((pact == CovenantTreatyNonAggressionPact || pact == CovenantTreatyMutualProtectionPact ||
          pact == CovenantTreatyAlliance) &&
         getPactValue(pact, other, 2) > 0.0f)
-        gGame->setTreaty(covenantIndex, index, CovenantTreatyPeace, false, nullptr);
+        covenantRelations()->setTreaty(covenantIndex, index, CovenantTreatyPeace, false, nullptr);
     const int route = getTradeRoute(index);
     if (route != TradeRouteNone && getTradeRouteValue(route, other, 2) > 0.0f)
-        gGame->setTradeRoute(this, other, TradeRouteNone, false);
+        covenantRelations()->setTradeRoute(this, other, TradeRouteNone, false);
 
     const int treaty = getTreaty(index);
     if (treaty == CovenantTreatyCeasefire) {
         const float ceasefire = gGameRules ? gGameRules->ceasefireTime : 0.0f;
-        if (getTreatyTime(index) + ceasefire > gGame->getGameTime())
+        if (getTreatyTime(index) + ceasefire > gEntityWorld->getWorldTime())
             return;
-        gGame->setTreaty(covenantIndex, index, CovenantTreatyWar, false, nullptr);
+        covenantRelations()->setTreaty(covenantIndex, index, CovenantTreatyWar, false, nullptr);
     }
     if (treaty != CovenantTreatyWar && treaty != CovenantTreatyRaid && getPeaceValue(other, 2) > 0.0f) {
         endOutstandingOffer(other, false);
-        gGame->setTreaty(covenantIndex, index, CovenantTreatyWar, false, nullptr);
+        covenantRelations()->setTreaty(covenantIndex, index, CovenantTreatyWar, false, nullptr);
         if (index == adventurePartnerIndex)
             stopAdventureTogether(this);
     }
 
     if (wantsToTrade(other)) {
         const int kind = chooseOfferKind(other);
-        Entity* trader = other->playerControlled ? gGame->getRandomPlayer() : nullptr;
+        Entity* trader = other->playerControlled ? gEntityWorld->getRandomPlayer() : nullptr;
         if (kind == 0)
             makeDemand(other, trader);
         else if (kind == 1)
@@ -297,7 +302,7 @@ bool ActorCovenant::chooseOfferItem(Covenant* other, bool demand, bool gift, Tra
         const int agreements[] = {CovenantTreatyPeace, CovenantTreatyWar, CovenantTreatyBreakTreaty,
                                   CovenantTreatyBreakTradeRoute, CovenantTreatyRaid};
         for (int agreement : agreements)
-            for (int j = 0; j < gGame->getNumCovenants(); ++j) {
+            for (int j = 0; j < covenantRegistry()->size(); ++j) {
                 if (j == covenantIndex || j == other->covenantIndex || !hasMet(j))
                     continue;
                 bool fits = false;
@@ -315,7 +320,7 @@ bool ActorCovenant::chooseOfferItem(Covenant* other, bool demand, bool gift, Tra
                     fits = !hasPactOrTradeRoute(j) && other->getTradeRoute(j) != TradeRouteNone;
                     break;
                 default: {
-                    const Covenant* target = gGame->getCovenant(j);
+                    const Covenant* target = covenantRegistry()->at(j);
                     fits =
                         target && j != other->raidTargetIndex &&
                         (j == raidTargetIndex ||
@@ -480,13 +485,13 @@ int ActorCovenant::payOwedValue(TradeOffer& offer, float surplus, bool mayUseGol
 void ActorCovenant::receiveTradeOffer(Covenant* from, const TradeOffer& offer, Entity* trader)
 {
     if (!from || from == this || from->covenantIndex < 0 || from->covenantIndex >= MaxCovenants ||
-        offer.items.empty() || !gGame || gGame->getVictory().gameWon)
+        offer.items.empty() || !gGame || covenantWorld()->getVictory().gameWon)
         return;
     if (isPlayerDealing() && !from->playerControlled)
         return;
     // Nothing is valued that its giver could not supply or that does not fit
     // the present treaty.
-    if (!gGame->isTradeValid(offer.items, from, this, trader)) {
+    if (!covenantRelations()->isTradeValid(offer.items, from, this, trader)) {
         const bool binding = offer.type == OfferTrade || offer.type == OfferDemand || offer.type == OfferGift;
         from->receiveTradeAnswer(this, offer, false,
                                  binding ? CovenantResponseTradeRejected : CovenantResponseOfferBad, trader);
@@ -535,7 +540,7 @@ void ActorCovenant::receiveTradeOffer(Covenant* from, const TradeOffer& offer, E
         break;
     }
     from->receiveTradeAnswer(this, answered, accepted, answer, trader);
-    gGame->announcePeaceRejected(from, this, offer, accepted);
+    covenantWorld()->announcePeaceRejected(from, this, offer, accepted);
 }
 
 // ---- A suggestion to a player ----
@@ -611,7 +616,7 @@ bool ActorCovenant::readOutstandingTrade(PackedData& data, int index)
     if (data.hasFailed())
         return false;
     // An offer naming what the world does not hold is let go.
-    if (gGame && !offer.isValid(gGame->getTradeOfferBounds())) {
+    if (gGame && !offer.isValid(covenantRelations()->getTradeOfferBounds())) {
         logDeveloper(
             formatString("Covenant %d drops its saved offer to covenant %d\n", covenantIndex, index));
         return true;

@@ -8,9 +8,13 @@
 
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
+#include "server/Systems.h"
 #include "server/covenants/ActorCovenant.h"
+#include "server/covenants/CovenantRelations.h"
+#include "server/covenants/CovenantWorld.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Game.h"
+#include "server/entities/EntityWorld.h"
+#include "server/game/QuestBoard.h"
 #include "server/quests/Quest.h"
 #include "shared/Level.h"
 #include "shared/World.h"
@@ -66,7 +70,7 @@ bool isPromisedColony(const Covenant& covenant, const Position& place)
 {
     if (!gGame)
         return false;
-    for (const Quest* quest : gGame->getQuestBoard().quests) {
+    for (const Quest* quest : questBoard()->quests) {
         const Entity* subject = quest ? quest->subject.get() : nullptr;
         if (subject && quest->type == QuestTypeColonize && quest->isOpen() && quest->belongsToCovenant(&covenant) &&
             subject->getPosition().level == place.level &&
@@ -139,7 +143,7 @@ void ActorCovenant::onPositionVisited(const Position& position)
         return;
     Array<Entity*> seen;
     const float radius = static_cast<float>(gGameRules->blockTileWidth) * gGameRules->tileSize;
-    gGame->getEntitiesInRadius(gWorld->getBlockCentre(level, cell), radius, false, seen);
+    gEntityWorld->getEntitiesInRadius(gWorld->getBlockCentre(level, cell), radius, false, seen);
     for (Entity* entity : seen)
         onEntitySeen(entity, false);
 }
@@ -157,7 +161,7 @@ void ActorCovenant::onEntitySeen(Entity* entity, bool unowned)
         return;
     Covenant* owner = entity->getCovenant();
     if (owner && owner != this && gGame)
-        gGame->makeContact(this, owner);
+        covenantRelations()->makeContact(this, owner);
     if (!entity->isPlanet())
         return;
     PlanetKnowledge* known = findPlanetKnowledge(entity);
@@ -166,13 +170,13 @@ void ActorCovenant::onEntitySeen(Entity* entity, bool unowned)
         known = planetKnowledge.back().get();
         Covenant::onEntitySeen(entity);
         if (gGame)
-            gGame->onCovenantEntityEvent(this, entity);
+            covenantWorld()->onCovenantEntityEvent(this, entity);
     }
     known->position = entity->getPosition();
     known->owner = unowned ? -1 : entity->getCovenantIndex();
     known->value = getPlanetValue(entity, true, getHomePlanet(), false);
     if (gGame)
-        known->seenAt = gGame->getGameTime();
+        known->seenAt = gEntityWorld->getWorldTime();
     if (knowsAllPlanetsOnLevel(known->position.level))
         markLevelExplored(known->position.level);
 }
@@ -376,7 +380,7 @@ Position ActorCovenant::getGuardGoal(Entity* ship, const Position&)
         const Entity* planet = held.get();
         if (!planet || isGoalTaken(CovenantShipRoleGuardReinforcement, planet->getPosition(), ship))
             continue;
-        const int guards = gGame->countGroupMembersOfType(planet, CovenantShipRolePlanetGuard);
+        const int guards = gEntityWorld->countGroupMembersOfType(planet, CovenantShipRolePlanetGuard);
         if (!weakest || guards < weakestGuards) {
             weakest = planet;
             weakestGuards = guards;
@@ -439,7 +443,7 @@ Position ActorCovenant::getDiplomatGoal(Entity*, Entity*)
 {
     if (!gGame)
         return Position();
-    Covenant* other = gGame->getRandomCovenant(false, this, false, true, true, false, Position(), true, false, false,
+    Covenant* other = covenantRelations()->getRandomCovenant(false, this, false, true, true, false, Position(), true, false, false,
                                                false);
     if (!other || other == getDesiredWarTarget(false))
         return Position();

@@ -7,11 +7,14 @@
 #include "assets/Database.h"
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
+#include "server/Systems.h"
 #include "server/covenants/ActorCovenant.h"
+#include "server/covenants/CovenantRegistry.h"
+#include "server/covenants/CovenantRelations.h"
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
+#include "server/entities/EntityWorld.h"
 #include "server/entities/Gate.h"
-#include "server/game/Game.h"
 
 namespace {
 
@@ -20,12 +23,12 @@ const double warTargetGraceSeconds = 900.0;
 
 Covenant* covenantAt(int index)
 {
-    return gGame ? gGame->getCovenant(index) : nullptr;
+    return gGame ? covenantRegistry()->at(index) : nullptr;
 }
 
 int covenantCount()
 {
-    return gGame ? gGame->getNumCovenants() : 0;
+    return gGame ? covenantRegistry()->size() : 0;
 }
 
 float raisedTo(float base, int count)
@@ -203,7 +206,7 @@ bool ActorCovenant::shouldStopRaid()
     if (countRaiders(target) > 0)
         c += d.stopRaidChanceChangeBeingRaided;
     if (gGame) {
-        const Time age = gGame->getGameTime() - raidStartTime;
+        const Time age = gEntityWorld->getWorldTime() - raidStartTime;
         if (age > d.longRaidTime)
             c += d.stopRaidChanceChangeLongRaid;
         else if (age > d.mediumRaidTime)
@@ -216,13 +219,13 @@ void ActorCovenant::endRaid()
 {
     finishSharedRaid(sharedRaidPartner);
     if (gGame && raidTargetIndex != -1)
-        gGame->endRaid(covenantIndex, raidTargetIndex);
+        covenantRelations()->endRaid(covenantIndex, raidTargetIndex);
     if (gGame)
-        lastRaidEndTime = gGame->getGameTime();
+        lastRaidEndTime = gEntityWorld->getWorldTime();
     if (Entity* gate = raidGate.get()) {
         raidGate = nullptr;
         if (gGame)
-            gGame->removeEntity(gate, true);
+            gEntityWorld->removeEntity(gate, true);
     }
     for (const std::unique_ptr<Recruit>& recruit : recruits) {
         if (!recruit || !recruit->inParty)
@@ -247,7 +250,7 @@ bool ActorCovenant::createRaidGate(const Position& where)
     gate->setPosition(where);
     gate->setGateType(GateTypePlayer);
     gate->setCovenantIndex(covenantIndex);
-    if (gGame->addEntity(gate) == -1) {
+    if (gEntityWorld->addEntity(gate) == -1) {
         delete gate;
         return false;
     }
@@ -266,12 +269,12 @@ Covenant* ActorCovenant::findDesiredWarTarget(bool force) const
 {
     if (!gGame || !definition)
         return nullptr;
-    if (!force && (isAtWar() || gGame->getGameTime().totalSeconds() < warTargetGraceSeconds))
+    if (!force && (isAtWar() || gEntityWorld->getWorldTime().totalSeconds() < warTargetGraceSeconds))
         return nullptr;
     const CovenantDefinition& d = *definition;
-    const Covenant* strongest = gGame->getStrongestCovenant(true);
+    const Covenant* strongest = gEntityWorld->getStrongestCovenant(true);
     const bool fullPlayers = gGameRules && gGameRules->playerCovenantAFullCovenant;
-    const int players = gGame->getPlayerCovenantIndex();
+    const int players = gEntityWorld->getPlayerCovenantIndex();
     const bool alliedWithPlayers = players != -1 && getTreaty(players) == CovenantTreatyAlliance;
     const float own = static_cast<float>(getTotalPower());
     Covenant* best = nullptr;

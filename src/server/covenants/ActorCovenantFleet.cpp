@@ -15,11 +15,14 @@
 #include "rules/Hull.h"
 #include "rules/MonsterType.h"
 #include "rules/StatNames.h"
+#include "server/Systems.h"
 #include "server/covenants/ActorCovenant.h"
+#include "server/covenants/CovenantRelations.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Vendor.h"
-#include "server/game/Game.h"
+#include "server/entities/EntityWorld.h"
+#include "server/game/QuestBoard.h"
 #include "server/game/SpawnSystem.h"
 #include "server/items/Item.h"
 #include "shared/World.h"
@@ -111,7 +114,7 @@ void ActorCovenant::payForShip(Actor* payer, int price)
 
 int ActorCovenant::countGuardsOf(const Entity* leader) const
 {
-    return gGame ? gGame->countGroupMembersOfType(leader, CovenantShipRolePlanetGuard) : 0;
+    return gGame ? gEntityWorld->countGroupMembersOfType(leader, CovenantShipRolePlanetGuard) : 0;
 }
 
 // ---- Ships ----
@@ -192,7 +195,7 @@ Actor* ActorCovenant::createShip(Actor* payer, Entity* leader, int role, bool pa
         ship->addEnhancement(findItemEntry(RaceShipEnhancements[difficulty]));
 
     ship->recalculateStats(true);
-    const int worth = gGame->getShipValue(ship);
+    const int worth = covenantRelations()->getShipValue(ship);
     if (colony)
         price = ceilToInt(static_cast<double>(worth) *
                           getCovenantMultiplier(CovenantMultiplierTypeColonyShipCost));
@@ -201,7 +204,7 @@ Actor* ActorCovenant::createShip(Actor* payer, Entity* leader, int role, bool pa
 
     if (pay) {
         if (!canAffordShip(payer, worth, ignoreMoney)) {
-            gGame->removeEntity(ship, true);
+            gEntityWorld->removeEntity(ship, true);
             return nullptr;
         }
         payForShip(payer, worth);
@@ -358,7 +361,7 @@ bool ActorCovenant::buildEscort(Actor* planet, int role, bool pay)
 
 bool ActorCovenant::buildAttackShip(Actor* planet, bool pay)
 {
-    if (!planet || !gGame || gGame->countGroupMembersOfType(planet, CovenantShipRoleAttackShip) > 0)
+    if (!planet || !gGame || gEntityWorld->countGroupMembersOfType(planet, CovenantShipRoleAttackShip) > 0)
         return false;
     return createShip(planet, planet, CovenantShipRoleAttackShip, pay, false, true, false, false) != nullptr;
 }
@@ -376,7 +379,7 @@ bool ActorCovenant::buildScout(Actor* planet, bool pay)
 
 bool ActorCovenant::buildColonyShip(Actor* planet, bool pay)
 {
-    if (!planet || !gGame || gGame->countGroupMembersOfType(planet, CovenantShipRoleColonyShip) > 0)
+    if (!planet || !gGame || gEntityWorld->countGroupMembersOfType(planet, CovenantShipRoleColonyShip) > 0)
         return false;
     if (getColonizeGoal(nullptr, planet->getPosition()).level < 0)
         return false;
@@ -482,7 +485,7 @@ float ActorCovenant::getPlanetDefense(const Entity* planet) const
     for (Entity* follower : followers) {
         const auto* ship = dynamic_cast<const Actor*>(follower);
         if (ship && ship->covenantRole == CovenantShipRolePlanetGuard)
-            defense += static_cast<float>(gGame->getShipValue(ship));
+            defense += static_cast<float>(covenantRelations()->getShipValue(ship));
     }
     return defense;
 }
@@ -506,7 +509,7 @@ float ActorCovenant::getTimeUntilGuardAffordable(const Entity* entity) const
         auto* self = const_cast<ActorCovenant*>(this);
         if (Actor* probe = self->createShip(planet, planet, CovenantShipRolePlanetGuard, false, false, true,
                                             false, cheaper))
-            gGame->removeEntity(probe, true);
+            gEntityWorld->removeEntity(probe, true);
         price = cheaper ? cheapGuardShipCost : guardShipCost;
     }
     const int minerals = ceilToInt(static_cast<double>(price) * mineralCostMult());
@@ -647,7 +650,7 @@ Entity* pickTripPlanet(ActorCovenant& covenant, Entity* ship, Entity* home, floa
         const auto* sentient = dynamic_cast<const Sentient*>(ship);
         exclude = home ? home : sentient ? sentient->getLeader() : nullptr;
     } else if (gGame) {
-        target = gGame->getRandomCovenant(false, &covenant, false, false, false, false, Position(), false,
+        target = covenantRelations()->getRandomCovenant(false, &covenant, false, false, false, false, Position(), false,
                                           false, false, false);
     }
     return target ? target->getRandomPlanet(exclude) : nullptr;
@@ -659,7 +662,7 @@ Position ActorCovenant::getGoodsFreighterGoal(Entity* ship, Entity* home)
 {
     const float own = definition ? definition->chanceQuestGoodFreighterToOwnCovenant : 0.0f;
     Entity* planet = pickTripPlanet(*this, ship, home, own);
-    if (!planet || !gGame || !gGame->getQuestBoard().isNeededItemQuestGiver(planet))
+    if (!planet || !gGame || !questBoard()->isNeededItemQuestGiver(planet))
         return noDestination();
     return planet->getPosition();
 }

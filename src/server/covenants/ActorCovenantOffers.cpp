@@ -10,8 +10,11 @@
 #include "core/RandomGenerator.h"
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
+#include "server/Systems.h"
+#include "server/covenants/CovenantRegistry.h"
+#include "server/covenants/CovenantRelations.h"
 #include "server/covenants/Recruit.h"
-#include "server/game/Game.h"
+#include "server/entities/EntityWorld.h"
 #include "shared/items/InventoryBase.h"
 #include "shared/items/ItemBase.h"
 
@@ -55,14 +58,14 @@ void ActorCovenant::updateOutgoingOffers(float seconds)
 {
     if (!gGame)
         return;
-    for (int i = 0; i < gGame->getNumCovenants(); ++i) {
+    for (int i = 0; i < covenantRegistry()->size(); ++i) {
         OutstandingTrade* trade = getOutstandingTrade(i);
-        Covenant* other = gGame->getCovenant(i);
+        Covenant* other = covenantRegistry()->at(i);
         if (!trade || !other || other->destroyed)
             continue;
         trade->timer.update(seconds);
         Entity* trader = trade->trader.get();
-        const bool valid = gGame->isTradeValid(trade->offer.items, this, other, trader);
+        const bool valid = covenantRelations()->isTradeValid(trade->offer.items, this, other, trader);
         if (!trade->timer.isDone() && valid)
             continue;
         // A trader that has left the world cannot hear the offer again.
@@ -90,7 +93,7 @@ void ActorCovenant::endOffersWithItem(int slot)
         for (const TradeItem& item : trade->offer.items) {
             // Only the slot half is compared: the stash is the one group it trades from.
             if (item.side == 0 && item.kind == TradeInventoryItem && item.getHigh() == slot) {
-                endOutstandingOffer(gGame->getCovenant(i), false);
+                endOutstandingOffer(covenantRegistry()->at(i), false);
                 break;
             }
         }
@@ -406,27 +409,27 @@ void ActorCovenant::startIntrigue(int intrigue, Covenant* target)
         return;
     switch (intrigue) {
     case IntrigueInfluenceRumor:
-        gGame->spreadInfluenceRumor(this, target, planning);
+        covenantRelations()->spreadInfluenceRumor(this, target, planning);
         return;
     case IntriguePositiveRumor:
     case IntrigueNegativeRumor: {
         // Spread at a planet of a third covenant; one draw only.
-        Covenant* third = gGame->getRandomCovenant(false, this, false, false, false, false, Position(), false,
+        Covenant* third = covenantRelations()->getRandomCovenant(false, this, false, false, false, false, Position(), false,
                                                    false, false, false);
         if (!third || third == target)
             return;
-        gGame->performSpyRumor(this, nullptr, third->getRandomPlanet(nullptr), planning,
+        gEntityWorld->performSpyRumor(this, nullptr, third->getRandomPlanet(nullptr), planning,
                                intrigue == IntriguePositiveRumor, target->covenantIndex, true);
         return;
     }
     case IntriguePropaganda:
-        gGame->performPropaganda(this, nullptr, target->getRandomPlanet(nullptr), planning, true);
+        gEntityWorld->performPropaganda(this, nullptr, target->getRandomPlanet(nullptr), planning, true);
         return;
     case IntrigueEspionage:
-        gGame->performEspionage(this, nullptr, target->getRandomPlanet(nullptr), planning, true);
+        gEntityWorld->performEspionage(this, nullptr, target->getRandomPlanet(nullptr), planning, true);
         return;
     case IntrigueSabotage:
-        gGame->performSabotage(this, nullptr, target->getRandomPlanet(nullptr), planning, true);
+        gEntityWorld->performSabotage(this, nullptr, target->getRandomPlanet(nullptr), planning, true);
         return;
     default:
         return;

@@ -9,10 +9,15 @@
 #include "assets/Database.h"
 #include "core/RandomGenerator.h"
 #include "rules/CovenantDefinition.h"
+#include "server/Systems.h"
+#include "server/covenants/CovenantRegistry.h"
+#include "server/covenants/CovenantRelations.h"
+#include "server/covenants/CovenantWorld.h"
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/EntryLookup.h"
-#include "server/game/Game.h"
+#include "server/entities/EntityWorld.h"
+#include "server/game/QuestBoard.h"
 #include "server/quests/Quest.h"
 
 namespace {
@@ -25,7 +30,7 @@ const int raidGateRings = 5;
 
 Covenant* standingCovenant(int index)
 {
-    Covenant* covenant = gGame ? gGame->getCovenant(index) : nullptr;
+    Covenant* covenant = gGame ? covenantRegistry()->at(index) : nullptr;
     return covenant && !covenant->destroyed ? covenant : nullptr;
 }
 
@@ -64,7 +69,7 @@ bool ActorCovenant::wantsToRaid(int targetIndex, bool ignoreSlowStart, float mul
         return false;
     if (mult > 0.0f)
         s *= mult;
-    const double now = gGame->getGameTime().totalSeconds();
+    const double now = gEntityWorld->getWorldTime().totalSeconds();
     if (!ignoreSlowStart && def.slowStartTime > now)
         s *= static_cast<float>(now / def.slowStartTime);
     if (isEnemyOfPartner(target))
@@ -79,7 +84,7 @@ bool ActorCovenant::wantsToRaid(int targetIndex, bool ignoreSlowStart, float mul
     }
     if (target->isBeingRaided(nullptr)) {
         s *= def.raidChanceMultEnemyBeingRaided;
-        for (int j = 0; j < gGame->getNumCovenants(); ++j) {
+        for (int j = 0; j < covenantRegistry()->size(); ++j) {
             const Covenant* raider = standingCovenant(j);
             if (raider && raider != target && raider->raidTargetIndex == targetIndex &&
                 raider->getTreaty(targetIndex) == CovenantTreatyRaid && hasPactOrTradeRoute(j))
@@ -91,7 +96,7 @@ bool ActorCovenant::wantsToRaid(int targetIndex, bool ignoreSlowStart, float mul
     }
     if (isBeingRaided(nullptr))
         s *= def.raidChanceMultBeingRaided;
-    if (gGame->getGameTime() - lastRaidEndTime < def.minimumTimeBetweenRaids)
+    if (gEntityWorld->getWorldTime() - lastRaidEndTime < def.minimumTimeBetweenRaids)
         s *= def.raidChanceMultRaidedLately;
     const float health = getLifestoneHealthFraction();
     if (health < def.lifeStoneDangerLevel)
@@ -110,15 +115,15 @@ void ActorCovenant::startRaid(int targetIndex)
         return;
     stopAdventureTogether(this);
     raidTargetIndex = targetIndex;
-    raidStartTime = gGame->getGameTime();
+    raidStartTime = gEntityWorld->getWorldTime();
     // A restarted raid (the leader came home) replaces its gate rather
     // than leave the old one standing in the world.
     if (Entity* oldGate = raidGate.get()) {
         raidGate = nullptr;
-        gGame->removeEntity(oldGate, true);
+        gEntityWorld->removeEntity(oldGate, true);
     }
     createRaidGate(target->getLifestoneFrontPosition());
-    gGame->startRaid(covenantIndex, targetIndex);
+    covenantRelations()->startRaid(covenantIndex, targetIndex);
     endOutstandingOffer(target, false);
     endAdventure(false);
     chooseRaidParty();
@@ -132,8 +137,7 @@ void ActorCovenant::startRaid(int targetIndex)
         if (lifestone)
             creature->addEnemy(lifestone);
         Position open;
-        if (raidGate && gGame->findOpenPosition(raidGate->getPosition(), raidGateRings, open, creature, false,
-                                                false, false, 0))
+        if (raidGate && gEntityWorld->findOpenPosition(raidGate->getPosition(), raidGateRings, open, creature, false, 0))
             creature->warp(open, false);
         creature->recalculateStats(false);
     }
@@ -175,16 +179,16 @@ void ActorCovenant::createQuestFromEntry(const String& name, bool mayUseOtherGiv
     if (!entry)
         return;
     Entity* giver = mayUseOtherGiver && questExcludesCovenant(entry)
-                        ? gGame->getRandomCovenantPlanet(nullptr, true, false)
+                        ? covenantWorld()->getRandomCovenantPlanet(nullptr, true, false)
                         : getRandomPlanet(nullptr);
     if (giver)
-        gGame->createQuest(entry, giver, nullptr, nullptr, false, nullptr);
+        gEntityWorld->createQuest(entry, giver, nullptr, nullptr, false, nullptr);
 }
 
 int ActorCovenant::countOwnQuests() const
 {
     int count = 0;
-    for (const Quest* quest : gGame->getQuestBoard().quests)
+    for (const Quest* quest : questBoard()->quests)
         if (quest && quest->belongsToCovenant(this))
             ++count;
     return count;
@@ -241,7 +245,7 @@ void ActorCovenant::onTradeWithEnemy(const TradeOffer& offer, Covenant* offerer,
                                 causeTradeWithEnemy);
         // Only players hear statements: no name is made for anyone else.
         if (chancePasses(getComplainStatementChance()) && partner->playerControlled)
-            sayStatement(partner, "DiplomacyTextTradeWithEnemy", gGame->getCovenantName(enemy->covenantIndex), "");
+            sayStatement(partner, "DiplomacyTextTradeWithEnemy", gEntityWorld->getCovenantName(enemy->covenantIndex), "");
     };
     complain(offerer, receiver);
     complain(receiver, offerer);
@@ -292,7 +296,7 @@ void ActorCovenant::onMemberKilled(Entity* victim, Entity* killer)
         if (chancePasses(def.reverseEngineeringChance))
             learnTechnology(getCurrentResearch());
         if (nearBeacon && isBeaconFleetShip(killer))
-            changeRelationWithCause(gGame->getPlayerCovenantIndex(), killAmount() * def.relationMultRaceKillNearBeacon,
+            changeRelationWithCause(gEntityWorld->getPlayerCovenantIndex(), killAmount() * def.relationMultRaceKillNearBeacon,
                                     true, nullptr, causeTradeWithEnemy);
         return;
     }
@@ -304,7 +308,7 @@ void ActorCovenant::onMemberKilled(Entity* victim, Entity* killer)
             changeRelationWithCause(kc->covenantIndex, amount, true, killer, causeTradeWithEnemy);
             kc->notifyRelationChange(this, amount, "$$RelationChangeEnemyKill$$");
             if (chancePasses(getPraiseStatementChance()))
-                sayStatement(kc, "DiplomacyTextKillingEnemy", gGame->getCovenantName(vc->covenantIndex), "");
+                sayStatement(kc, "DiplomacyTextKillingEnemy", gEntityWorld->getCovenantName(vc->covenantIndex), "");
         }
         return;
     }
@@ -326,7 +330,7 @@ void ActorCovenant::onMemberKilled(Entity* victim, Entity* killer)
     if (vc && vc != this) {
         if (kc && vc != kc && getRelation(vc->covenantIndex) > friendRelation &&
             chancePasses(getComplainStatementChance()))
-            sayStatement(kc, "DiplomacyTextKillingFriend", gGame->getCovenantName(vc->covenantIndex), "");
+            sayStatement(kc, "DiplomacyTextKillingFriend", gEntityWorld->getCovenantName(vc->covenantIndex), "");
         return;
     }
     if (vc != this)
@@ -346,7 +350,7 @@ void ActorCovenant::onMemberKilled(Entity* victim, Entity* killer)
     if (kc && chancePasses(getComplainStatementChance()))
         sayStatement(kc, "DiplomacyTextKillingUs", "", "");
     if (isBeaconFleetShip(victim))
-        changeRelationWithCause(gGame->getPlayerCovenantIndex(), def.getRelationChangeBeaconOurDeath(), false, nullptr,
+        changeRelationWithCause(gEntityWorld->getPlayerCovenantIndex(), def.getRelationChangeBeaconOurDeath(), false, nullptr,
                                 causeProtection);
 }
 
@@ -359,13 +363,13 @@ void ActorCovenant::onNearbyEnemy(Entity* monster, Entity* killer, Entity* prote
     if (!kc || kc == this || kc == monster->getCovenant() || !threat)
         return;
     // Players who fought it among themselves saved nobody.
-    if (threat->playerFightState == 1 && gGame->isPlayerControlled(killer))
+    if (threat->playerFightState == 1 && gEntityWorld->isPlayerControlled(killer))
         return;
     if (isEnemy(kc))
         return;
     const auto* sentient = dynamic_cast<const Sentient*>(protectedEntity);
     const Entity* faction = sentient ? sentient->getFactionEntity() : protectedEntity;
-    if (gGame->getFactionRelationLevel(faction, monster) > 1)
+    if (gEntityWorld->getFactionRelationLevel(faction, monster) > 1)
         return;
     const auto* saved = dynamic_cast<const Actor*>(protectedEntity);
     const float amount = definition->getRelationChangeKilledThreateningMonster() * threat->getXpValueMult() *
@@ -375,5 +379,5 @@ void ActorCovenant::onNearbyEnemy(Entity* monster, Entity* killer, Entity* prote
     changeRelationWithCause(kc->covenantIndex, amount, true, killer, causeProtection);
     kc->notifyRelationChange(this, amount, "$$RelationChangeNearbyEnemy$$");
     if (protectedEntity->isPlanet() && chancePasses(getPraiseStatementChance()))
-        sayStatement(kc, "DiplomacyTextProtectingPlanet", gGame->getEntityDisplayName(protectedEntity), "");
+        sayStatement(kc, "DiplomacyTextProtectingPlanet", gEntityWorld->getEntityDisplayName(protectedEntity), "");
 }

@@ -12,28 +12,33 @@
 #include "rules/CovenantDefinition.h"
 #include "rules/DiplomacyTexts.h"
 #include "rules/GameRules.h"
+#include "server/Systems.h"
 #include "server/covenants/ActorCovenant.h"
+#include "server/covenants/CovenantRegistry.h"
+#include "server/covenants/CovenantRelations.h"
+#include "server/covenants/CovenantWorld.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
-#include "server/game/Game.h"
+#include "server/entities/EntityWorld.h"
 #include "server/game/PersistentGalaxy.h"
+#include "server/game/WorldNews.h"
 #include "shared/items/ItemBase.h"
 
 namespace {
 
 Covenant* covenantAt(int index)
 {
-    return gGame ? gGame->getCovenant(index) : nullptr;
+    return gGame ? covenantRegistry()->at(index) : nullptr;
 }
 
 int covenantCount()
 {
-    return gGame ? gGame->getNumCovenants() : 0;
+    return gGame ? covenantRegistry()->size() : 0;
 }
 
 bool allWar()
 {
-    return gGame && gGame->allWar;
+    return gGame && covenantRelations()->allWar;
 }
 
 bool isPact(int treaty)
@@ -226,7 +231,7 @@ void ActorCovenant::receiveTradeAnswer(Covenant* other, const TradeOffer& offer,
         if (accepted) {
             if (gGame) {
                 Array<TradeItem> items = kept.items;
-                gGame->executeCovenantTrade(items, this, other, trader);
+                covenantRelations()->executeCovenantTrade(items, this, other, trader);
             }
         } else if (demand && definition) {
             const float amount = definition->getRelationChangeDemandRejected();
@@ -278,7 +283,7 @@ void ActorCovenant::onTradeCompleted(const TradeOffer& offer, int side, Covenant
     }
     other->notifyRelationChange(this, told, "$$RelationChangeTrade$$");
     if (offer.type == OfferGift && side == 1 && trader && told > 0.0f && gGame)
-        gGame->addFearPoints(-told);
+        gEntityWorld->addFearPoints(-told);
 }
 
 void ActorCovenant::onItemTraded(int amount, bool donation, Entity* entity)
@@ -308,7 +313,7 @@ void ActorCovenant::onItemTraded(int amount, bool donation, Entity* entity)
     if (donation) {
         customer->notifyRelationChange(this, x, "$$RelationChangeDonation$$");
         if (x > 0.0f && dynamic_cast<Player*>(entity) && gGame)
-            gGame->addFearPoints(-x);
+            gEntityWorld->addFearPoints(-x);
     } else {
         customer->notifyRelationChange(this, x, buyBack ? "$$RelationChangeBuyBack$$" : "$$RelationChangeBuyingSelling$$");
     }
@@ -318,8 +323,8 @@ void ActorCovenant::announceUniqueItem(ItemBase* item)
 {
     if (!item || !item->isSetOrUnique() || !definition || !definition->announceGoodItemFinds || !gGame)
         return;
-    const String name = gGame->getCovenantName(covenantIndex);
-    gGame->getNews().broadcastMessage(LocalizationSystem::makeKey("CovenantFoundUniqueItem", "%s %s", name.c_str(),
+    const String name = gEntityWorld->getCovenantName(covenantIndex);
+    covenantWorld()->getNews().broadcastMessage(LocalizationSystem::makeKey("CovenantFoundUniqueItem", "%s %s", name.c_str(),
                                                         item->getDisplayName().c_str()),
                             WorldNews::MessageForeignNews, false, 0, -1, -1);
 }
@@ -503,7 +508,7 @@ void ActorCovenant::randomRelationChanges()
     const bool fullPlayers = gGameRules && gGameRules->playerCovenantAFullCovenant;
     const int count = covenantCount();
     const bool atWar = isAtWar();
-    const Time& now = gGame->getGameTime();
+    const Time& now = gEntityWorld->getWorldTime();
     for (int i = 0; i < count; ++i) {
         Covenant* o = covenantAt(i);
         if (i == covenantIndex || !o || o->destroyed || !hasMet(i) || i >= MaxCovenants)
@@ -588,7 +593,7 @@ float ActorCovenant::getStartingRelation(int index) const
         otherDefinition = other->definitionIndex;
     }
     float relation = definition->getStartingRelation(otherDefinition);
-    if (PersistentGalaxy* galaxy = gGame ? gGame->getPersistentGalaxy() : nullptr)
+    if (PersistentGalaxy* galaxy = gGame ? persistentGalaxy() : nullptr)
         relation += galaxy->getRememberedRelationByDefinition(definitionIndex, otherDefinition);
     return relation;
 }
@@ -599,7 +604,7 @@ void ActorCovenant::setStartingRelations()
     for (int i = 0; i <= count && i < MaxCovenants; ++i) {
         setRelation(i, getStartingRelation(i));
         if (i < count && hasPact(i) && gGame)
-            gGame->setTreaty(covenantIndex, i, CovenantTreatyPeace, true, nullptr);
+            covenantRelations()->setTreaty(covenantIndex, i, CovenantTreatyPeace, true, nullptr);
     }
 }
 
@@ -611,7 +616,7 @@ void ActorCovenant::resetRelation(int index)
     const float range = definition ? definition->startingRelationRange : 0.0f;
     setRelation(index, war ? 0.0f : getStartingRelation(index) - range);
     if (gGame)
-        gGame->setTreaty(covenantIndex, index, war ? CovenantTreatyWar : CovenantTreatyUnknown, true, nullptr);
+        covenantRelations()->setTreaty(covenantIndex, index, war ? CovenantTreatyWar : CovenantTreatyUnknown, true, nullptr);
     const float relation = getRelation(index);
     float k = 1.0f;
     if (definition) {
@@ -654,7 +659,7 @@ void ActorCovenant::inheritContacts(Covenant* parent)
         if (!c || c == this || c == parent)
             continue;
         if (parent->getTreaty(i) != CovenantTreatyUnknown || c->getTreaty(parent) != CovenantTreatyUnknown)
-            gGame->setTreaty(covenantIndex, i, CovenantTreatyPeace, true, nullptr);
+            covenantRelations()->setTreaty(covenantIndex, i, CovenantTreatyPeace, true, nullptr);
     }
 }
 
@@ -700,7 +705,7 @@ void ActorCovenant::sayStatement(Covenant* other, const String& key, const Strin
         token = LocalizationSystem::makeKey(text, "%s", argument1.c_str());
     else
         token = LocalizationSystem::makeKey(text);
-    gGame->getNews().sendCovenantStatementToPlayers(other, this, token);
+    covenantWorld()->getNews().sendCovenantStatementToPlayers(other, this, token);
 }
 
 void ActorCovenant::ageStatements(float seconds)
@@ -730,7 +735,7 @@ void ActorCovenant::addThirdPartyTreaty(int a, int b, int treaty, bool flagA, bo
     entry.covenantB = b;
     entry.treaty = treaty;
     const float lasts = definition ? definition->thirdPartyTreatyTime : 0.0f;
-    entry.time = (gGame ? gGame->getGameTime() : Time()) + lasts;
+    entry.time = (gGame ? gEntityWorld->getWorldTime() : Time()) + lasts;
     entry.known = flagA;
     entry.paid = flagB;
     thirdPartyTreaties.push_back(entry);
@@ -748,7 +753,7 @@ void ActorCovenant::expireThirdPartyTreaties()
 {
     if (!gGame)
         return;
-    const Time now = gGame->getGameTime();
+    const Time now = gEntityWorld->getWorldTime();
     thirdPartyTreaties.erase(std::remove_if(thirdPartyTreaties.begin(), thirdPartyTreaties.end(),
                                             [&now](const CovenantThirdPartyTreaty& entry) { return entry.time < now; }),
                              thirdPartyTreaties.end());

@@ -13,12 +13,16 @@
 #include "rules/CovenantTrait.h"
 #include "rules/GameRules.h"
 #include "rules/QuestDefinition.h"
+#include "server/Systems.h"
 #include "server/covenants/ActorCovenant.h"
+#include "server/covenants/CovenantRegistry.h"
+#include "server/covenants/CovenantRelations.h"
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
-#include "server/game/Game.h"
+#include "server/entities/EntityWorld.h"
 #include "server/quests/Quest.h"
+#include "shared/game/GameBase.h"
 #include "shared/items/ItemBase.h"
 
 namespace {
@@ -141,7 +145,7 @@ void ActorCovenant::writeSave(PackedData& data) const
     // A copy: std::min binds a reference, and the constant has no definition
     // out of its class to bind to.
     const int covenantCount =
-        std::min(gGame ? gGame->getNumCovenants() : getNumRelations(), static_cast<int>(MaxCovenants));
+        std::min(gGame ? covenantRegistry()->size() : getNumRelations(), static_cast<int>(MaxCovenants));
     data.writeInt(covenantCount, intBits);
     for (int i = 0; i < covenantCount; ++i)
         writeCovenantBlock(data, i);
@@ -184,7 +188,7 @@ void ActorCovenant::writeSave(PackedData& data) const
         data.writeString(statement->argument2);
         data.writeFloat(statement->secondsLeft);
     }
-    Game::writeEntityRef(data, beacon);
+    writeEntityRef(data, beacon);
 }
 
 void ActorCovenant::writeCovenantBlock(PackedData& data, int i) const
@@ -280,7 +284,7 @@ bool ActorCovenant::readSave(int version, PackedData& data)
         difficultyLevel >= CovenantDifficultyLevelCount)
         return refuseSave(data, "its raid target or difficulty is out of range");
     if (gGame)
-        gGame->covenantDifficulty = difficultyLevel;
+        gEntityWorld->getGameBase()->covenantDifficulty = difficultyLevel;
 
     const int covenantCount = data.readInt(intBits);
     if (data.hasFailed() || covenantCount < 0 || covenantCount > MaxCovenants)
@@ -324,7 +328,7 @@ bool ActorCovenant::readSave(int version, PackedData& data)
     }
     if (version > statementsVersion && !readStatements(data))
         return false;
-    if (version > beaconVersion && (!gGame || !gGame->readEntityRef(data, beacon)))
+    if (version > beaconVersion && (!gGame || !gEntityWorld->readEntityRef(data, beacon)))
         return refuseSave(data, "its beacon reference is cut short");
     if (data.hasFailed())
         return refuseSave(data, "it is cut short");
@@ -430,7 +434,7 @@ bool ActorCovenant::readCovenantBlock(PackedData& data, int i)
     if (offer.items.empty())
         return true;
     // An offer whose items name nothing the world holds is let go.
-    if (gGame && !offer.isValid(gGame->getTradeOfferBounds())) {
+    if (gGame && !offer.isValid(covenantRelations()->getTradeOfferBounds())) {
         logDeveloper(formatString("Covenant %d drops its saved offer to covenant %d\n", covenantIndex, i));
         return true;
     }
@@ -528,7 +532,7 @@ void ActorCovenant::createLifestone(int health, int maxHealth)
     stone->setMaxHealth(maxHealth);
     stone->setHealth(health);
     stone->setCovenantIndex(covenantIndex);
-    if (gGame->addEntity(stone) == -1) {
+    if (gEntityWorld->addEntity(stone) == -1) {
         delete stone;
         return;
     }

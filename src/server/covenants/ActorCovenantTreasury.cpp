@@ -11,15 +11,19 @@
 #include "rules/CovenantDefinition.h"
 #include "rules/CovenantTrait.h"
 #include "rules/GameRules.h"
+#include "server/Systems.h"
 #include "server/covenants/ActorCovenant.h"
+#include "server/covenants/CovenantRelations.h"
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
 #include "server/creatures/Vendor.h"
-#include "server/game/Game.h"
+#include "server/entities/EntityWorld.h"
 #include "server/game/PersistentGalaxy.h"
+#include "server/game/PlayerRoster.h"
 #include "server/game/SpawnSystem.h"
+#include "server/game/Town.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
 
@@ -71,7 +75,7 @@ void growInventory(InventoryBase* inventory, int group, int slots)
 
 Vendor* livingGuardVendor()
 {
-    auto* vendor = gGame ? dynamic_cast<Vendor*>(gGame->getTown().getTownNpcOfType(NpcTypeVendorGuard)) : nullptr;
+    auto* vendor = gGame ? dynamic_cast<Vendor*>(gameTown()->getTownNpcOfType(NpcTypeVendorGuard)) : nullptr;
     return vendor && vendor->isAlive() ? vendor : nullptr;
 }
 
@@ -133,7 +137,7 @@ bool ActorCovenant::isPlayerDealing() const
 {
     if (!gGame)
         return false;
-    for (const Player* player : gGame->getPlayerRoster().players)
+    for (const Player* player : playerRoster()->players)
         if (player && player->getInteractionMode() == InteractionCovenant && player->getInteractionCovenant() == this)
             return true;
     return false;
@@ -170,7 +174,7 @@ void ActorCovenant::onEntityCaptured(Actor* actor)
     if (!actor)
         return;
     if (!destroyed && gGame && gGameRules) {
-        const int worth = gGame->getShipValue(actor);
+        const int worth = covenantRelations()->getShipValue(actor);
         if (worth > 0) {
             if (Entity* planet = getRandomPlanet(nullptr))
                 planet->setStat(StatMinerals,
@@ -252,7 +256,7 @@ void ActorCovenant::createStartingFleet(int, Actor* planet)
     createShip(planet, planet, CovenantShipRoleScout, false, true, false, true, false);
     createShip(planet, planet, CovenantShipRolePlanetGuard, false, true, false, true, false);
     createShip(planet, planet, CovenantShipRolePlanetGuard, false, true, false, true, false);
-    if (!gGame || !gGame->allWar)
+    if (!gGame || !covenantRelations()->allWar)
         createShip(planet, planet, CovenantShipRoleColonyShip, false, true, false, true, false);
 }
 
@@ -350,13 +354,13 @@ void ActorCovenant::hireStartingCrew()
 void ActorCovenant::giveStartAssets(Actor* home)
 {
     if (home && gGame) {
-        gGame->colonizePlanet(home, this, true);
+        gEntityWorld->colonizePlanet(home, this, true);
         createStartingFleet(level, home);
     }
     double money = definition->getStartMoney(level);
     money *= getCovenantMultiplier(CovenantMultiplierTypeStartingMoney);
     if (gGame)
-        money = gGame->getModifiedValue(ModifiedNumberCovenantMoney, position.level, static_cast<float>(money));
+        money = gEntityWorld->getModifiedValue(ModifiedNumberCovenantMoney, position.level, static_cast<float>(money));
     money = std::floor(money);
     earnMoney(money >= INT_MAX ? INT_MAX : money <= 0.0 ? 0 : static_cast<int>(money), nullptr);
 
@@ -410,7 +414,7 @@ void ActorCovenant::setupInWorld(int startLevel, int difficulty, const Position&
         }
     }
     if (!placed && inWorld && definition)
-        giveStartAssets(gGame ? gGame->getPlanetAt(position) : nullptr);
+        giveStartAssets(gGame ? gEntityWorld->getPlanetAt(position) : nullptr);
     levelsAnnounced.assign(static_cast<size_t>(levels), false);
     setupTimers();
 
@@ -419,6 +423,6 @@ void ActorCovenant::setupInWorld(int startLevel, int difficulty, const Position&
         destroy(nullptr, true, false);
         return;
     }
-    if (PersistentGalaxy* galaxy = gGame ? gGame->getPersistentGalaxy() : nullptr)
+    if (PersistentGalaxy* galaxy = gGame ? persistentGalaxy() : nullptr)
         galaxy->onCovenantSetUp(this, appeared);
 }

@@ -4,8 +4,10 @@
 
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
+#include "server/Systems.h"
+#include "server/covenants/CovenantRegistry.h"
+#include "server/covenants/CovenantRelations.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Game.h"
 
 namespace {
 
@@ -25,7 +27,7 @@ void ActorCovenant::think(float seconds)
         return;
     }
     Covenant::think(seconds);
-    if (!gGame || !gGame->covenantActivity)
+    if (!gGame || !covenantRelations()->covenantActivity)
         return;
     timers.update(seconds);
     militaryStarbasePlanetChosen = false;
@@ -72,8 +74,8 @@ void ActorCovenant::updateCorruption()
         return;
     double sum = 0.0;
     int counted = 0;
-    for (int i = 0; i < gGame->getNumCovenants(); ++i) {
-        const Covenant* other = gGame->getCovenant(i);
+    for (int i = 0; i < covenantRegistry()->size(); ++i) {
+        const Covenant* other = covenantRegistry()->at(i);
         if (!other || other->destroyed || (!gGameRules->playerCovenantAFullCovenant && other->playerControlled))
             continue;
         sum += other->getTotalPower();

@@ -6,10 +6,14 @@
 #include "core/Color.h"
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
+#include "server/Systems.h"
 #include "server/covenants/Covenant.h"
+#include "server/covenants/CovenantRegistry.h"
+#include "server/covenants/CovenantRelations.h"
+#include "server/covenants/CovenantWorld.h"
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Game.h"
+#include "server/entities/EntityWorld.h"
 
 namespace {
 
@@ -21,7 +25,7 @@ const float alarmRadius = 200.0f;
 
 Time gameTimeNow()
 {
-    return gGame ? gGame->getGameTime() : Time();
+    return gGame ? gEntityWorld->getWorldTime() : Time();
 }
 
 } // namespace
@@ -139,7 +143,7 @@ void Covenant::onMemberAttacked(Entity* victim, Entity* attacker, int damage, bo
         const double sinceTreaty =
             (gameTimeNow() - getTreatyTime(other->covenantIndex)).totalSeconds();
         if (treaty != CovenantTreatyWar && treaty != CovenantTreatyRaid && sinceTreaty > warDelaySeconds) {
-            gGame->setTreaty(covenantIndex, other->covenantIndex, CovenantTreatyWar, false, nullptr);
+            covenantRelations()->setTreaty(covenantIndex, other->covenantIndex, CovenantTreatyWar, false, nullptr);
             forEachDefender([attacker](Actor& defender) { defender.addEnemy(attacker); });
         }
     }
@@ -175,15 +179,15 @@ void Covenant::destroy(Entity* destroyer, bool killMembers, bool credit)
         where.level = -1;
         if (destroyer)
             where = destroyer->getPosition();
-        gGame->onCovenantDestroyed(this, by, where);
+        covenantWorld()->onCovenantDestroyed(this, by, where);
         setDestroyedBy(by);
     }
     destroyed = true;
     for (int power = 0; power < CovenantPowerCount; ++power)
         setPower(static_cast<CovenantPower>(power), 0);
     influence.clear();
-    for (int i = 0; gGame && i < gGame->getNumCovenants(); ++i) {
-        Covenant* other = gGame->getCovenant(i);
+    for (int i = 0; gGame && i < covenantRegistry()->size(); ++i) {
+        Covenant* other = covenantRegistry()->at(i);
         if (!other || other == this)
             continue;
         setTreaty(i, CovenantTreatyPeace);
@@ -202,7 +206,7 @@ void Covenant::destroy(Entity* destroyer, bool killMembers, bool credit)
         fadeOutCovenantMembers();
     }
     for (int i = 0; gGame && i < CovenantBase::MaxCovenants; ++i)
-        if (Covenant* other = gGame->getCovenant(i))
+        if (Covenant* other = covenantRegistry()->at(i))
             clearOutstandingTrade(other, true, nullptr);
     setLifestoneGlow(0.0f);
     setStat(CovenantStatMoney, 0);

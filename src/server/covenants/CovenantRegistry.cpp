@@ -1,5 +1,6 @@
 #include "server/covenants/CovenantRegistry.h"
 
+#include "assets/Database.h"
 #include "server/covenants/Covenant.h"
 
 void StoredCovenantRelations::clear()
@@ -53,4 +54,29 @@ bool CovenantRegistry::destroyIfNewest(Covenant* covenant)
     list.pop_back();
     delete covenant;
     return true;
+}
+
+Covenant* CovenantRegistry::findCovenantByDefinitionName(const String& name) const
+{
+    DatabaseEntry* entry = gDatabase ? gDatabase->findEntry(name, String(), DbTypeCovenant) : nullptr;
+    if (!entry || gDatabase->getEntryType(entry) != DbTypeCovenant)
+        return nullptr;
+    for (Covenant* covenant : list)
+        if (covenant && !covenant->destroyed && covenant->getDefinitionEntry() == entry)
+            return covenant;
+    return nullptr;
+}
+
+void CovenantRegistry::clearCovenantQuestCopies()
+{
+    for (Covenant* covenant : list)
+        if (covenant && covenant->isComputerRun())
+            covenant->clearQuestCopy();
+}
+
+void CovenantRegistry::copyQuestToCovenants(const Quest& quest)
+{
+    for (Covenant* covenant : list)
+        if (covenant && covenant->isComputerRun())
+            covenant->copyQuest(quest);
 }

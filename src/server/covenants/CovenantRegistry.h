@@ -14,6 +14,7 @@
 #include "shared/covenants/CovenantInfluence.h"
 
 class Covenant;
+class Quest;
 
 // The players' covenant's relations read from a world save.
 struct StoredCovenantRelations {
@@ -43,8 +44,12 @@ class CovenantRegistry {
     Array<Covenant*>::const_iterator begin() const { return list.begin(); }
     Array<Covenant*>::const_iterator end() const { return list.end(); }
     const Array<Covenant*>& all() const { return list; }
-    // The surviving covenant made from the "Covenant" entry of that name (GameCovenants.cpp).
+    // The surviving covenant made from the "Covenant" entry of that name.
     Covenant* findCovenantByDefinitionName(const String& name) const;
+
+    // The computer-run covenants' copies of the quest they consider.
+    void clearCovenantQuestCopies();
+    void copyQuestToCovenants(const Quest& quest);
 
     // Takes ownership; the caller gives the index.
     void push_back(Covenant* covenant) { list.push_back(covenant); }

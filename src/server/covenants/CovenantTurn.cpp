@@ -9,12 +9,17 @@
 #include "core/RandomGenerator.h"
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
+#include "server/Systems.h"
 #include "server/covenants/Covenant.h"
+#include "server/covenants/CovenantRegistry.h"
+#include "server/covenants/CovenantRelations.h"
+#include "server/covenants/CovenantWorld.h"
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
-#include "server/game/Game.h"
+#include "server/entities/EntityWorld.h"
+#include "server/game/WorldNews.h"
 #include "shared/items/ItemBase.h"
 
 namespace {
@@ -70,7 +75,7 @@ void Covenant::calculatePowerPeople()
     forEachCrewMember([&power](Actor& creature) { power += getEntityPeoplePower(&creature); });
     for (int i = 0; gGame && i < getNumMemberPlaces(); ++i)
         if (const Actor* member = getMember(i))
-            power += gGame->getShipValue(member);
+            power += covenantRelations()->getShipValue(member);
     setPower(CovenantPowerPeople, power);
 }
 
@@ -123,7 +128,7 @@ void Covenant::think(float seconds)
         const float f = getLifestoneHealthFraction();
         float a = lifestoneAlarmLevel;
         if (((f < dangerLevel && a >= dangerLevel) || (f < threatenedLevel && a >= threatenedLevel)) && gGame)
-            gGame->getNews().announceLifestoneDanger(covenantIndex, f);
+            covenantWorld()->getNews().announceLifestoneDanger(covenantIndex, f);
         if (f <= a || (a < dangerLevel && f > dangerRearmLevel) ||
             (a < threatenedLevel && f > threatenedRearmLevel))
             a = f;
@@ -241,7 +246,7 @@ void tellLeader(const Covenant& covenant, const String& text)
     if (!covenant.playerControlled || !gGame)
         return;
     if (auto* player = dynamic_cast<Player*>(covenant.getLeader()))
-        gGame->getNews().sendMessageToPlayer(player, text, WorldNews::MessageForeignNews, true, 0, -1, -1);
+        covenantWorld()->getNews().sendMessageToPlayer(player, text, WorldNews::MessageForeignNews, true, 0, -1, -1);
 }
 
 } // namespace
@@ -259,7 +264,7 @@ void Covenant::payCrystalUpkeep()
             ItemBase* item = inventory->removeItem(houseGroup, slot);
             tellLeader(*this,
                        LocalizationSystem::makeKey("RanOutOfCrystalsHadToSellXGuard", "%s",
-                                                   gGame->getEntityDisplayName(getGuard(slot)).c_str()));
+                                                   gEntityWorld->getEntityDisplayName(getGuard(slot)).c_str()));
             if (item)
                 setStat(CovenantStatMoney,
                         money + static_cast<int>(std::floor(item->getValue(true) * sellPercentAtZero())));
@@ -288,8 +293,8 @@ void Covenant::payCrystalUpkeep()
         const int partner = getBestTradeRouteIndex();
         if (partner != -1 && gGame) {
             tellLeader(*this, LocalizationSystem::makeKey("RanOutOfCrystalsHadToCancelTradeRoute", "%s",
-                                                          gGame->getCovenantName(partner).c_str()));
-            gGame->setTradeRoute(this, gGame->getCovenant(partner), TradeRouteNone, false);
+                                                          gEntityWorld->getCovenantName(partner).c_str()));
+            covenantRelations()->setTradeRoute(this, covenantRegistry()->at(partner), TradeRouteNone, false);
             if (getTradeRoute(partner) == TradeRouteNone)
                 continue;
             // The world would not end the route: stop rather than ask again.

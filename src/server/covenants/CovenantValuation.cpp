@@ -9,9 +9,14 @@
 #include "assets/Database.h"
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
+#include "server/Systems.h"
 #include "server/covenants/Covenant.h"
+#include "server/covenants/CovenantRegistry.h"
+#include "server/covenants/CovenantWorld.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Game.h"
+#include "server/entities/EntityWorld.h"
+#include "server/game/LevelState.h"
+#include "server/game/QuestBoard.h"
 #include "server/game/SpawnSystem.h"
 #include "server/items/Item.h"
 #include "server/quests/Quest.h"
@@ -36,15 +41,15 @@ float multiplierOf(const Covenant* covenant, int type)
 
 Covenant* covenantAt(int index)
 {
-    return gGame ? gGame->getCovenant(index) : nullptr;
+    return gGame ? covenantRegistry()->at(index) : nullptr;
 }
 
 // Other covenants that stand, neither a nor b.
 template <class Test> int countStandingOthers(const Covenant* a, const Covenant* b, Test test)
 {
     int count = 0;
-    for (int i = 0; gGame && i < gGame->getNumCovenants(); ++i) {
-        const Covenant* c = gGame->getCovenant(i);
+    for (int i = 0; gGame && i < covenantRegistry()->size(); ++i) {
+        const Covenant* c = covenantRegistry()->at(i);
         if (c && c != a && c != b && !c->destroyed && test(*c))
             ++count;
     }
@@ -86,10 +91,10 @@ bool isInPlayersQuestArea(const Covenant& covenant, int level)
 {
     if (!gGame)
         return false;
-    for (const Quest* quest : gGame->getQuestBoard().quests) {
+    for (const Quest* quest : questBoard()->quests) {
         const Entity* giver = quest ? quest->giver.get() : nullptr;
         if (giver && giver->getCovenant() == &covenant && quest->isInLevel(level) &&
-            gGame->isQuestInAnyJournal(quest->index))
+            covenantWorld()->isQuestInAnyJournal(quest->index))
             return true;
     }
     return false;
@@ -432,18 +437,18 @@ float Covenant::getTradeItemValue(const TradeItem& item, const Covenant* other, 
         if (!gGame || !definition || !other)
             return 0.0f;
         const int level = item.value;
-        const unsigned mask = gGame->getLevelState().getLevelCovenantMask(level);
+        const unsigned mask = gameLevels()->getLevelCovenantMask(level);
         const int marked = countStandingOthers(this, other, [mask](const Covenant& c) {
             return c.covenantIndex >= 0 && c.covenantIndex < 31 && (mask & (1u << c.covenantIndex)) != 0;
         });
-        const float price = static_cast<float>(gGame->getJumpGatePrice(other, level, this));
+        const float price = static_cast<float>(covenantWorld()->getJumpGatePrice(other, level, this));
         float x = definition->getJumpGateActivateValue(price, marked);
         if (ours && other->playerControlled && isInPlayersQuestArea(*this, level))
             x *= definition->jumpGateInQuestAreaPriceMult;
         return goldOf(x);
     }
     case TradePlanetKnowledge: {
-        const Quest* quest = gGame ? gGame->getQuest(item.value) : nullptr;
+        const Quest* quest = gGame ? gEntityWorld->getQuest(item.value) : nullptr;
         const Entity* planet =
             quest && quest->questType == QuestTypePlanetKnowledge ? quest->getTargetPlanet() : nullptr;
         if (!planet || !planet->isPlanet())
@@ -451,7 +456,7 @@ float Covenant::getTradeItemValue(const TradeItem& item, const Covenant* other, 
         return goldOf(getPlanetValue(planet, true, getHomePlanet(), true));
     }
     case TradeTechnologyKnowledge: {
-        const Quest* quest = gGame ? gGame->getQuest(item.value) : nullptr;
+        const Quest* quest = gGame ? gEntityWorld->getQuest(item.value) : nullptr;
         if (!quest || quest->questType != QuestTypeTechnologyKnowledge)
             return 0.0f;
         return goldOf(getTechnologyValue(quest->itemEntry));

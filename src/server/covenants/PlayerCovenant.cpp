@@ -9,14 +9,22 @@
 #include "rules/GameEnums.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
+#include "server/Systems.h"
+#include "server/covenants/CovenantRegistry.h"
+#include "server/covenants/CovenantRelations.h"
+#include "server/covenants/CovenantWorld.h"
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
+#include "server/entities/EntityWorld.h"
 #include "server/entities/Gate.h"
 #include "server/entities/ItemGround.h"
 #include "server/entities/Stash.h"
-#include "server/game/Game.h"
+#include "server/game/LevelState.h"
+#include "server/game/PlayerRoster.h"
+#include "server/game/QuestBoard.h"
+#include "server/game/WorldNews.h"
 #include "shared/items/ItemBase.h"
 
 namespace {
@@ -33,7 +41,7 @@ template <class T> T* placeTownObject(T* object, DatabaseEntry* entry, Position 
     object->setPosition(place);
     object->setPreviousPosition(place);
     object->setCovenantIndex(covenantIndex);
-    if (!gGame || gGame->addEntity(object) == -1) {
+    if (!gGame || gEntityWorld->addEntity(object) == -1) {
         delete object;
         return nullptr;
     }
@@ -43,8 +51,7 @@ template <class T> T* placeTownObject(T* object, DatabaseEntry* entry, Position 
 Position freeSpotNear(const Entity& anchor, Entity* entity)
 {
     Position found;
-    if (gGame &&
-        gGame->findOpenPosition(anchor.getPosition(), nearObjectRings, found, entity, false, false, false, 0))
+    if (gGame && gEntityWorld->findOpenPosition(anchor.getPosition(), nearObjectRings, found, entity, false, 0))
         return found;
     return anchor.getPosition();
 }
@@ -98,7 +105,7 @@ void PlayerCovenant::createCovenantObjects()
     int sx = 0, sy = 0;
     gGameRules->getStartTile(sx, sy);
     const float t = gGameRules->tileSize;
-    const int level = gGame->getLevelState().startLevelIndex;
+    const int level = gameLevels()->startLevelIndex;
     auto at = [&](int cx, int cy) { return Position(level, Vector2(cx * t, cy * t)); };
 
     if (DatabaseEntry* entry = gDatabase->findEntry("ObjectCovenantStash"))
@@ -262,7 +269,7 @@ void PlayerCovenant::onCovenantDefeated(Covenant*)
 {
     if (!gGame)
         return;
-    for (Player* player : gGame->getPlayerRoster().players)
+    for (Player* player : playerRoster()->players)
         if (player)
             player->addGameStat(CharacterFunStatCovenantsDestroyed, 1);
 }
@@ -286,15 +293,15 @@ void PlayerCovenant::updateRaidApproach()
 {
     if (raidTargetIndex == -1 || raidStarted || !gGame)
         return;
-    Covenant* target = gGame->getCovenant(raidTargetIndex);
+    Covenant* target = covenantRegistry()->at(raidTargetIndex);
     const Player* hero = getHero();
     if (!target || !hero)
         return;
     const Position& from = hero->getPosition();
     if (from.level != target->position.level || from.getDistanceTo(target->position) >= RaidStartDistance)
         return;
-    gGame->setTreaty(covenantIndex, target->covenantIndex, CovenantTreatyWar, false, nullptr);
-    gGame->startRaid(covenantIndex, target->covenantIndex);
+    covenantRelations()->setTreaty(covenantIndex, target->covenantIndex, CovenantTreatyWar, false, nullptr);
+    covenantRelations()->startRaid(covenantIndex, target->covenantIndex);
     raidStarted = true;
 }
 
@@ -328,19 +335,19 @@ void PlayerCovenant::startAdventureTogether(Covenant* other)
         return;
     const int ownNews = WorldNews::MessageOwnNews;
     if (isRaiding() || isBeingRaided(nullptr) || other->isRaiding() || other->isBeingRaided(nullptr)) {
-        gGame->getNews().sendMessageToPlayer(hero, "$$CantAdventureTogetherDuringRaids$$", ownNews, false, 0, -1, -1);
+        covenantWorld()->getNews().sendMessageToPlayer(hero, "$$CantAdventureTogetherDuringRaids$$", ownNews, false, 0, -1, -1);
         return;
     }
-    if (gGame->isQuestTypeActive(QuestTypeTownAttack) || gGame->isQuestTypeActive(QuestTypeSiege)) {
-        gGame->getNews().sendMessageToPlayer(hero, "$$CantAdventureTogetherDuringTownAttacks$$", ownNews, false, 0, -1, -1);
+    if (questBoard()->isQuestTypeActive(QuestTypeTownAttack) || questBoard()->isQuestTypeActive(QuestTypeSiege)) {
+        covenantWorld()->getNews().sendMessageToPlayer(hero, "$$CantAdventureTogetherDuringTownAttacks$$", ownNews, false, 0, -1, -1);
         return;
     }
     hero->removeAllFollowers();
     adventurePartnerIndex = other->covenantIndex;
     other->startAdventureTogether(this);
     hero->addFollower(partner, -1);
-    const String partnerName = gGame->getCovenantName(other->covenantIndex);
-    gGame->getNews().sendMessageToPlayer(hero, LocalizationSystem::makeKey("AdventuringWithX", "%s", partnerName.c_str()),
+    const String partnerName = gEntityWorld->getCovenantName(other->covenantIndex);
+    covenantWorld()->getNews().sendMessageToPlayer(hero, LocalizationSystem::makeKey("AdventuringWithX", "%s", partnerName.c_str()),
                                ownNews, false, 0, -1, -1);
 }
 
@@ -350,11 +357,11 @@ void PlayerCovenant::stopAdventureTogether(Covenant* other)
         return;
     Player* hero = getHero();
     if (other == this) {
-        if (Covenant* partner = gGame ? gGame->getCovenant(adventurePartnerIndex) : nullptr)
+        if (Covenant* partner = gGame ? covenantRegistry()->at(adventurePartnerIndex) : nullptr)
             partner->stopAdventureTogether(this);
     } else if (hero && gGame) {
-        const String otherName = gGame->getCovenantName(other ? other->covenantIndex : -1);
-        gGame->getNews().sendMessageToPlayer(hero,
+        const String otherName = gEntityWorld->getCovenantName(other ? other->covenantIndex : -1);
+        covenantWorld()->getNews().sendMessageToPlayer(hero,
                                    LocalizationSystem::makeKey("XHasStoppedAdventuringWithUs", "%s", otherName.c_str()),
                                    WorldNews::MessageOwnNews, false, 0, -1, -1);
     }
@@ -367,11 +374,11 @@ void PlayerCovenant::onFirstContact(Covenant* other)
 {
     if (!other || !gGame)
         return;
-    const String otherName = gGame->getCovenantName(other->covenantIndex);
-    gGame->getNews().broadcastMessage(LocalizationSystem::makeKey("DiscoveredRaceA", "%s", otherName.c_str()),
+    const String otherName = gEntityWorld->getCovenantName(other->covenantIndex);
+    covenantWorld()->getNews().broadcastMessage(LocalizationSystem::makeKey("DiscoveredRaceA", "%s", otherName.c_str()),
                             WorldNews::MessageForeignNews, false, 0, -1, -1);
     if (gGameRules)
-        gGame->addLegendPoints(gGameRules->legendChangeCovenantDiscovered);
+        gEntityWorld->addLegendPoints(gGameRules->legendChangeCovenantDiscovered);
 }
 
 // ---- Recruits ----

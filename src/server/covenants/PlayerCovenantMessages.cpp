@@ -10,9 +10,16 @@
 #include "core/String.h"
 #include "rules/GameEnums.h"
 #include "rules/QuestDefinition.h"
+#include "server/Systems.h"
+#include "server/covenants/CovenantRegistry.h"
+#include "server/covenants/CovenantRelations.h"
+#include "server/covenants/CovenantWorld.h"
 #include "server/covenants/PlayerCovenant.h"
 #include "server/creatures/Player.h"
-#include "server/game/Game.h"
+#include "server/entities/EntityWorld.h"
+#include "server/game/PlayerRoster.h"
+#include "server/game/QuestBoard.h"
+#include "server/game/WorldNews.h"
 #include "server/quests/Quest.h"
 
 namespace {
@@ -25,7 +32,7 @@ Player* asPlayer(Entity* entity)
 void sendTo(Entity* entity, const String& line)
 {
     if (Player* player = asPlayer(entity); player && gGame)
-        gGame->getNews().sendToPlayer(player, line);
+        covenantWorld()->getNews().sendToPlayer(player, line);
 }
 
 bool isStanding(const Covenant* covenant)
@@ -52,7 +59,7 @@ bool isOfferablePlanet(Quest& quest, int giver)
 
 void PlayerCovenant::receiveTradeOffer(Covenant* from, const TradeOffer& offer, Entity* trader)
 {
-    if (!from || !asPlayer(trader) || !gGame || gGame->allWar)
+    if (!from || !asPlayer(trader) || !gGame || covenantRelations()->allWar)
         return;
     String line = formatString("offerToPlayer %d %d", offer.type, from->covenantIndex);
     for (const TradeItem& item : offer.items)
@@ -67,7 +74,7 @@ void PlayerCovenant::receiveTradeAnswer(Covenant* other, const TradeOffer& offer
         return;
     if (accepted) {
         Array<TradeItem> items = offer.items;
-        gGame->executeCovenantTrade(items, this, other, trader);
+        covenantRelations()->executeCovenantTrade(items, this, other, trader);
     }
     // Answers to its own knowledge offers are not the player's business.
     if (offersBusy)
@@ -115,10 +122,10 @@ void PlayerCovenant::notifyRelationChange(Covenant* from, float amount, const St
     // The name is a player's text when from is another players' covenant:
     // the whole text travels as one quoted argument.
     const String text =
-        CommandSystem::quoteArgument(makeRelationText(amount, reason, gGame->getCovenantName(from->covenantIndex)));
-    for (Player* player : gGame->getPlayerRoster().players)
+        CommandSystem::quoteArgument(makeRelationText(amount, reason, gEntityWorld->getCovenantName(from->covenantIndex)));
+    for (Player* player : playerRoster()->players)
         if (player)
-            gGame->getNews().sendToPlayer(player, formatString("dmg %d %s", player->getEntityNumber(), text.c_str()));
+            covenantWorld()->getNews().sendToPlayer(player, formatString("dmg %d %s", player->getEntityNumber(), text.c_str()));
 }
 
 namespace {
@@ -139,7 +146,7 @@ void offerKnowledge(PlayerCovenant& self, Covenant& to, int kind, int value)
             return;
         offer.items.push_back(TradeItem{1, TradeGold, gold - 1});
     }
-    to.receiveTradeOffer(&self, offer, gGame->getRandomPlayer());
+    to.receiveTradeOffer(&self, offer, gEntityWorld->getRandomPlayer());
 }
 
 } // namespace
@@ -156,26 +163,26 @@ void PlayerCovenant::offerKnowledgeTrades(float seconds)
         return;
     offerTimer.start();
     offersBusy = true;
-    const int count = gGame->getNumCovenants();
+    const int count = covenantRegistry()->size();
     for (int i = 0; i < count; ++i) {
-        Covenant* partner = gGame->getCovenant(i);
+        Covenant* partner = covenantRegistry()->at(i);
         if (!isStanding(partner) || partner == this || partner->getTradeRoute(covenantIndex) == TradeRouteNone)
             continue;
         // The list may change while the partner answers: indices are read
         // again each time.
-        for (int q = 0; q < static_cast<int>(gGame->getQuestBoard().quests.size()); ++q)
-            if (Quest* quest = gGame->getQuestBoard().quests[q]; quest && isOfferableTechnology(*quest, i))
+        for (int q = 0; q < static_cast<int>(questBoard()->quests.size()); ++q)
+            if (Quest* quest = questBoard()->quests[q]; quest && isOfferableTechnology(*quest, i))
                 offerKnowledge(*this, *partner, TradeTechnologyKnowledge, q);
         for (int j = 0; j < count; ++j) {
-            Covenant* third = gGame->getCovenant(j);
+            Covenant* third = covenantRegistry()->at(j);
             if (!isStanding(third) || third == partner || third == this)
                 continue;
             if (partner->getTreaty(j) == CovenantTreatyUnknown &&
                 third->getTreaty(covenantIndex) != CovenantTreatyUnknown)
                 offerKnowledge(*this, *partner, TradeContact, j);
         }
-        for (int q = 0; q < static_cast<int>(gGame->getQuestBoard().quests.size()); ++q)
-            if (Quest* quest = gGame->getQuestBoard().quests[q]; quest && isOfferablePlanet(*quest, i))
+        for (int q = 0; q < static_cast<int>(questBoard()->quests.size()); ++q)
+            if (Quest* quest = questBoard()->quests[q]; quest && isOfferablePlanet(*quest, i))
                 offerKnowledge(*this, *partner, TradePlanetKnowledge, q);
     }
     offersBusy = false;

@@ -3,19 +3,24 @@
 // covenant's recruits), and the way home.
 #include "assets/LocalizationSystem.h"
 #include "core/LogSystem.h"
+#include "server/Systems.h"
+#include "server/covenants/CovenantRegistry.h"
+#include "server/covenants/CovenantRelations.h"
+#include "server/covenants/CovenantWorld.h"
 #include "server/covenants/PlayerCovenant.h"
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
-#include "server/game/Game.h"
+#include "server/entities/EntityWorld.h"
+#include "server/game/EntityTable.h"
+#include "server/game/GameSettings.h"
+#include "server/game/WorldNews.h"
 
 Array<int> PlayerCovenant::mapCrewToPlaces(const Array<int>& crewEntityNumbers) const
 {
     Array<int> places;
     for (int number : crewEntityNumbers) {
-        Entity* creature = gGame && number >= 0 && number < MaxGameEntities
-                               ? gGame->getEntityTable().getEntity(number)
-                               : nullptr;
+        Entity* creature = gGame && number >= 0 && number < MaxGameEntities ? gEntityWorld->getEntity(number) : nullptr;
         const int place = creature ? findRecruitPlace(creature) : -1;
         if (place != -1)
             places.push_backUnique(place);
@@ -25,7 +30,7 @@ Array<int> PlayerCovenant::mapCrewToPlaces(const Array<int>& crewEntityNumbers) 
 
 void PlayerCovenant::startPlayerRaid(int targetIndex, const Array<int>& crewEntityNumbers, Entity* hero)
 {
-    const Covenant* target = gGame ? gGame->getCovenant(targetIndex) : nullptr;
+    const Covenant* target = gGame ? covenantRegistry()->at(targetIndex) : nullptr;
     if (!target || target->destroyed || target == this) {
         logWarning(formatString("Raid refused: covenant %d is no target for covenant %d\n", targetIndex, covenantIndex));
         return;
@@ -35,7 +40,7 @@ void PlayerCovenant::startPlayerRaid(int targetIndex, const Array<int>& crewEnti
 
 void PlayerCovenant::startRaidWithPlaces(int targetIndex, const Array<int>& places, Entity* hero)
 {
-    Covenant* target = gGame ? gGame->getCovenant(targetIndex) : nullptr;
+    Covenant* target = gGame ? covenantRegistry()->at(targetIndex) : nullptr;
     if (!target)
         return;
     if (auto* player = dynamic_cast<Player*>(hero))
@@ -53,7 +58,7 @@ void PlayerCovenant::joinRaid(Entity* hero, const Array<int>& places, Covenant* 
         return;
     Entity* stone = target ? target->getLifestone() : nullptr;
     leader->removeAllFollowers();
-    const int limit = gGame->getSettings().maxAdventureGroupSize;
+    const int limit = gameSettings()->maxAdventureGroupSize;
     for (int place : places) {
         const Recruit* recruit = getRecruitAt(place);
         Actor* creature = recruit ? recruit->getActor() : nullptr;
@@ -61,7 +66,7 @@ void PlayerCovenant::joinRaid(Entity* hero, const Array<int>& places, Covenant* 
             continue;
         if (!leader->canAddFollower(creature, limit)) {
             if (auto* player = dynamic_cast<Player*>(hero))
-                gGame->getNews().sendMessageToPlayer(player, "$$AlreadyHaveMaxPartySize$$", WorldNews::MessageRefused, false, 0, -1,
+                covenantWorld()->getNews().sendMessageToPlayer(player, "$$AlreadyHaveMaxPartySize$$", WorldNews::MessageRefused, false, 0, -1,
                                            -1);
             continue;
         }
@@ -77,13 +82,13 @@ void PlayerCovenant::endPlayerRaid(Entity* hero)
     if (raidTargetIndex == -1 || !gGame)
         return;
     auto* player = dynamic_cast<Player*>(hero);
-    const Covenant* target = gGame->getCovenant(raidTargetIndex);
+    const Covenant* target = covenantRegistry()->at(raidTargetIndex);
     if (player) {
         player->addGameStat(CharacterFunStatRaidsOffensiveTotal, 1);
         if (target && target->destroyed)
             player->addGameStat(CharacterFunStatRaidsOffensiveWon, 1);
     }
-    gGame->endRaid(covenantIndex, raidTargetIndex);
+    covenantRelations()->endRaid(covenantIndex, raidTargetIndex);
     raidTargetIndex = -1;
     raidPlaces.clear();
     if (player) {

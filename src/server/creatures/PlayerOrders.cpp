@@ -45,7 +45,7 @@ void deliverOrder(Player& player, Vendor& vendor, Quest* quest, int price)
     if (!quest || !gGame)
         return;
     if (!player.acceptQuest(quest->index)) {
-        gGame->deleteQuestIfUnused(quest->index);
+        gGame->getQuestBoard().deleteQuestIfUnused(quest->index);
         return;
     }
     player.setStat(StatMoney, std::max(0, player.getStat(StatMoney) - price));
@@ -170,7 +170,7 @@ void Player::orderNewCrew()
     DatabaseEntry* definition = findQuestDefinition(name);
     if (!definition)
         return;
-    deliverOrder(*this, *vendor, gGame->createRandomQuest(definition, nullptr, -1, false, false), price);
+    deliverOrder(*this, *vendor, gGame->getQuestBoard().createRandomQuest(definition, nullptr, -1, false, false), price);
 }
 
 // ---- Raids, introductions, followers ----

@@ -63,7 +63,7 @@ void Player::declineQuest(int slot)
         quests[slot]->clear();
     }
     if (gGame)
-        gGame->declineQuest(questIndex);
+        gGame->getQuestBoard().declineQuest(questIndex);
 }
 
 void Player::skipQuest(int questIndex)
@@ -76,7 +76,7 @@ void Player::skipQuest(int questIndex)
     if (quests[slot])
         quests[slot]->clear();
     if (gGame)
-        gGame->skipQuest(questIndex, this);
+        gGame->getQuestBoard().skipQuest(questIndex, this);
 }
 
 void Player::solveQuest(int questIndex)
@@ -91,12 +91,12 @@ void Player::solveQuest(int questIndex)
             return;
         quest = gGame->getQuest(questIndex);
     } else if (interactionMode == InteractionCovenant && interactionCovenant) {
-        quest = gGame->findQuestForCovenant(interactionCovenant);
+        quest = gGame->getQuestBoard().findQuestForCovenant(interactionCovenant);
     } else {
         npc = dynamic_cast<Actor*>(currentTarget.get());
         if (!npc || npc->isDead() || !isTargetInReach(npc))
             return;
-        quest = gGame->findQuestForGiver(npc, this);
+        quest = gGame->getQuestBoard().findQuestForGiver(npc, this);
     }
     if (!quest || !quest->valid || quest->failed || !quest->completed)
         return;
@@ -121,7 +121,7 @@ void Player::solveQuest(int questIndex)
             return;
     }
     quest->giveRewards(this);
-    gGame->solveQuest(this, quest->index);
+    gGame->getQuestBoard().solveQuest(this, quest->index);
 }
 
 void Player::completeQuest(int questIndex, int onlyFromClient)
@@ -201,7 +201,7 @@ void Player::npcDonation(Actor* actor)
                                                             formatMoney(actor->getStat(StatMoney)).c_str()),
                                 WorldNews::MessageForeignNews, false, 0, -1, -1);
     actor->onDonation(this);
-    gGame->onNpcDonation(actor, this);
+    gGame->getQuestBoard().onNpcDonation(actor, this);
 }
 
 // ---- Spies for hire ----

@@ -85,14 +85,14 @@ class HistoryWriter {
         writeRelations();
     }
 
-    void onNotice(Game::DiplomacyNotice notice, int a, int b, const Array<TradeItem>* items)
+    void onNotice(CovenantRelations::DiplomacyNotice notice, int a, int b, const Array<TradeItem>* items)
     {
         switch (notice) {
-        case Game::NoticeTreaty:
-        case Game::NoticeTradeRoute:
+        case CovenantRelations::NoticeTreaty:
+        case CovenantRelations::NoticeTradeRoute:
             noteChanges();
             break;
-        case Game::NoticeTrade: {
+        case CovenantRelations::NoticeTrade: {
             String text = formatString("trade %d %d", a, b);
             if (items)
                 for (const TradeItem& item : *items)
@@ -101,13 +101,13 @@ class HistoryWriter {
             stamped(text);
             break;
         }
-        case Game::NoticeRaidStarted:
+        case CovenantRelations::NoticeRaidStarted:
             stamped(formatString("raid started %d %d", a, b));
             break;
-        case Game::NoticeRaidEnded:
+        case CovenantRelations::NoticeRaidEnded:
             stamped(formatString("raid ended %d %d", a, b));
             break;
-        case Game::NoticeCovenantDestroyed:
+        case CovenantRelations::NoticeCovenantDestroyed:
             if (a >= 0 && a < static_cast<int>(destroyed.size()))
                 destroyed[a] = true;
             stamped(b >= 0 ? formatString("destroyed %d by %d", a, b)
@@ -205,7 +205,7 @@ class RunSwitches {
     ~RunSwitches()
     {
         game.advanceWithoutPlayers = advanced;
-        game.diplomacyWatcher = nullptr;
+        game.getCovenantRelations().diplomacyWatcher = nullptr;
     }
     RunSwitches(const RunSwitches&) = delete;
     RunSwitches& operator=(const RunSwitches&) = delete;
@@ -270,10 +270,10 @@ bool GalaxySimulation::run()
 
     RunSwitches switches(*game);
     game->advanceWithoutPlayers = true;
-    game->covenantActivity = true;
+    game->getCovenantRelations().covenantActivity = true;
     HistoryWriter writer(*game, history);
     writer.writeStart(settings);
-    game->diplomacyWatcher = [&writer](Game::DiplomacyNotice notice, int a, int b,
+    game->getCovenantRelations().diplomacyWatcher = [&writer](CovenantRelations::DiplomacyNotice notice, int a, int b,
                                        const Array<TradeItem>* items) {
         writer.onNotice(notice, a, b, items);
     };

@@ -45,6 +45,16 @@ CovenantRegistry* covenantRegistry()
     return gGame ? &gGame->getCovenants() : nullptr;
 }
 
+CovenantRelations* covenantRelations()
+{
+    return gGame ? &gGame->getCovenantRelations() : nullptr;
+}
+
+CovenantWorld* covenantWorld()
+{
+    return gGame;
+}
+
 PlayerRoster* playerRoster()
 {
     return gGame ? &gGame->getPlayerRoster() : nullptr;
@@ -73,6 +83,11 @@ LevelState* gameLevels()
 Town* gameTown()
 {
     return gGame ? &gGame->getTown() : nullptr;
+}
+
+ServerConnection* serverConnection()
+{
+    return gGame ? gGame->getConnection() : nullptr;
 }
 
 PersistentGalaxy* persistentGalaxy()
@@ -243,19 +258,16 @@ void Game::getWeatherAt(const Position& position, float& strength, Vector2& wind
         weather->getWeatherAt(position, strength, wind);
 }
 
-Quest* Game::deleteQuest(Quest* quest)
+void Game::onEntityScanned(Entity* scanner, Entity* entity)
 {
-    if (!quest)
-        return nullptr;
-    // Only a quest of the list has changed the world.
-    if (questBoard.quests.find(quest) != -1)
-        quest->cleanUp();
-    Quest* result = quest->detach();
-    int at = questBoard.quests.find(quest);
-    if (at != -1)
-        questBoard.quests[at] = nullptr;
-    delete quest;
-    return result == quest ? nullptr : result;
+    // A level's bonus chest only marks its level as having given it.
+    if (const auto* chest = dynamic_cast<const Chest*>(entity); chest && chest->isBonusChest()) {
+        const int level = chest->getPosition().level;
+        if (level >= 0 && level < static_cast<int>(levelState.bonusChestOpened.size()))
+            levelState.bonusChestOpened[level] = true;
+        return;
+    }
+    questBoard.onEntityScanned(scanner, entity);
 }
 
 int Game::getEntityNumber(const Entity* entity)

@@ -44,6 +44,7 @@
 #include "rules/NpcChat.h"
 #include "server/Systems.h"
 #include "server/covenants/CovenantRegistry.h"
+#include "server/covenants/CovenantRelations.h"
 #include "server/creatures/Player.h"
 #include "server/entities/Entity.h"
 #include "server/entities/EntityWorld.h"
@@ -103,7 +104,7 @@ struct CovenantBehaviorStack {
     BehaviorStack* stack = nullptr; // owned by the Game
 };
 
-class Game : public GameBase, public EntitySearchFlags {
+class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
   public:
     Game();
     ~Game() override;
@@ -129,9 +130,6 @@ class Game : public GameBase, public EntitySearchFlags {
     // Torches within radius a go out when strength b reaches their limit.
     void addWeatherEffect(const Position& position, float a, float b);
     void getWeatherAt(const Position& position, float& strength, Vector2& wind) const;
-    // Detaches, releases and destroys the quest; answers what the detach
-    // answered.
-    Quest* deleteQuest(Quest* quest);
     static int getEntityNumber(const Entity* entity);
     int getNumItemEffects() const;
     bool getItemEffect(int i, int& slot, DatabaseEntry*& modifier, DatabaseEntry*& statusEffect,
@@ -143,7 +141,7 @@ class Game : public GameBase, public EntitySearchFlags {
     ServerConnection* getConnection() const { return connection; }
     // Persistent galaxy: the program's one galaxy, never the fake game's.
     void setPersistentGalaxy(PersistentGalaxy* value) { persistentGalaxy = value; }
-    PersistentGalaxy* getPersistentGalaxy() const { return persistentGalaxy; }
+    PersistentGalaxy* getPersistentGalaxy() const override { return persistentGalaxy; }
     Weather* getWeather() const { return weather.get(); }
     // Puts another weather in the world's place (a test's); answers the one
     // it replaced.
@@ -179,7 +177,6 @@ class Game : public GameBase, public EntitySearchFlags {
     Covenant* getPlayerCovenant() const { return playerRoster.getPlayerCovenant(); }
     int getPlayerCovenantIndex() const;
     Covenant* getPlayerCovenantOfSlot(int slot) const;
-    Player* getControllingPlayer(Entity* entity) const;
     Player* getClosestPlayer(const Position& position) const { return playerRoster.getClosestPlayer(position); }
     bool isAnyPlayerOnLevel(int level) const { return playerRoster.isAnyPlayerOnLevel(level); }
     bool isPlayerOnLevel(int level) const { return isAnyPlayerOnLevel(level); }
@@ -268,12 +265,9 @@ class Game : public GameBase, public EntitySearchFlags {
     // ---- Covenants ----
     Covenant* getCovenant(int index);
     int getNumCovenants() const { return covenants.size(); }
-    // The hull worth of the entity's level plus its equipped items' value;
-    // 0 for null.
-    int getShipValue(const Entity* entity) const;
     // A planet of the entity's covenant; else the entity itself when
     // fallBackToSelf, else null. Null when the entity has no covenant.
-    Entity* getRandomCovenantPlanet(Entity* entity, bool excludeSelf, bool fallBackToSelf);
+    Entity* getRandomCovenantPlanet(Entity* entity, bool excludeSelf, bool fallBackToSelf) override;
     void removeTriggeredBeacon(Entity* entity);
     // The persistent galaxy's choice when it is a computer-run covenant.
     Covenant* pickPersistentCovenant();
@@ -286,21 +280,19 @@ class Game : public GameBase, public EntitySearchFlags {
     bool areCovenantsAtCeasefire(const Covenant* a, const Covenant* b) const;
     bool canAnyCovenantUseForTechnology(DatabaseEntry* itemEntry) const;
     bool isCovenantDefinitionInUse(const DatabaseEntry* entry) const;
-    float getTotalComputerCovenantPower() const;
+    float getTotalComputerCovenantPower() const override;
     int averageCovenantStat(CovenantStat stat) const;
     // The highest reading among the covenants that are not destroyed; 0
     // when none.
     int getCovenantStatHigh(CovenantStat stat) const;
     void changeRelationsToward(Entity* sentient, float amount);
-    void clearCovenantQuestCopies();
-    void copyQuestToCovenants(const Quest& quest);
     void applyQuestJealousy(Entity* entity, Covenant* covenant);
     void endAllCovenants();
 
     // ---- Jump gate owners (who owns which: LevelState) ----
     bool canUseGate(const Player* player, int gateLevel) const;
     // Rounded up; 0 for a null payer or a level outside the world.
-    int getJumpGatePrice(const Covenant* payer, int level, const Covenant* singleOwner);
+    int getJumpGatePrice(const Covenant* payer, int level, const Covenant* singleOwner) override;
     // 0 for a null player or the player's bound gate level.
     int getJumpGatePriceFor(const Player* player, int level);
     // False when nobody owns the level; each live owner gets amount / owners.
@@ -408,8 +400,6 @@ class Game : public GameBase, public EntitySearchFlags {
     // planet of a covenant drawn evenly among the surviving computer-run
     // ones; without one, the gate or the rules decide.
     bool covenantStart = false;
-    // The computer-run covenants plan (past the base turn) only once set.
-    bool covenantActivity = false;
     // The world advances with player slot 0 empty too (a headless galaxy
     // run by itself); off, a world without its first player stands still.
     bool advanceWithoutPlayers = false;
@@ -426,18 +416,6 @@ class Game : public GameBase, public EntitySearchFlags {
         bool gameEnd = true;       // the win and loss tests
     };
     UpdateSwitches updateSwitches;
-    // What the galaxy's diplomacy did, told as it happens to a watcher that
-    // records it (the headless galaxy simulation); unset, nobody hears. a and
-    // b are covenant indices; items only for a trade carried out.
-    enum DiplomacyNotice {
-        NoticeTreaty,            // the treaty between a and b changed
-        NoticeTradeRoute,        // the trade route between a and b changed
-        NoticeTrade,             // a deal proposed by a and closed with b was carried out
-        NoticeRaidStarted,       // a raids b
-        NoticeRaidEnded,         // a stopped raiding b
-        NoticeCovenantDestroyed, // a destroyed by b (-1: by monsters)
-    };
-    std::function<void(DiplomacyNotice notice, int a, int b, const Array<TradeItem>* items)> diplomacyWatcher;
 
     // ---- Entity references (EntityReferences.cpp) ----
     // The entity's number, or -1 for a null pointer, as 32 bits.
@@ -599,167 +577,77 @@ class Game : public GameBase, public EntitySearchFlags {
     void onLevelActivated(int level);
     void onLevelUnloaded(int level);
 
-    // ---- Quest events and queries (GameQuests.cpp) ----
-    // Each event reaches every quest (or every valid one) in list order.
-    void onGateActivated(Entity* gate, Player* player);
-    void onItemMoved(ItemBase* item, Player* player);
-    void onStarbaseBuilt(Entity* sentient);
-    // True at the first quest that took it.
-    bool escalateQuests(Entity* entity, int questTypeIndex, float seconds);
-    void onSabotageDone(int kind, Entity* actor, Entity* target);
-    void onPropagandaDone(int kind, Entity* actor, Entity* target);
+    // ---- Quests: the quest board's (QuestBoard.h); the entity world services and the relations ask them here ----
+    void onGateActivated(Entity* gate, Player* player) { questBoard.onGateActivated(gate, player); }
+    void onItemMoved(ItemBase* item, Player* player) { questBoard.onItemMoved(item, player); }
+    void onStarbaseBuilt(Entity* sentient) { questBoard.onStarbaseBuilt(sentient); }
     bool isItemNeededByQuests(const ItemBase* item) const { return questBoard.isItemNeededByQuests(item); }
-    bool isItemWantedByVendorQuest(const Entity* vendor, const ItemBase* item) const;
-    // A valid quest whose item search matches the planet, entry and level.
-    bool isItemSearchForQuest(const Entity* planet, const DatabaseEntry* itemEntry, int minItemLevel) const;
-    void offerVendorItemToQuests(Entity* vendor, int group, int slot);
-    void onItemSoldToVendor(Entity* vendor, Entity* seller, int group, int slot);
-    void onCovenantsPaid(Covenant* a, Covenant* b);
-    void onCovenantEntityEvent(Covenant* covenant, Entity* entity);
-    void onNpcDonation(Entity* npc, Entity* giverEntity);
-    void onActorsMet(Entity* sentient, Entity* other);
-    // False at the first quest that refuses.
-    bool canOpenChest(Entity* chest);
-    bool canUseGateForQuests(const Position& gatePosition, const Position& position, const String& name);
-    // Asks every quest in list order; false at the first that blocks a trip
-    // from fromLevel to destination, whose reason is then in message (may be
-    // null).
-    bool isGatePassageAllowed(int fromLevel, const Position& destination, String* message);
-    void onProjectileEvent(Entity* projectile, Entity* entity);
-    void onItemInstalled(ItemBase* item, Entity* sentient, Entity* target);
+    bool isItemWantedByVendorQuest(const Entity* vendor, const ItemBase* item) const
+    {
+        return questBoard.isItemWantedByVendorQuest(vendor, item);
+    }
+    void offerVendorItemToQuests(Entity* vendor, int group, int slot)
+    {
+        questBoard.offerVendorItemToQuests(vendor, group, slot);
+    }
+    void onItemSoldToVendor(Entity* vendor, Entity* seller, int group, int slot)
+    {
+        questBoard.onItemSoldToVendor(vendor, seller, group, slot);
+    }
+    bool canOpenChest(Entity* chest) { return questBoard.canOpenChest(chest); }
+    void onProjectileEvent(Entity* projectile, Entity* entity) { questBoard.onProjectileEvent(projectile, entity); }
+    // What the covenants' relations ask of the quests.
+    bool escalateQuests(Entity* entity, int questTypeIndex, float seconds) override
+    {
+        return questBoard.escalateQuests(entity, questTypeIndex, seconds);
+    }
+    void onSabotageDone(int kind, Entity* actor, Entity* target) override { questBoard.onSabotageDone(kind, actor, target); }
+    void onPropagandaDone(int kind, Entity* actor, Entity* target) override
+    {
+        questBoard.onPropagandaDone(kind, actor, target);
+    }
+    void onCovenantsPaid(Covenant* a, Covenant* b) override { questBoard.onCovenantsPaid(a, b); }
+    void onCovenantEntityEvent(Covenant* covenant, Entity* entity) override
+    {
+        questBoard.onCovenantEntityEvent(covenant, entity);
+    }
     // A chest that tells the world it was opened: a level's bonus chest
     // marks its level; any other reaches the open quests as a used object.
     void onEntityScanned(Entity* scanner, Entity* entity);
-    void onPlayerTeleported(Player* player, const Position& from, const Position& to);
-    void onGroundTrapTriggered(Entity* entity);
-    void onActorAttacked(Entity* actor, Entity* attacker);
-    // A quest let one of its actors go (not an NPC): every other quest that
-    // needs it hears, with value as the reason.
-    void onQuestEntityEvent(Entity* entity, int value, const Quest* skip);
-    // A player used the item on the NPC (fed it, gave it to it).
-    void onItemUsedOnNpc(const ItemBase* item, Entity* npc);
+    void onPlayerTeleported(Player* player, const Position& from, const Position& to)
+    {
+        questBoard.onPlayerTeleported(player, from, to);
+    }
+    void onGroundTrapTriggered(Entity* entity) { questBoard.onGroundTrapTriggered(entity); }
+    void onActorAttacked(Entity* actor, Entity* attacker) { questBoard.onActorAttacked(actor, attacker); }
+    void onItemUsedOnNpc(const ItemBase* item, Entity* npc) { questBoard.onItemUsedOnNpc(item, npc); }
     // It reacts once the item is picked up (a status effect on the taker).
     Quest* findQuestOfItem(const ItemBase* item, const Entity* ground) const
     {
         return questBoard.findQuestOfItem(item, ground);
     }
-    void answerQuestQuestion(Player* player, int answer);
-    void onCovenantsMet(Covenant* a, Covenant* b);
-    // Queries and counts: the quest board's (QuestBoard.h).
+    void onCovenantsMet(Covenant* a, Covenant* b) override { questBoard.onCovenantsMet(a, b); }
     Quest* getQuest(int index) const { return questBoard.getQuest(index); }
-    int findFreeQuestSlot() const { return questBoard.findFreeQuestSlot(); }
-    Quest* findQuestOfType(QuestType type) const { return questBoard.findQuestOfType(type); }
-    bool isQuestTypeActive(QuestType type) const { return questBoard.isQuestTypeActive(type); }
-    Quest* findQuestForCovenant(const Covenant* covenant) const
-    {
-        return questBoard.findQuestForCovenant(covenant);
-    }
-    Quest* findQuestForGiver(const Entity* giverEntity, const Player* player) const
-    {
-        return questBoard.findQuestForGiver(giverEntity, player);
-    }
-    bool isWinPreventedByQuest(int winKind) const { return questBoard.isWinPreventedByQuest(winKind); }
-    bool isWinPrevented() const { return questBoard.isWinPrevented(); }
-    int countOpenLeadershipQuests() const { return questBoard.countOpenLeadershipQuests(); }
-    bool isQuestSkippedAsSolved(const Quest* quest) const;
-    // Changes of the list and of the players' copies.
-    void deleteQuestAt(int index);
-    void skipQuest(int index, Player* player);
-    void declineQuest(int index);
-    void refreshQuestForPlayers(int index);
-    void updateQuestForPlayers(int index);
-    void removeSolvedQuestFromPlayers(int index);
-    void completeQuestForPlayers(int index);
-    void failQuestForPlayers(int index);
-    void onKilledForQuests(Player* player, Entity* entity);
-
-    // ---- The quest list: adding, levels, offers, solving, pruning (GameQuestList.cpp) ----
-    void addQuest(Quest* quest, Quest* parent);
-    // The level of a new quest; wanted -1 draws one in the band.
-    int pickQuestLevel(int wanted, bool atLeastWorldMinimum);
-    void createRandomEvent();
+    void onKilledForQuests(Player* player, Entity* entity) { questBoard.onKilledForQuests(player, entity); }
     void getQuestsOfNpc(const Actor* actor, int extra, Array<int>& out) const
     {
         questBoard.getQuestsOfNpc(actor, extra, out);
     }
-    // Journal quests first, optional ones after, each group in list order.
-    void sortQuestsForPlayer(Array<Quest*>& list, const Player* player) const;
-    bool offerQuestFromNpc(Player* player, Actor* npc);
-    Quest* pickRandomTimedQuest(float timeValue);
-    bool isQuestInAnyJournal(int index) const;
-    bool isQuestOpenForAnyPlayer(int index) const;
-    bool deleteQuestIfUnused(int index);
-    void solveQuest(Entity* solver, int index);
-    void solveQuestByCovenant(Covenant* covenant, int index);
-    void onSentientResurrected(Entity* sentient);
-    // At most one old quest per call.
-    void deleteOldQuest();
-
-    // ---- Quest creation (GameQuestCreation.cpp) ----
-    Quest* createRandomQuest(DatabaseEntry* definition, Quest* parent, int requestedLevel, bool atLeastWorldMinimum,
-                             bool itemQuest);
-    Quest* createRandomQuestOfType(QuestType type, Quest* parent, int requestedLevel);
-    // hidden: the quest is made hidden, so its start announcement is left
-    // out unless its definition announces hidden quests.
+    void onSentientResurrected(Entity* sentient) { questBoard.onSentientResurrected(sentient); }
+    bool isQuestInAnyJournal(int index) const override { return questBoard.isQuestInAnyJournal(index); }
     Quest* createQuest(DatabaseEntry* definition, Entity* giverEntity, Entity* targetEntity, DatabaseEntry* extraEntry,
-                       bool itemQuest, bool* refused, bool hidden = false);
-    Quest* createQuestOfType(QuestType type, Entity* giverEntity, Entity* targetEntity);
-    Quest* createQuestWithTries(DatabaseEntry* definition, Entity* giverEntity, Entity* targetEntity,
-                                DatabaseEntry* extraEntry, bool itemQuest, bool* refused, bool hidden = false);
-    Quest* createLeadershipQuest();
-    void onUniqueMonsterSpawned(Actor* actor, const MonsterType* otherType);
-    Quest* createTownNpcQuest(NpcType type, const String& definitionName);
-    void createDebugQuests();
-    bool isDuplicateQuestActive(const Quest* quest) const;
-    void addQuestCandidate(const String& name, float weight)
+                       bool itemQuest, bool* refused, bool hidden = false)
     {
-        questBoard.candidates.addQuestCandidate(name, weight);
-    }
-    void removeQuestCandidate(const String& name, float weight)
-    {
-        questBoard.candidates.removeQuestCandidate(name, weight);
-    }
-    void addEventCandidate(const String& name, float weight)
-    {
-        questBoard.candidates.addEventCandidate(name, weight);
-    }
-    void removeEventCandidate(const String& name, float weight)
-    {
-        questBoard.candidates.removeEventCandidate(name, weight);
+        return questBoard.createQuest(definition, giverEntity, targetEntity, extraEntry, itemQuest, refused, hidden);
     }
 
-    // ---- Covenant picks, ranking, win tests, notices (GameCovenants.cpp) ----
-    // Surviving: present and not destroyed. The count and the random pick
-    // leave out covenants that players control, the ranking the players'
-    // covenants (isPlayerCovenant), unless asked to include them.
-    int countSurvivingCovenants(bool includePlayerControlled) const;
-    // Some player's covenant is this one.
-    bool isPlayerCovenant(const Covenant* covenant) const;
-    // The one survivor when exactly one is left; else null.
-    Covenant* getLastCovenant(bool includePlayerCovenants) const;
-    // 0 when none survives.
-    float getAverageCovenantPower(bool includePlayerCovenants) const;
-    // The lower index on equal power; null when none survives.
-    Covenant* getWeakestCovenant(bool includePlayerCovenants) const;
-    Covenant* getStrongestCovenant(bool includePlayerCovenants) const;
-    // A weighted draw on stream 0 among the covenants that qualify; null
-    // when none qualifies or every weight is 0. reference may be null;
-    // position is only read when weighting by closeness.
-    Covenant* getRandomCovenant(bool includePlayerControlled, Covenant* reference, bool weightByPower,
-                                bool requireMet, bool excludeWar, bool weightByCloseness, const Position& position,
-                                bool weightBySharedWarTarget, bool weightByWeakness, bool weightByBadRelation,
-                                bool weightByPersistentUnrest);
-    // A random planet of a covenant drawn with those weights.
-    Entity* pickRandomCovenantPlanet(bool includePlayerControlled, Covenant* reference, bool weightByPower,
-                                     bool weightByCloseness, const Position& position);
+    // ---- Covenant picks and win tests (the relations part, GameWinTests.cpp) ----
+    Covenant* getStrongestCovenant(bool includePlayerCovenants) const
+    {
+        return relations.getStrongestCovenant(includePlayerCovenants);
+    }
     // The surviving covenant made from the "Covenant" entry of that name.
     Covenant* findCovenantByDefinitionName(const String& name) { return covenants.findCovenantByDefinitionName(name); }
-    // A definition allowed at the world's difficulty that no surviving
-    // covenant uses; null when none.
-    CovenantDefinition* pickUnusedCovenantDefinition(bool allowRebels);
-    // A destroyed covenant's index for a new one: one the players' covenant
-    // never met first; -1 when none is destroyed.
-    int findReusableCovenantSlot() const;
     // Appends it with the next index; the players' covenant takes back the
     // relations a loaded world kept for it.
     void addCovenant(Covenant* covenant);
@@ -769,19 +657,6 @@ class Game : public GameBase, public EntitySearchFlags {
     bool isAlliedWithWinnerWin() const;
     bool isLostToUnalliedWinner() const;
     bool isAllCovenantsAlliedWin() const;
-    void notifyTreatyChange(Covenant* a, Covenant* b, int treaty, Entity* trader);
-    void notifyTradeRouteChange(Covenant* a, Covenant* b, int oldRoute);
-    // Every surviving covenant but the two traders hears of it.
-    void notifyTrade(const TradeOffer& offer, Covenant* a, Covenant* b, Entity* trader);
-    // Every other surviving covenant meets it.
-    void introduceCovenant(Covenant* covenant);
-    void resetTreatiesOf(int covenantIndex);
-    void resetTradeRoutesOf(int covenantIndex);
-    // Shots between members of the two, either way, go (through their
-    // delete events).
-    void removeProjectilesBetween(Covenant* a, Covenant* b);
-    void endHostilities(Covenant* a, Covenant* b);
-    void changeAlliance(Covenant* a, Covenant* b, int treatyA, int treatyB);
 
     // ---- Item and enemy searches, gate fees (GameItemSearches.cpp) ----
     // Both act only on a quest the player holds, and charge the quest's
@@ -797,7 +672,6 @@ class Game : public GameBase, public EntitySearchFlags {
     // Each secret level once, in index order; null when all are out.
     Level* getNextSecretLevel();
     void noteTownFocus(const Position& position);
-    Position getFarEdgePosition();
     Position getPlayerHomePosition(const Player* player);
     // Whether a's value of the items other than item k, judged from side 0,
     // is above (or below) b's, judged from side 1; false for a bad k.
@@ -809,11 +683,9 @@ class Game : public GameBase, public EntitySearchFlags {
     // Each giver can pay what it gives, kind by kind in total; an inventory
     // place named twice is refused.
     bool canSidesPay(const Array<TradeItem>& items, const Entity* first, const Entity* second) const;
-    // Each side keeps only the difference of the mutual amounts.
-    void netTradeItems(Array<TradeItem>& items) const;
     bool isEconomicLoss() const;
-    int loseInfluence(Covenant* covenant, float minFactor, float maxFactor);
-    int gainInfluence(Covenant* covenant, float minFactor, float maxFactor);
+    int loseInfluence(Covenant* covenant, float minFactor, float maxFactor) override;
+    int gainInfluence(Covenant* covenant, float minFactor, float maxFactor) override;
     int getNpcFoodCost(int level) const;
     void giveMoneyToPlayers(int amount);
     void endTutorial(bool deleteQuests);
@@ -923,16 +795,6 @@ class Game : public GameBase, public EntitySearchFlags {
     // the client-to-server table only, hidden commands allowed; a line naming
     // no such command is logged and dropped.
     void executeClientCommand(const String& line, ClientData* client, Player* player);
-    // The one check of a trade, before it is offered, answered or carried
-    // out: both covenants stand; the items pass the offer's own check
-    // (TradeOffer::areItemsValid); amounts added up per giver stay within
-    // what it holds; an inventory place holds the giver's item and is named
-    // once; a treaty item fits the present treaty. entity, the trader, pays
-    // crystals and items for the covenant it belongs to. A refusal logs one
-    // developer line.
-    bool isTradeValid(const Array<TradeItem>& items, Covenant* a, Covenant* b, Entity* entity);
-    // What the indices of an offer may name in this world.
-    TradeOfferBounds getTradeOfferBounds() const;
     // A greeting of the player's target NPC, other than the last one shown
     // when it has another (GameNpcChat.cpp).
     void getNpcChat(Player* player);
@@ -975,75 +837,49 @@ class Game : public GameBase, public EntitySearchFlags {
     // every joining client receives them.
     void writeBaselines(PackedData& data) const;
 
-    // ---- Diplomacy (GameTreaties.cpp, GameCovenantTrade.cpp, GameNews.cpp,
-    // GameCovert.cpp) ----
-    // The one path of every treaty change; a is the acting covenant, breaker
-    // the player blamed for a broken pact. Both sides are set with the game
-    // clock, the players told unless silent, the consequences run (wars
-    // joined by pact, each through its own call), and the quests hear of it
-    // after every nested change. Nothing for missing, equal or destroyed
-    // covenants or a change that leaves both sides as they are.
-    void setTreaty(int a, int b, int treaty, bool silent, Entity* breaker);
-    // Consequences of setTreaty (a is the acting covenant).
-    void onWarDeclared(Covenant* a, Covenant* b);
-    void onAllianceSigned(Covenant* a, Covenant* b);
-    void onMutualProtectionPactSigned(Covenant* a, Covenant* b);
-    void onPeaceMade(Covenant* a, Covenant* b, int oldTreatyA, int oldTreatyB);
-    void onCeasefireSigned(Covenant* a, Covenant* b);
-    void onNonAggressionPactSigned(Covenant* a, Covenant* b);
-    // Every standing covenant hears that the pact between a and b broke.
-    void notifyPactBroken(Covenant* a, Covenant* b, int treaty, Entity* breaker);
-    // Covenants that had not met get Peace and hear of each other.
-    void makeContact(Covenant* a, Covenant* b);
-    // The player buys a ceasefire in a war of the player's covenant; charged
-    // only when it is signed.
-    void buyCeasefire(Player* player, Covenant* covenant);
-    void startRaid(int raiderIndex, int targetIndex);
-    // The agreed deal between two covenants (a proposed it; closer is the
-    // entity that closed it, or null). Mutual amounts are netted first;
-    // then every item is run through isTradeValid together with the items
-    // taken before it, and an item it refuses is skipped. Answers the number
-    // of items in the list.
-    int executeCovenantTrade(Array<TradeItem>& items, Covenant* a, Covenant* b, Entity* closer);
-    // Both sides' route set with the game clock; a cancellation notifies
-    // every covenant even when silent.
-    void setTradeRoute(Covenant* a, Covenant* b, int route, bool silent);
-
+    // ---- Diplomacy news (GameNews.cpp; treaties, trade and covert
+    // operations are the relations part's) ----
     // The covenant and world news. The exchange between two sentients:
     // netted, then checked (canSidesPay) before anything moves; false, with
     // nothing moved, when a side cannot pay.
     bool executePlayerTrade(Array<TradeItem>& items, Sentient* a, Sentient* b);
-    void announcePeaceRejected(Covenant* proposer, Covenant* answerer, const TradeOffer& offer, bool accepted);
+    void announcePeaceRejected(Covenant* proposer, Covenant* answerer, const TradeOffer& offer,
+                               bool accepted) override;
     void announceMonsterAttackingPlanet(Entity* monster, Entity* planet);
     void overthrowRace(Covenant* covenant);
     bool onPlanetDiscovered(Entity* planet, Entity* discoverer);
     bool onTechnologyDiscovered(Entity* sentient, ItemBase* item);
     // Each player's own client hears it once; answers the player slots.
-    int playSoundToAllPlayers(const String& sound, float range, int value);
-    void playNonAggressionSound(Covenant* a, Covenant* b);
+    int playSoundToAllPlayers(const String& sound, float range, int value) override
+    {
+        return news.playSoundToAllPlayers(sound, range, value);
+    }
+    void playNonAggressionSound(Covenant* a, Covenant* b) override;
     bool hasDeathEffect(const Entity* entity) const;
     // A traded item the receiver has no room for is dropped near it and
     // reserved for it (false: not dropped, the giver keeps it); the tests
     // may watch it.
     std::function<bool(ItemBase* item, Entity* receiver)> dropItemForReceiver;
-    // A technology item of the entry on the ground at a position (level 1);
-    // false when none was made or dropped.
-    bool dropTechnology(DatabaseEntry* technology, const Position& position);
-    // Set the first time a players' covenant changes a treaty.
-    bool playerDiplomacyUsed = false;
-
-    // Covert operations: each charges, rolls on stream 0, applies the
-    // outcome, tells the players and lets a victim that caught the culprit
-    // react. A planning outside Quick..WellCrafted does nothing and charges
-    // nothing. payer, when given, pays and hears the private outcomes.
-    void spreadInfluenceRumor(Covenant* spreader, Covenant* target, int planning);
+    // Covert operations at a planet: the relations part's.
     void performSpyRumor(Covenant* spreader, Player* payer, Entity* location, int planning, bool positive,
-                         int subjectIndex, bool atPlanet);
-    void performPropaganda(Covenant* spreader, Player* payer, Entity* location, int planning, bool atPlanet);
-    // The stolen technology's entry, or null.
+                         int subjectIndex, bool atPlanet)
+    {
+        relations.performSpyRumor(spreader, payer, location, planning, positive, subjectIndex, atPlanet);
+    }
+    void performPropaganda(Covenant* spreader, Player* payer, Entity* location, int planning,
+                           bool atPlanet)
+    {
+        relations.performPropaganda(spreader, payer, location, planning, atPlanet);
+    }
     DatabaseEntry* performEspionage(Covenant* spreader, Player* payer, Entity* location, int planning,
-                                    bool atPlanet);
-    void performSabotage(Covenant* spreader, Player* payer, Entity* location, int planning, bool atPlanet);
+                                    bool atPlanet)
+    {
+        return relations.performEspionage(spreader, payer, location, planning, atPlanet);
+    }
+    void performSabotage(Covenant* spreader, Player* payer, Entity* location, int planning, bool atPlanet)
+    {
+        relations.performSabotage(spreader, payer, location, planning, atPlanet);
+    }
 
     // ---- Adventure start and galaxy (GameAdventure.cpp, GameGalaxy.cpp,
     // GamePlanets.cpp) ----
@@ -1184,20 +1020,16 @@ class Game : public GameBase, public EntitySearchFlags {
     // the win kind of the first win test that holds.
     void giveWinRewards();
     // Before the destroyed flag is set; destroyer null: monsters did it.
-    void onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const Position& position);
+    void onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const Position& position) override;
     // A town NPC without covenant died (also quest code): its quests fail,
     // the town hears and grieves; quiet leaves out the announcement.
     void announceDeath(Entity* dead, Entity* killer, bool quiet);
-    void endRaid(int raiderIndex, int raidedIndex);
     // A reward chest of the entry at level near anchor (25 to 125 away, on
     // an open spot), facing SouthWest, openable only by player when given;
     // null (nothing placed) for a missing entry or a full table.
     Entity* placeRewardChest(const String& entryName, int level, const Position& anchor, Player* player);
 
     // ---- Members, in declaration order ----
-    // Every covenant fights every other: relations reset to war and the
-    // computer-run covenants make no statements.
-    bool allWar = false;
     UserVarRef activeActorPrint; // "ai_numActive"
     bool worldReady = false;
     LinkedList<Event*> events;
@@ -1246,12 +1078,14 @@ class Game : public GameBase, public EntitySearchFlags {
     QuestBoard& getQuestBoard() { return questBoard; }
     const QuestBoard& getQuestBoard() const { return questBoard; }
     CovenantRegistry& getCovenants() { return covenants; }
+    CovenantRelations& getCovenantRelations() { return relations; }
+    const CovenantRelations& getCovenantRelations() const { return relations; }
     const CovenantRegistry& getCovenants() const { return covenants; }
     GameClock& getClock() { return clock; }
     const GameClock& getClock() const { return clock; }
     ItemEffectTable& getItemEffects() { return itemEffects; }
-    VictoryState& getVictory() { return victory; }
-    WorldNews& getNews() { return news; }
+    VictoryState& getVictory() override { return victory; }
+    WorldNews& getNews() override { return news; }
     Town& getTown() { return town; }
     WorldSave& getWorldSave() { return save; }
     const Town& getTown() const { return town; }
@@ -1269,7 +1103,7 @@ class Game : public GameBase, public EntitySearchFlags {
     // The table reads the parts declared after it only once the world runs.
     EntityTable entityTable{EntityTableLinks{save, clock, playerRoster, levelState, settings, worldServices}};
     PlayerRoster playerRoster;
-    QuestBoard questBoard;
+    QuestBoard questBoard{{entityTable, playerRoster, victory, clock, settings, town, fakeGame, persistentGalaxy}};
     CovenantRegistry covenants;
     GameClock clock;
     ItemEffectTable itemEffects;
@@ -1277,6 +1111,7 @@ class Game : public GameBase, public EntitySearchFlags {
     WorldNews news{*this};
     Town town;
     WorldSave save{*this};
+    CovenantRelations relations{{covenants, playerRoster, questBoard, news, clock, victory, entityTable, worldServices, *this}};
     std::unique_ptr<Weather> weather;
     ServerConnection* connection = nullptr;
     PersistentGalaxy* persistentGalaxy = nullptr;

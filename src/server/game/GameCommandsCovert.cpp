@@ -132,7 +132,7 @@ void handleStartInfluenceRumor(Game& game, const CommandArgs& args, ClientData*,
     Covenant* target = covenantArg(game, args, 0);
     const int level = intArg(args, 1);
     if (own && target && isRumorLevel(level))
-        game.spreadInfluenceRumor(own, target, level);
+        game.getCovenantRelations().spreadInfluenceRumor(own, target, level);
 }
 
 // The first argument of the agent's services names nothing the server uses:

@@ -1,10 +1,8 @@
 // Client commands of diplomacy: trade offers to covenants and between
 // players, treaties and trade routes, the allied victory and the win
-// confirmation, raids, the relation-cause and planet-status queries; and the
-// one check of a trade that every offer passes.
+// confirmation, raids, the relation-cause and planet-status queries.
 #include <algorithm>
 #include <cstdint>
-#include <set>
 
 #include "assets/LocalizationSystem.h"
 #include "core/LogSystem.h"
@@ -34,7 +32,7 @@ void handleOffer(Game& game, const CommandArgs& args, ClientData*, Player* playe
     int covenantIndex = -1;
     if (!offer.readArguments(args, covenantIndex))
         return;
-    if (!offer.isValid(game.getTradeOfferBounds()))
+    if (!offer.isValid(game.getCovenantRelations().getTradeOfferBounds()))
         return refuseOffer(player, "an item is malformed");
     const bool gift = std::all_of(offer.items.begin(), offer.items.end(),
                                   [](const TradeItem& item) { return item.side == 0; });
@@ -51,7 +49,7 @@ void handleOffer(Game& game, const CommandArgs& args, ClientData*, Player* playe
     Covenant* own = player->getCovenant();
     if (!covenant || !own)
         return;
-    if (!game.isTradeValid(offer.items, own, covenant, player))
+    if (!game.getCovenantRelations().isTradeValid(offer.items, own, covenant, player))
         return refuseOffer(player, "the trade cannot be made");
     offer.goodsOnly = game.isOnlyGoods(offer.items);
     if (gift && offer.type < OfferGift)
@@ -68,7 +66,7 @@ void answerOffer(Game& game, const CommandArgs& args, Player* player, bool accep
     int covenantIndex = -1;
     if (!line.readArguments(args, covenantIndex))
         return;
-    if (!line.isValid(game.getTradeOfferBounds()))
+    if (!line.isValid(game.getCovenantRelations().getTradeOfferBounds()))
         return refuseOffer(player, "an item is malformed");
     Covenant* covenant = game.getCovenant(covenantIndex);
     Covenant* own = player->getCovenant();
@@ -95,7 +93,7 @@ void setOwnTreaty(Game& game, const CommandArgs& args, Player* player, int treat
     Covenant* own = player->getCovenant();
     Covenant* other = covenantArg(game, args, 0);
     if (own && other)
-        game.setTreaty(own->covenantIndex, other->covenantIndex, treaty, false, breaker);
+        game.getCovenantRelations().setTreaty(own->covenantIndex, other->covenantIndex, treaty, false, breaker);
 }
 
 void handleCancelTreaty(Game& game, const CommandArgs& args, ClientData*, Player* player)
@@ -113,7 +111,7 @@ void handleCancelTradeRoute(Game& game, const CommandArgs& args, ClientData*, Pl
     Covenant* own = player->getCovenant();
     Covenant* other = covenantArg(game, args, 0);
     if (own && other)
-        game.setTradeRoute(own, other, TradeRouteNone, false);
+        game.getCovenantRelations().setTradeRoute(own, other, TradeRouteNone, false);
 }
 
 void handleSuggestTrade(Game&, const CommandArgs&, ClientData*, Player* player)
@@ -144,7 +142,7 @@ void handleAlliedVictoryReject(Game& game, const CommandArgs&, ClientData*, Play
         Covenant* covenant = game.getCovenant(i);
         if (!covenant || covenant->destroyed)
             continue;
-        game.setTreaty(i, own->covenantIndex, CovenantTreatyWar, false, nullptr);
+        game.getCovenantRelations().setTreaty(i, own->covenantIndex, CovenantTreatyWar, false, nullptr);
         const float relation = covenant->definition ? covenant->definition->maxWarRelation : 0.0f;
         covenant->setRelation(own->covenantIndex, std::min(std::max(relation, 0.0f), 100.0f));
     }
@@ -223,7 +221,7 @@ void handleStopSharedAdventure(Game&, const CommandArgs&, ClientData*, Player* p
 void handleCeasefire(Game& game, const CommandArgs& args, ClientData*, Player* player)
 {
     if (Covenant* covenant = covenantArg(game, args, 0))
-        game.buyCeasefire(player, covenant);
+        game.getCovenantRelations().buyCeasefire(player, covenant);
 }
 
 void handleRequestBeacon(Game& game, const CommandArgs& args, ClientData*, Player* player)
@@ -269,121 +267,4 @@ const Array<GameCommandRow>& diplomacyCommandRows()
          handleRequestBeacon},
     };
     return rows;
-}
-
-// ---- The check of a trade ----
-
-namespace {
-
-// What one giver puts into the trade, added up item by item.
-struct GiverTotals {
-    int64_t influence = 0;
-    int64_t crystals = 0;
-    int64_t money = 0;
-    std::set<std::pair<int, int>> places;
-};
-
-// With what the giver put in before, an amount stays within what it holds:
-// several items are paid from one purse. The offer's own check has refused
-// negative amounts already.
-bool addsUp(int64_t& total, int value, int64_t held)
-{
-    total += value;
-    return total <= held;
-}
-
-// Whether a treaty item can follow the treaty the two hold now.
-bool fitsTreaty(int kind, int treaty)
-{
-    switch (kind) {
-    case TradePeace:
-        return treaty == CovenantTreatyWar || treaty == CovenantTreatyRaid || treaty == CovenantTreatyCeasefire;
-    case TradeNonAggressionPact:
-        return treaty <= CovenantTreatyCeasefire;
-    case TradeMutualProtectionPact:
-        return treaty <= CovenantTreatyNonAggressionPact;
-    case TradeAlliance:
-        return treaty <= CovenantTreatyMutualProtectionPact;
-    default:
-        return true;
-    }
-}
-
-// What one well-formed item asks of its giver; null when the giver can give
-// it. totals holds what the giver put in before.
-const char* whyNotTradable(Game& game, const TradeItem& item, const Covenant* giver, const Entity* trader,
-                           int treaty, bool allianceAllowed, GiverTotals& totals)
-{
-    const int low = item.getLow();
-    const int high = item.getHigh();
-    switch (item.kind) {
-    case TradeInfluence:
-        return addsUp(totals.influence, item.value, giver->getTotalInfluence()) ? nullptr
-                                                                               : "influence the giver does not hold";
-    case TradePeace:
-    case TradeNonAggressionPact:
-    case TradeMutualProtectionPact:
-    case TradeAlliance:
-        return fitsTreaty(item.kind, treaty) && (item.kind != TradeAlliance || allianceAllowed)
-                   ? nullptr
-                   : "a treaty that does not follow the present one";
-    case TradeGold:
-        return addsUp(totals.crystals, item.value, giver->getTradeCrystals(trader)) ? nullptr
-                                                                                    : "money the giver does not hold";
-    case TradeInventoryItem: {
-        const ItemBase* held = trader ? trader->getItem(low, high) : giver->getTradeableItem(low, high);
-        return held && totals.places.insert({low, high}).second ? nullptr : "an item the giver does not hold";
-    }
-    case TradeCrystals:
-        return addsUp(totals.money, item.value, giver->getStat(CovenantStatMoney))
-                   ? nullptr
-                   : "covenant money the giver does not hold";
-    case TradeAgreement: {
-        const Covenant* third = game.getCovenant(high);
-        return third && !third->destroyed ? nullptr : "an agreement about no covenant";
-    }
-    case TradeContact:
-        return game.getCovenant(item.value) ? nullptr : "a contact with no covenant";
-    case TradePlanetKnowledge:
-    case TradeTechnologyKnowledge:
-        return game.getQuest(item.value) ? nullptr : "knowledge of no quest";
-    default:
-        return nullptr;
-    }
-}
-
-} // namespace
-
-TradeOfferBounds Game::getTradeOfferBounds() const
-{
-    TradeOfferBounds bounds;
-    bounds.covenants = getNumCovenants();
-    bounds.levels = worldServices.getNumLevels();
-    bounds.quests = static_cast<int>(questBoard.quests.size());
-    bounds.inventoryGroups = InventoryGroupIndexCount;
-    return bounds;
-}
-
-bool Game::isTradeValid(const Array<TradeItem>& items, Covenant* a, Covenant* b, Entity* entity)
-{
-    const char* problem = nullptr;
-    if (!a || !b || a->destroyed || b->destroyed)
-        problem = "a covenant is missing or destroyed";
-    const int treaty = problem ? 0 : isPlayerCovenant(a) ? b->getTreaty(a) : a->getTreaty(b);
-    const bool allianceAllowed =
-        !problem && a->allowsTreaty(CovenantTreatyAlliance) && b->allowsTreaty(CovenantTreatyAlliance);
-    if (!problem && !TradeOffer::areItemsValid(items, getTradeOfferBounds()))
-        return false;
-    GiverTotals totals[2];
-    for (size_t i = 0; !problem && i < items.size(); ++i) {
-        const TradeItem& item = items[i];
-        const int side = item.side == 0 ? 0 : 1;
-        const Covenant* giver = side == 0 ? a : b;
-        // The trader pays only for the covenant it belongs to.
-        const Entity* trader = entity && entity->getCovenant() == giver ? entity : nullptr;
-        problem = whyNotTradable(*this, item, giver, trader, treaty, allianceAllowed, totals[side]);
-    }
-    if (problem)
-        logDeveloper(formatString("Refused a trade: %s\n", problem));
-    return problem == nullptr;
 }

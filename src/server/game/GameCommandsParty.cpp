@@ -197,7 +197,7 @@ const Array<GameCommandRow>& partyCommandRows()
          handleCompleteQuest},
         {"questAnswer", "d", "answerIndex", "Answers the quest question", NeedsPlayer, Hidden, 0,
          [](Game& game, Args args, ClientData*, Player* player) {
-             game.answerQuestQuestion(player, intArg(args, 0));
+             game.getQuestBoard().answerQuestQuestion(player, intArg(args, 0));
          }},
         // The searches act only on quests the player holds.
         {"SearchForItem", "d", "questIndex", "Search for the item needed in the quest", NeedsPlayer, !Hidden,

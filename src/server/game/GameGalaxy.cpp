@@ -122,7 +122,7 @@ void Game::setupCovenants(int covenantStartingLevel, int covenantDifficultyLevel
     if (!gGameRules || !gDatabase || !gWorld)
         return;
     // Without a town level to start in, the covenants plan from the start.
-    covenantActivity = !gGameRules->townIsFirstLevel;
+    relations.covenantActivity = !gGameRules->townIsFirstLevel;
     Array<String> fixedNames;
     Array<int> fixedPlanets;
     gWorld->getStartingCovenants(fixedNames, fixedPlanets);
@@ -182,7 +182,7 @@ void Game::setupCovenants(int covenantStartingLevel, int covenantDifficultyLevel
             continue;
         a->setRelation(b->covenantIndex, values[i]);
         b->setRelation(a->covenantIndex, values[i]);
-        setTreaty(a->covenantIndex, b->covenantIndex, gCovenantTreatyNames.nameToNum(treaties[i]), true,
+        relations.setTreaty(a->covenantIndex, b->covenantIndex, gCovenantTreatyNames.nameToNum(treaties[i]), true,
                   nullptr);
     }
 
@@ -287,7 +287,7 @@ void Game::chooseWinBonusCovenants()
         return;
     const GameRules& rules = *gGameRules;
     auto anyComputerRun = [this](Covenant* leaveOut) {
-        return getRandomCovenant(false, leaveOut, false, false, false, false, Position(), false, false, false, false);
+        return relations.getRandomCovenant(false, leaveOut, false, false, false, false, Position(), false, false, false, false);
     };
     auto entryOf = [](const Covenant* covenant) {
         return covenant ? covenant->getDefinitionEntry() : nullptr;

@@ -175,8 +175,8 @@ void Game::updateItemSearches()
     if (!search.found) {
         // No vendor has it: a covenant planet near the quest's giver is made
         // to stock it, and the next pass starts there to report it.
-        Entity* planet = pickRandomCovenantPlanet(false, nullptr, false, true, search.targetPosition);
-        if (planet && !isItemSearchForQuest(planet, search.itemEntry, search.minItemLevel) &&
+        Entity* planet = relations.pickRandomCovenantPlanet(false, nullptr, false, true, search.targetPosition);
+        if (planet && !questBoard.isItemSearchForQuest(planet, search.itemEntry, search.minItemLevel) &&
             stockItemAt(planet, search.itemEntry, search.minItemLevel)) {
             search.nextSlot = planet->getEntityNumber();
             return;

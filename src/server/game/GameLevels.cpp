@@ -1,6 +1,6 @@
 // Small services of the world: secret levels handed out in order, the
 // town's point of interest, places for arrivals, a player's home, the
-// checks and netting of a trade, the economic score, influence moved by
+// checks of a trade, the economic score, influence moved by
 // quests and rumours, NPC food, money found, and the end of the tutorial.
 #include <cmath>
 #include <cstdint>
@@ -38,11 +38,6 @@ void addMoney(Entity& entity, int amount, int max)
     entity.setStat(StatMoney, static_cast<int>(sum));
 }
 
-bool isMutualKind(int kind)
-{
-    return kind == TradeInfluence || kind == TradeGold || kind == TradeCrystals;
-}
-
 } // namespace
 
 Level* Game::getNextSecretLevel()
@@ -69,7 +64,7 @@ void Game::noteTownFocus(const Position& position)
     townFocusPosition = position;
 }
 
-Position Game::getFarEdgePosition()
+Position LevelState::getFarEdgePosition()
 {
     if (!gWorld || !gGameRules)
         return Position();
@@ -178,32 +173,6 @@ bool Game::canSidesPay(const Array<TradeItem>& items, const Entity* first, const
     return true;
 }
 
-void Game::netTradeItems(Array<TradeItem>& items) const
-{
-    std::map<int, int64_t> totals[2];
-    for (const TradeItem& item : items)
-        if (isMutualKind(item.kind))
-            totals[item.side == 0 ? 0 : 1][item.kind] += item.value;
-    std::map<int, int64_t> remaining[2];
-    for (int kind : {TradeInfluence, TradeGold, TradeCrystals}) {
-        const int64_t common = std::min(totals[0][kind], totals[1][kind]);
-        remaining[0][kind] = common;
-        remaining[1][kind] = common;
-    }
-    for (TradeItem& item : items) {
-        if (!isMutualKind(item.kind))
-            continue;
-        int64_t& left = remaining[item.side == 0 ? 0 : 1][item.kind];
-        if (item.value < left) {
-            left -= item.value;
-            item.value = 0;
-        } else {
-            item.value = static_cast<int>(item.value - left);
-            left = 0;
-        }
-    }
-}
-
 bool Game::isEconomicLoss() const
 {
     if (!gGameRules || !gGameRules->loseConditionEconomicPoints)
@@ -279,6 +248,6 @@ void Game::endTutorial(bool deleteQuests)
         Quest* quest = questBoard.quests[i];
         if (quest && quest->definitionEntry &&
             gNpcTypeNames.nameToNum(quest->definitionEntry->getString("ReturnNpcType"), true) == NpcTypeTutor)
-            deleteQuestAt(quest->index);
+            questBoard.deleteQuestAt(quest->index);
     }
 }

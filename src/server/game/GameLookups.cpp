@@ -31,12 +31,6 @@ int readCovenantStat(const Covenant& covenant, CovenantStat stat)
     return covenant.getStat(stat);
 }
 
-// An equipped item's value with its stack; an empty slot is worth nothing.
-int equippedItemValue(const ItemBase* item)
-{
-    return item ? item->getValue(true) : 0;
-}
-
 Covenant* computerRunOrNull(Covenant* covenant)
 {
     return covenant && covenant->isComputerRun() ? covenant : nullptr;
@@ -97,12 +91,22 @@ Covenant* Game::getPlayerCovenantOfSlot(int slot) const
     return player ? player->getCovenant() : nullptr;
 }
 
-Player* Game::getControllingPlayer(Entity* entity) const
+Player* PlayerRoster::getControllingPlayer(Entity* entity)
 {
     if (auto* player = dynamic_cast<Player*>(entity))
         return player;
     const auto* actor = dynamic_cast<const Actor*>(entity);
     return actor ? dynamic_cast<Player*>(actor->getLeader(false)) : nullptr;
+}
+
+bool PlayerRoster::isPlayerCovenant(const Covenant* covenant) const
+{
+    if (!covenant)
+        return false;
+    for (Player* player : players)
+        if (player && player->getCovenant() == covenant)
+            return true;
+    return false;
 }
 
 Player* PlayerRoster::getClosestPlayer(const Position& position) const
@@ -293,6 +297,11 @@ bool Game::hasPlayerQuestOnLevel(int level) const
 
 // ---- Covenants ----
 
+void Game::addCovenant(Covenant* covenant)
+{
+    covenants.add(covenant);
+}
+
 Covenant* Game::getCovenant(int index)
 {
     return index < 0 || index >= static_cast<int>(covenants.size()) ? nullptr : covenants[index];
@@ -309,19 +318,6 @@ float Game::getCovenantCatchUpRatio(int covenantIndex)
     if (gGameRules)
         ratio = std::min(ratio, gGameRules->maxCovenantPowerQuestRewardMult);
     return ratio;
-}
-
-int Game::getShipValue(const Entity* entity) const
-{
-    if (!entity)
-        return 0;
-    int value = 0;
-    if (gGameRules)
-        value = static_cast<int>(
-            std::floor(gGameRules->getItemStatValue(ItemStatHullLevel, entity->getStat(StatLevel))));
-    for (int slot = 0; slot < EquipedLocationCount; ++slot)
-        value += equippedItemValue(entity->getItem(Hull::equipmentInventory, slot));
-    return value;
 }
 
 Entity* Game::getRandomCovenantPlanet(Entity* entity, bool excludeSelf, bool fallBackToSelf)
@@ -444,20 +440,6 @@ void Game::changeRelationsToward(Entity* sentient, float amount)
     for (Covenant* covenant : covenants)
         if (covenant && covenant->isComputerRun() && !covenant->destroyed)
             covenant->changeRelationWithCause(target->covenantIndex, amount, amount > 0.0f, sentient, 9);
-}
-
-void Game::clearCovenantQuestCopies()
-{
-    for (Covenant* covenant : covenants)
-        if (covenant && covenant->isComputerRun())
-            covenant->clearQuestCopy();
-}
-
-void Game::copyQuestToCovenants(const Quest& quest)
-{
-    for (Covenant* covenant : covenants)
-        if (covenant && covenant->isComputerRun())
-            covenant->copyQuest(quest);
 }
 
 void Game::applyQuestJealousy(Entity* entity, Covenant* target)

@@ -20,15 +20,7 @@
 
 void Game::recordQuestSolved(const Quest* quest)
 {
-    if (!quest)
-        return;
-    ++victory.questsSolved;
-    int score = quest->bestQuestBonus + quest->level;
-    // An equal score hands the title to the later quest.
-    if (score >= victory.bestQuestScore) {
-        victory.bestQuestScore = score;
-        victory.bestQuestTitle = quest->titleText;
-    }
+    victory.recordQuestSolved(quest);
 }
 
 void Game::recordActorDeath(Entity* actor)

@@ -107,7 +107,7 @@ bool Game::executePlayerTrade(Array<TradeItem>& items, Sentient* a, Sentient* b)
 {
     if (!a || !b || a == b)
         return false;
-    netTradeItems(items);
+    relations.netTradeItems(items);
     if (!canSidesPay(items, a, b))
         return false;
     tellTraded(*this, a);
@@ -254,11 +254,11 @@ bool Game::onTechnologyDiscovered(Entity* sentient, ItemBase* item)
 void Game::announceWonSector(int)
 {
     if (isAlliedWithWinnerWin()) {
-        if (Covenant* winner = getLastCovenant(false))
+        if (Covenant* winner = relations.getLastCovenant(false))
             broadcastNews(*this, LocalizationSystem::makeKey("WonSectorMilitary", "%s",
                                                              getCovenantName(winner->covenantIndex).c_str()));
     } else if (isAllCovenantsAlliedWin()) {
-        const int count = countSurvivingCovenants(false);
+        const int count = relations.countSurvivingCovenants(false);
         const String ending = gLocalizationSystem ? gLocalizationSystem->getPluralEnding(count) : String();
         broadcastNews(*this,
                       LocalizationSystem::makeKey("WonSectorDiplomatic", "%d %s", count, ending.c_str()));
@@ -269,14 +269,6 @@ void Game::announceWonSector(int)
     } else if (isLegendWin()) {
         broadcastNews(*this, "$$WonSectorLegend$$");
     }
-}
-
-int Game::playSoundToAllPlayers(const String& sound, float range, int value)
-{
-    for (Player* player : playerRoster.players)
-        if (player && connection)
-            connection->playSoundAt(sound, player->getEntityNumber(), player->getPosition(), range, value);
-    return getNumPlayerSlots();
 }
 
 void Game::playNonAggressionSound(Covenant* a, Covenant* b)

@@ -116,7 +116,7 @@ bool Game::isPlanetReservedByQuest(const Position& position, const Covenant* cov
         if (!quest || !quest->isOpen() || quest->type != QuestTypeColonize || quest->subject.get() != planet)
             continue;
         const Entity* giverEntity = quest->giver.get();
-        if (giverEntity && giverEntity->getCovenant() == covenant && isQuestInAnyJournal(quest->index))
+        if (giverEntity && giverEntity->getCovenant() == covenant && questBoard.isQuestInAnyJournal(quest->index))
             return true;
     }
     return false;
@@ -202,8 +202,8 @@ void Game::failQuest(Quest* quest, int reason)
     quest->failed = true;
     quest->failureFlag = reason;
     const int index = quest->index;
-    failQuestForPlayers(index);
-    deleteQuestIfUnused(index);
+    questBoard.failQuestForPlayers(index);
+    questBoard.deleteQuestIfUnused(index);
 }
 
 // ---- Colonising and handing over ----
@@ -269,7 +269,7 @@ void Game::planetLeavesCovenant(Actor* planet)
     if (!owner)
         return;
     Covenant* taker =
-        getRandomCovenant(false, nullptr, false, false, false, false, Position(), false, false, false, false);
+        relations.getRandomCovenant(false, nullptr, false, false, false, false, Position(), false, false, false, false);
     if (!taker || !taker->isComputerRun() || taker == owner || !(planet->getMaxPopulation(taker) > 0.0f))
         return;
     transferPlanet(planet, taker);
@@ -312,7 +312,7 @@ void Game::inheritContacts(Covenant& newcomer, const Covenant& parent)
         if (!other || other == &newcomer || other == &parent || other->destroyed)
             continue;
         if (other->hasMet(&parent) || parent.hasMet(other))
-            setTreaty(newcomer.covenantIndex, other->covenantIndex, CovenantTreatyPeace, true, nullptr);
+            relations.setTreaty(newcomer.covenantIndex, other->covenantIndex, CovenantTreatyPeace, true, nullptr);
     }
 }
 
@@ -578,7 +578,7 @@ void Game::takePlanetForSubrace(Actor* planet, Covenant* former, Entity* killer)
                                                          getCovenantName(subrace->covenantIndex).c_str()),
                              CovenantTreatyNone, 0);
     if (!former->destroyed)
-        setTreaty(former->covenantIndex, subrace->covenantIndex, CovenantTreatyWar, false, nullptr);
+        relations.setTreaty(former->covenantIndex, subrace->covenantIndex, CovenantTreatyWar, false, nullptr);
 }
 
 // ---- Generation ----

@@ -207,7 +207,7 @@ void Game::offerBeginningQuest(Player* player)
             return;
         const int bit = entry->getInt("QuestSolvedBit", 0);
         if (bit != -1 && !player->isFlagBitSet(bit + difficulty)) {
-            createRandomQuestOfType(gQuestTypeNames.nameToNum(name, true), nullptr, -1);
+            questBoard.createRandomQuestOfType(gQuestTypeNames.nameToNum(name, true), nullptr, -1);
             return;
         }
         name = entry->getString("NextQuest");
@@ -271,7 +271,7 @@ bool Game::startItemQuest(Entity* sentient, ItemBase* item)
             player->addQuest(waiting->index);
             return true;
         }
-        if (Quest* quest = createRandomQuest(questEntry, nullptr, item->level, false, false)) {
+        if (Quest* quest = questBoard.createRandomQuest(questEntry, nullptr, item->level, false, false)) {
             player->addQuest(quest->index);
             return true;
         }

@@ -96,28 +96,28 @@ void Game::updateQuestEvents(float dt)
         if (settings.questsAllowed) {
             chance = getModifiedValue(ModifiedNumberQuests, -1, chance);
             if (rollBelow(chance))
-                createRandomQuest(nullptr, nullptr, -1, false, false);
+                questBoard.createRandomQuest(nullptr, nullptr, -1, false, false);
         }
-        createTownNpcQuest(NpcTypeWarmaster, "QuestNewNpcWarmasterWait");
-        createTownNpcQuest(NpcTypeApothecary, "QuestNewNpcApothecaryWait");
-        createTownNpcQuest(NpcTypeSteward, "QuestNewNpcStewardWait");
+        questBoard.createTownNpcQuest(NpcTypeWarmaster, "QuestNewNpcWarmasterWait");
+        questBoard.createTownNpcQuest(NpcTypeApothecary, "QuestNewNpcApothecaryWait");
+        questBoard.createTownNpcQuest(NpcTypeSteward, "QuestNewNpcStewardWait");
     }
     if (questBoard.newLeadershipQuestTimer.isDone()) {
         float chance = chanceForCount(settings.leadershipQuestThresholds, settings.leadershipQuestChances,
-                                      countOpenLeadershipQuests());
+                                      questBoard.countOpenLeadershipQuests());
         chance = getModifiedValue(ModifiedNumberLeadershipQuests, -1, chance);
         if (rollBelow(chance))
-            createLeadershipQuest();
+            questBoard.createLeadershipQuest();
     }
     if (questBoard.newEventTimer.isDone()) {
         if (settings.eventsAllowed &&
             rollBelow(getModifiedValue(ModifiedNumberEvents, -1, settings.eventChance)))
-            createRandomEvent();
+            questBoard.createRandomEvent();
         runLottery();
         updateKarmaQuests();
     }
 
-    deleteOldQuest();
+    questBoard.deleteOldQuest();
     if (!questBoard.newQuestTimer.isActive() || questBoard.newQuestTimer.isDone())
         questBoard.newQuestTimer.start();
     if (questBoard.newLeadershipQuestTimer.isDone())
@@ -160,7 +160,7 @@ void Game::createStartingQuests()
         const int count = static_cast<int>(
             std::ceil(getModifiedValue(ModifiedNumberStartingQuests, -1, static_cast<float>(drawn))));
         for (int i = 0; i < count; ++i)
-            createRandomQuest(nullptr, nullptr, startingLevel(), false, false);
+            questBoard.createRandomQuest(nullptr, nullptr, startingLevel(), false, false);
     }
     for (int i = 0; i < gWorld->getNumBeginningQuests(); ++i)
         if (DatabaseEntry* entry = questEntryNamed(gWorld->getBeginningQuest(i)))
@@ -175,14 +175,14 @@ void Game::createStartingQuests()
         if (planet)
             createQuest(entry, planet, nullptr, nullptr, false, nullptr);
         else
-            createRandomQuest(entry, nullptr, -1, false, false);
+            questBoard.createRandomQuest(entry, nullptr, -1, false, false);
     }
-    createDebugQuests();
+    questBoard.createDebugQuests();
 
     if (gGameRules && gGameRules->winConditionAllWorldQuestsSolved) {
         DatabaseEntry* spotted = questEntryNamed("QuestUniqueMonsterSpotted");
         for (int i = 0; spotted && i < maxWinBlockingQuests && checkWinConditions(true); ++i)
-            createRandomQuest(spotted, nullptr, startingLevel(), false, false);
+            questBoard.createRandomQuest(spotted, nullptr, startingLevel(), false, false);
     }
 
     if (gGameRules && gGameRules->eachCovenantStartsWithAQuest && randomQuests) {
@@ -195,7 +195,7 @@ void Game::createStartingQuests()
                 continue;
             bool found = false;
             for (int attempt = 0; attempt < settings.startingQuestTriesPerCovenant && !found; ++attempt) {
-                Quest* quest = createRandomQuest(nullptr, nullptr, startingLevel(), false, false);
+                Quest* quest = questBoard.createRandomQuest(nullptr, nullptr, startingLevel(), false, false);
                 if (!quest)
                     continue;
                 if (quest->belongsToCovenant(covenant)) {
@@ -206,7 +206,7 @@ void Game::createStartingQuests()
                 Entity* giver = quest->giver.get();
                 Covenant* other = giver ? giver->getCovenant() : nullptr;
                 if (other && other != covenant)
-                    deleteQuestAt(quest->index);
+                    questBoard.deleteQuestAt(quest->index);
             }
             if (!found)
                 logPrint(formatString("Covenant %s starts without a quest of its own after %d tries\n",
@@ -228,7 +228,7 @@ void Game::createStartingQuests()
         DatabaseEntry* definition =
             gGameRules->pickRandomQuest(candidates.entries, candidates.weights, candidates.total);
         if (definition && definition->getBool("Epic") &&
-            createRandomQuest(definition, nullptr, level, false, false))
+            questBoard.createRandomQuest(definition, nullptr, level, false, false))
             return;
     }
 }
@@ -253,11 +253,11 @@ void Game::spawnStartingTownNpcs()
 
 void Game::updateKarmaQuests()
 {
-    if (!gGameRules || countSurvivingCovenants(false) < 2)
+    if (!gGameRules || relations.countSurvivingCovenants(false) < 2)
         return;
     Covenant* strongest = getStrongestCovenant(false);
-    Covenant* weakest = getWeakestCovenant(false);
-    const float average = getAverageCovenantPower(false);
+    Covenant* weakest = relations.getWeakestCovenant(false);
+    const float average = relations.getAverageCovenantPower(false);
     const GameRules& rules = *gGameRules;
 
     // Draws quest names by weight until one is made or refused as unique.
@@ -421,6 +421,6 @@ void Game::deliverNeededItem(Entity* planet, Covenant* covenant, float chance)
     if (candidates.empty())
         return;
     const int index = candidates[randomInt(static_cast<int>(candidates.size()), playStream)];
-    if (rollBelow(chance) || !isQuestInAnyJournal(index))
-        solveQuestByCovenant(covenant, index);
+    if (rollBelow(chance) || !questBoard.isQuestInAnyJournal(index))
+        questBoard.solveQuestByCovenant(covenant, index);
 }

@@ -95,10 +95,10 @@ void Game::reset()
     victory.winBonusCovenant6 = nullptr;
     victory.winBonusFlagA = false;
     victory.winBonusFlagB = false;
-    playerDiplomacyUsed = false;
+    relations.playerDiplomacyUsed = false;
     // Without a town level to start in, the covenants plan from the start
     // (a loaded world too).
-    covenantActivity = gGameRules && !gGameRules->townIsFirstLevel;
+    relations.covenantActivity = gGameRules && !gGameRules->townIsFirstLevel;
     savedStrings.clear();
     save.persistentGalaxyName.clear();
     save.loadSlot = -1;

@@ -177,7 +177,7 @@ int perCovenant(Game& game, int count)
 {
     DatabaseEntry* entry = findGameSystemEntry();
     if (entry && entry->getBool("InitialQuestsPerCovenant"))
-        return std::max(0, count * (game.countSurvivingCovenants(true) - 1));
+        return std::max(0, count * (game.getCovenantRelations().countSurvivingCovenants(true) - 1));
     return count;
 }
 

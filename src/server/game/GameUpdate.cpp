@@ -149,7 +149,7 @@ void Game::update(float dt)
             begun = true;
         // Computer-run covenants plan once a player has left the first level.
         if (level != -1 && level != 0)
-            covenantActivity = true;
+            relations.covenantActivity = true;
         if (level >= 0 && level < static_cast<int>(levelState.levelData.size()))
             levelState.levelData[level].lastSpawnTime = clock.getGameTime();
     }
@@ -312,7 +312,7 @@ bool Game::checkWinConditions(bool ignoreStartingQuests) const
     if (victory.gameOver && const_cast<Game*>(this)->checkLoseConditions())
         return false;
     const Player* host = getHostPlayer();
-    if (!host || isWinPrevented())
+    if (!host || questBoard.isWinPrevented())
         return false;
     if (isAllCovenantsAlliedWin() || isAlliedWithWinnerWin() || isEconomicWin() || isFearWin() || isLegendWin()) {
         const_cast<Game*>(this)->victory.winKind = winKindOf(*this);

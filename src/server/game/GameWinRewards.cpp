@@ -1,5 +1,5 @@
 // Consequences the world tells as news: the players' win rewards, the end
-// of a covenant, a town NPC's death and the end of a raid.
+// of a covenant and a town NPC's death.
 #include <algorithm>
 #include <cmath>
 
@@ -129,8 +129,8 @@ void Game::giveWinRewards()
     if (kind != 0)
         victory.winKind = kind;
 
-    const int survivors = countSurvivingCovenants(false);
-    Covenant* winner = allied ? getLastCovenant(false) : nullptr;
+    const int survivors = relations.countSurvivingCovenants(false);
+    Covenant* winner = allied ? relations.getLastCovenant(false) : nullptr;
     Covenant* keptAlive = nullptr;
     if (victory.winBonusKeepCovenantAlive)
         for (Covenant* covenant : covenants)
@@ -242,9 +242,8 @@ void Game::onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const P
 {
     if (!destroyed || !gGameRules)
         return;
-    if (diplomacyWatcher)
-        diplomacyWatcher(NoticeCovenantDestroyed, destroyed->covenantIndex,
-                         destroyer ? destroyer->covenantIndex : -1, nullptr);
+    relations.tellWatcher(CovenantRelations::NoticeCovenantDestroyed, destroyed->covenantIndex,
+                          destroyer ? destroyer->covenantIndex : -1, nullptr);
     const GameRules& rules = *gGameRules;
     const String destroyedName = getCovenantName(destroyed->covenantIndex);
 
@@ -274,15 +273,15 @@ void Game::onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const P
         destroyed->influence, destroyer->getCovenantMultiplier(CovenantMultiplierTypeInfluence));
     const String destroyerName = getCovenantName(destroyer->covenantIndex);
 
-    const bool destroyerIsPlayers = destroyer->playerControlled || isPlayerCovenant(destroyer);
+    const bool destroyerIsPlayers = destroyer->playerControlled || relations.isPlayerCovenant(destroyer);
     const bool playersInvolved =
-        destroyerIsPlayers || destroyed->playerControlled || isPlayerCovenant(destroyed);
+        destroyerIsPlayers || destroyed->playerControlled || relations.isPlayerCovenant(destroyed);
     if (playersInvolved) {
         if (position.level >= 0)
             for (int i = 0; i < rules.maxNumTakeTechTriesOnRaceConquer; ++i) {
                 DatabaseEntry* technology = destroyed->getRandomTechnology();
                 if (technology && canAnyCovenantUseForTechnology(technology))
-                    dropTechnology(technology, position);
+                    relations.dropTechnology(technology, position);
             }
         news.broadcastMessage(LocalizationSystem::makeKey("CovenantXDestroysCovenantYSimple", "%s %s",
                                                      destroyerName.c_str(), destroyedName.c_str()),
@@ -420,37 +419,4 @@ void Game::announceDeath(Entity* dead, Entity* killer, bool quiet)
                           gGameRules->npcKilledHappinessChangeInView);
     if (gFactionSystem)
         gFactionSystem->setNpcFate(dead, killedNpcFate);
-}
-
-// ---- A raid's end ----
-
-void Game::endRaid(int raiderIndex, int raidedIndex)
-{
-    Covenant* raider = getCovenant(raiderIndex);
-    Covenant* raided = getCovenant(raidedIndex);
-    if (!raider || !raided || raider == raided)
-        return;
-    if (diplomacyWatcher && raider->raidTargetIndex == raidedIndex)
-        diplomacyWatcher(NoticeRaidEnded, raiderIndex, raidedIndex, nullptr);
-    raider->raidTargetIndex = -1;
-    if (raider->destroyed || raided->destroyed || raider->getTreaty(raided) != CovenantTreatyRaid)
-        return;
-    const String raiderName = getCovenantName(raider->covenantIndex);
-    const String raidedName = getCovenantName(raided->covenantIndex);
-    news.broadcastMessage(
-        LocalizationSystem::makeKey("XHasStoppedRaidingY", "%s %s", raiderName.c_str(), raidedName.c_str()),
-        messageNews, true, 0, -1, -1);
-    // Two covenants raiding each other stay at raid until both stop.
-    const bool mutual =
-        raided->raidTargetIndex == raider->covenantIndex && raided->getTreaty(raider) == CovenantTreatyRaid;
-    if (!mutual)
-        setTreaty(raider->covenantIndex, raided->covenantIndex, CovenantTreatyWar, true, nullptr);
-    raided->onRaidDefended(raider);
-    if (raider->destroyed || raided->destroyed)
-        return;
-    const char* event = raider->playerControlled   ? "CovenantDefendedPlayerRaid"
-                        : raided->playerControlled ? "PlayerDefendedRaid"
-                                                   : "CovenantDefendedRaid";
-    triggerNpcChat(NpcTypeNone, event,
-                   LocalizationSystem::makeArgs("%s %s", raidedName.c_str(), raiderName.c_str()));
 }

@@ -421,8 +421,8 @@ Entity* GameWorldServices::getNearestBreakableObject(const Position& position, f
 Position GameWorldServices::getStartPosition()
 {
     if (game.covenantStart) {
-        const Covenant* covenant = game.getRandomCovenant(false, nullptr, false, false, false, false,
-                                                          Position(), false, false, false, false);
+        const Covenant* covenant = game.getCovenantRelations().getRandomCovenant(
+            false, nullptr, false, false, false, false, Position(), false, false, false, false);
         if (const Entity* home = covenant ? covenant->getHomePlanet() : nullptr)
             return home->getPosition();
     }
@@ -728,7 +728,7 @@ void GameWorldServices::solveQuestIfDone(Entity* solver, int index)
 {
     if (Quest* quest = game.getQuestBoard().getQuest(index))
         if (quest->completed && !quest->failed)
-            game.solveQuest(solver, index);
+            game.getQuestBoard().solveQuest(solver, index);
 }
 
 int GameWorldServices::getNumTownNpcSlots() const
@@ -800,7 +800,7 @@ void GameWorldServices::onCrime(const String& crimeName, Actor* criminal, Entity
 bool GameWorldServices::settleRandomTimedQuestByNpc(float minTimeLeft, Entity* npc, float success,
                                                     float failure, float nothing)
 {
-    Quest* quest = game.pickRandomTimedQuest(minTimeLeft);
+    Quest* quest = game.getQuestBoard().pickRandomTimedQuest(minTimeLeft);
     if (!quest)
         return false;
     quest->settleByNpc(npc, success, failure, nothing);
@@ -957,7 +957,7 @@ bool GameWorldServices::mayTravel(const Position& from, const Position& to, Stri
 {
     if (game.canTravel)
         return game.canTravel(from, to, refusal);
-    return game.isGatePassageAllowed(from.level, to, &refusal);
+    return game.getQuestBoard().isGatePassageAllowed(from.level, to, &refusal);
 }
 
 Gate* GameWorldServices::getMainGate()

@@ -61,6 +61,10 @@ struct GameLevelData {
 
 class LevelState {
   public:
+    // A random spot on the town level's edge farthest from the town centre,
+    // where attackers of the town come from.
+    static Position getFarEdgePosition();
+
     // ---- Activation (the level hooks keep the list) ----
     bool isLevelActivated(int level) const;
 

@@ -885,7 +885,7 @@ void PersistentGalaxy::applyQuestEscalation()
         if (!gGame)
             continue;
         const String& questName = record.definition->getName();
-        gGame->addQuestCandidate(questName, record.definition->getFloat("RandomQuestChance", 0.0f) * d);
-        gGame->addEventCandidate(questName, record.definition->getFloat("RandomEventChance", 0.0f) * d);
+        gGame->getQuestBoard().candidates.addQuestCandidate(questName, record.definition->getFloat("RandomQuestChance", 0.0f) * d);
+        gGame->getQuestBoard().candidates.addEventCandidate(questName, record.definition->getFloat("RandomEventChance", 0.0f) * d);
     }
 }

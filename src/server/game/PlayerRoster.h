@@ -69,6 +69,10 @@ class PlayerRoster {
     bool isPlayerBoundToLevel(int level) const;
 
     // ---- What the players do and are ----
+    // The player itself, or the player leading the actor; null for others.
+    static Player* getControllingPlayer(Entity* entity);
+    // Some player's covenant is this one.
+    bool isPlayerCovenant(const Covenant* covenant) const;
     bool isAnyPlayerTargeting(const Entity* entity) const;
     bool isAnyPlayerFlagSet(int index) const;
     // Character levels of every player but leaveOut; all 0 without one.

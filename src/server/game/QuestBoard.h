@@ -5,10 +5,11 @@
 // The board also holds the quest and event definitions that world modifiers
 // and the persistent galaxy add with their weights.
 //
-// The Game owns the one board of its world and keeps its own operation names
-// by handing on to it; what the quests are told and how they change stays
-// with the Game (GameQuests.cpp, GameQuestList.cpp). Code that only looks up
-// quests includes this header and reaches the board through questBoard().
+// The board also runs a quest's life: creating quests, adding them to the
+// list, telling them of the world's events, the players' copies in their
+// journals, solving and deleting. The Game owns the one board of its world
+// and binds it to the parts those changes reach (QuestBoardLinks). Code
+// reaches the board through questBoard().
 #include "core/Containers.h"
 #include "core/String.h"
 #include "core/Timer.h"
@@ -19,10 +20,18 @@ class Actor;
 class Covenant;
 class DatabaseEntry;
 class Entity;
+class EntityTable;
+class GameClock;
 class ItemBase;
 class MonsterType;
+class PersistentGalaxy;
+class Position;
 class Player;
+class PlayerRoster;
 class Quest;
+class Town;
+class VictoryState;
+struct GameSettings;
 
 // Quest definitions with weights that world modifiers and the persistent
 // galaxy add; random quests and events draw from them and the rules' own.
@@ -50,9 +59,23 @@ class QuestCandidates : public ModifierQuestEffects {
     QuestCandidateList events;
 };
 
+// The parts of the world a quest's life changes or reads, owned by the Game
+// beside the board.
+struct QuestBoardLinks {
+    EntityTable& entities;
+    PlayerRoster& roster;
+    VictoryState& victory;
+    const GameClock& clock;
+    const GameSettings& settings;
+    Town& town;
+    // The opening screen's world makes no quests.
+    const bool& fakeGame;
+    PersistentGalaxy* const& galaxy;
+};
+
 class QuestBoard {
   public:
-    QuestBoard() = default;
+    explicit QuestBoard(const QuestBoardLinks& links) : links(links) {}
     QuestBoard(const QuestBoard&) = delete;
     QuestBoard& operator=(const QuestBoard&) = delete;
 
@@ -66,7 +89,7 @@ class QuestBoard {
     // The first empty slot; -1 when none.
     int findFreeQuestSlot() const;
 
-    // ---- Lookups (GameQuests.cpp, GameQuestList.cpp) ----
+    // ---- Lookups (QuestBoardEvents.cpp, QuestBoardList.cpp) ----
     Quest* findQuestOfType(QuestType type) const;
     bool isQuestTypeActive(QuestType type) const;
     // Alive and the subject of no Kidnapping or Petrify quest (GameTown.cpp).
@@ -76,7 +99,7 @@ class QuestBoard {
     // quest already hunts (GameWorldHelpers.cpp).
     void collectQuestMonsterTypes(QuestType kind, int minLevel, int maxLevel, Array<MonsterType*>& out) const;
 
-    // ---- Events only quests hear (GameQuests.cpp) ----
+    // ---- Events only quests hear (QuestBoardEvents.cpp) ----
     // Every valid quest hears of the broken item.
     void onItemBroken(ItemBase* item, Entity* owner);
     // The owner summoned the monster: a quest that counts the owner's band
@@ -105,6 +128,100 @@ class QuestBoard {
     void getQuestsOfCovenant(const Covenant* covenant, Array<int>& out) const;
     void getQuestsOfNpc(const Actor* actor, int extra, Array<int>& out) const;
 
+    // ---- Events every quest hears (QuestBoardEvents.cpp) ----
+    // Each event reaches every quest (or every valid one) in list order.
+    void onGateActivated(Entity* gate, Player* player);
+    void onItemMoved(ItemBase* item, Player* player);
+    void onStarbaseBuilt(Entity* sentient);
+    // True at the first quest that took it.
+    bool escalateQuests(Entity* entity, int questTypeIndex, float seconds);
+    void onSabotageDone(int kind, Entity* actor, Entity* target);
+    void onPropagandaDone(int kind, Entity* actor, Entity* target);
+    bool isItemWantedByVendorQuest(const Entity* vendor, const ItemBase* item) const;
+    // A valid quest whose item search matches the planet, entry and level.
+    bool isItemSearchForQuest(const Entity* planet, const DatabaseEntry* itemEntry, int minItemLevel) const;
+    void offerVendorItemToQuests(Entity* vendor, int group, int slot);
+    void onItemSoldToVendor(Entity* vendor, Entity* seller, int group, int slot);
+    void onCovenantsPaid(Covenant* a, Covenant* b);
+    void onCovenantEntityEvent(Covenant* covenant, Entity* entity);
+    void onNpcDonation(Entity* npc, Entity* giverEntity);
+    void onActorsMet(Entity* sentient, Entity* other);
+    // False at the first quest that refuses.
+    bool canOpenChest(Entity* chest);
+    bool canUseGateForQuests(const Position& gatePosition, const Position& position, const String& name);
+    // Asks every quest in list order; false at the first that blocks a trip
+    // from fromLevel to destination, whose reason is then in message (may be
+    // null).
+    bool isGatePassageAllowed(int fromLevel, const Position& destination, String* message);
+    void onProjectileEvent(Entity* projectile, Entity* entity);
+    void onItemInstalled(ItemBase* item, Entity* sentient, Entity* target);
+    // The valid quests hear of the scan (a level's bonus chest is the
+    // world's, not theirs: the Game keeps it from them).
+    void onEntityScanned(Entity* scanner, Entity* entity);
+    void onPlayerTeleported(Player* player, const Position& from, const Position& to);
+    void onGroundTrapTriggered(Entity* entity);
+    void onActorAttacked(Entity* actor, Entity* attacker);
+    // A quest let one of its actors go (not an NPC): every other quest that
+    // needs it hears, with value as the reason.
+    void onQuestEntityEvent(Entity* entity, int value, const Quest* skip);
+    // A player used the item on the NPC (fed it, gave it to it).
+    void onItemUsedOnNpc(const ItemBase* item, Entity* npc);
+    void answerQuestQuestion(Player* player, int answer);
+    void onCovenantsMet(Covenant* a, Covenant* b);
+    void onKilledForQuests(Player* player, Entity* entity);
+    void onSentientResurrected(Entity* sentient);
+    bool isQuestSkippedAsSolved(const Quest* quest) const;
+
+    // ---- Changes of the list and of the players' copies (QuestBoardEvents.cpp) ----
+    // Detaches, releases and destroys the quest; answers what the detach
+    // handed back (null when nothing else).
+    Quest* deleteQuest(Quest* quest);
+    void deleteQuestAt(int index);
+    void skipQuest(int index, Player* player);
+    void declineQuest(int index);
+    void refreshQuestForPlayers(int index);
+    void updateQuestForPlayers(int index);
+    void removeSolvedQuestFromPlayers(int index);
+    void completeQuestForPlayers(int index);
+    void failQuestForPlayers(int index);
+
+    // ---- The list: adding, levels, offers, solving, pruning (QuestBoardList.cpp) ----
+    void addQuest(Quest* quest, Quest* parent);
+    // The level of a new quest; wanted -1 draws one in the band.
+    int pickQuestLevel(int wanted, bool atLeastWorldMinimum);
+    void createRandomEvent();
+    // Journal quests first, optional ones after, each group in list order.
+    void sortQuestsForPlayer(Array<Quest*>& list, const Player* player) const;
+    bool offerQuestFromNpc(Player* player, Actor* npc);
+    Quest* pickRandomTimedQuest(float timeValue);
+    bool isQuestInAnyJournal(int index) const;
+    bool isQuestOpenForAnyPlayer(int index) const;
+    bool deleteQuestIfUnused(int index);
+    void solveQuest(Entity* solver, int index);
+    void solveQuestByCovenant(Covenant* covenant, int index);
+    // At most one old quest per call.
+    void deleteOldQuest();
+
+    // ---- Creation (QuestBoardCreation.cpp) ----
+    Quest* createRandomQuest(DatabaseEntry* definition, Quest* parent, int requestedLevel, bool atLeastWorldMinimum,
+                             bool itemQuest);
+    Quest* createRandomQuestOfType(QuestType type, Quest* parent, int requestedLevel);
+    // hidden: the quest is made hidden, so its start announcement is left
+    // out unless its definition announces hidden quests.
+    Quest* createQuest(DatabaseEntry* definition, Entity* giverEntity, Entity* targetEntity, DatabaseEntry* extraEntry,
+                       bool itemQuest, bool* refused, bool hidden = false);
+    Quest* createQuestOfType(QuestType type, Entity* giverEntity, Entity* targetEntity);
+    Quest* createQuestWithTries(DatabaseEntry* definition, Entity* giverEntity, Entity* targetEntity,
+                                DatabaseEntry* extraEntry, bool itemQuest, bool* refused, bool hidden = false);
+    Quest* createLeadershipQuest();
+    // A unique or legendary monster appeared: its sighting quest, or it goes
+    // again when a quest already hunts its type.
+    void onUniqueMonsterSpawned(Actor* actor, const MonsterType* otherType);
+    Quest* createTownNpcQuest(NpcType type, const String& definitionName);
+    // The quests the user variables Quest_<name> ask for.
+    void createDebugQuests();
+    bool isDuplicateQuestActive(const Quest* quest) const;
+
     Array<Quest*> quests; // owned; an empty slot is null
     QuestCandidates candidates;
 
@@ -117,6 +234,9 @@ class QuestBoard {
     Timer oldQuestTimer;
     // A new world's starting quests wait for its first player.
     bool startingQuestsPending = false;
+
+  private:
+    QuestBoardLinks links;
 };
 
 // The running world's quest board; null while no server world runs.

@@ -41,3 +41,7 @@ class ServerConnection {
     // when the connection made none (the caller requests it itself).
     virtual bool registerHandle(const String&, ResourceHandle&) { return false; }
 };
+
+// The running world's connection; null while no server world runs or none
+// is attached.
+ServerConnection* serverConnection();

@@ -1,4 +1,18 @@
 #include "server/game/VictoryState.h"
+#include "server/quests/Quest.h"
+
+void VictoryState::recordQuestSolved(const Quest* quest)
+{
+    if (!quest)
+        return;
+    ++questsSolved;
+    int score = quest->bestQuestBonus + quest->level;
+    // An equal score hands the title to the later quest.
+    if (score >= bestQuestScore) {
+        bestQuestScore = score;
+        bestQuestTitle = quest->titleText;
+    }
+}
 
 void VictoryState::reset(float loseTime)
 {

@@ -8,6 +8,8 @@
 #include "core/String.h"
 #include "core/Timer.h"
 
+class Quest;
+
 class DatabaseEntry;
 
 class VictoryState {
@@ -16,6 +18,8 @@ class VictoryState {
     void reset(float loseTime);
     void addLegendPoints(float amount) { legendPoints += amount; }
     void addFearPoints(float amount) { fearPoints += amount; }
+    // Counts the solved quest; its score may make it the best quest.
+    void recordQuestSolved(const Quest* quest);
 
     bool gameOver = false;
     bool gameWon = false;

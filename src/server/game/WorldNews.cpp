@@ -161,6 +161,15 @@ void WorldNews::sendCovenantStatementToPlayers(Covenant* addressed, Covenant* sp
         sendCovenantStatement(player, speaker, statement);
 }
 
+int WorldNews::playSoundToAllPlayers(const String& sound, float range, int value)
+{
+    ServerConnection* connection = game.getConnection();
+    for (Player* player : game.getPlayerRoster().players)
+        if (player && connection)
+            connection->playSoundAt(sound, player->getEntityNumber(), player->getPosition(), range, value);
+    return game.getPlayerRoster().getNumPlayerSlots();
+}
+
 WorldNews* worldNews()
 {
     return gGame ? &gGame->getNews() : nullptr;

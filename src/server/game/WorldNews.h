@@ -36,6 +36,8 @@ class WorldNews : public NewsMessageTypes {
     // One line to every player closer than distance to position, and always
     // to alwaysTo (may be null).
     void sendToPlayersNear(const String& line, const Position& position, float distance, Entity* alwaysTo);
+    // Each player's own client hears it once; answers the player slots.
+    int playSoundToAllPlayers(const String& sound, float range, int value);
     // False when the message was dropped ("SendOnlyChatMessages" drops
     // news about other covenants).
     bool broadcastMessage(const String& text, int type, bool quiet, int category, int covenantA, int covenantB);

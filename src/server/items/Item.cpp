@@ -451,7 +451,7 @@ void Item::useGenerally(Sentient* holder, Sentient* target, Entity* source, bool
     if (itemType == ItemTypeGuard)
         summonGuard(holder);
     if (target != holder && gGame)
-        gGame->onItemInstalled(this, holder, target);
+        gGame->getQuestBoard().onItemInstalled(this, holder, target);
     if (!useText.empty() && gGame)
         gGame->getNews().broadcastMessage(
             LocalizationSystem::makeKey(useText, "%s %s", getDisplayName(false, true).c_str(),

@@ -272,7 +272,7 @@ void Server::answerConnect(ClientData& client, PackedData& message)
         player->warp(room, true);
     }
     if (newCovenant && !loadedTreaties)
-        gGame->introduceCovenant(covenant);
+        gGame->getCovenantRelations().introduceCovenant(covenant);
     gGame->onPlayerJoined(player);
     if (gGame->fakeGame)
         player->setFlag(demonstrationPlayerFlags, true);

@@ -230,11 +230,3 @@ bool Quest::allowsGatePassage(int fromLevel, const Position& destination, String
         message->clear();
     return true;
 }
-
-bool Game::isGatePassageAllowed(int fromLevel, const Position& destination, String* message)
-{
-    for (Quest* quest : questBoard.quests)
-        if (quest && !quest->allowsGatePassage(fromLevel, destination, message))
-            return false;
-    return true;
-}

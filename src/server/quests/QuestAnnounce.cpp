@@ -11,7 +11,10 @@
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/entities/FactionSystem.h"
-#include "server/game/Game.h"
+#include "server/Systems.h"
+#include "server/entities/EntityWorld.h"
+#include "server/game/QuestBoard.h"
+#include "server/game/WorldNews.h"
 #include "server/game/PersistentGalaxy.h"
 #include "server/quests/Quest.h"
 #include "server/quests/QuestServerKind.h"
@@ -93,11 +96,11 @@ class QuestAnnouncePieces {
     String technology() { return quest.getItemDisplayName(); }
     String fallenHero()
     {
-        PersistentGalaxy* galaxy = gGame ? gGame->getPersistentGalaxy() : nullptr;
+        PersistentGalaxy* galaxy = persistentGalaxy();
         return galaxy && quest.fallenHeroIndex >= 0 ? galaxy->getPlayerName(quest.fallenHeroIndex) : String();
     }
     String faction(int goal) { return factionOf(quest.getTargetMonsterType(goal)); }
-    String npc1Display() { return gGame ? gGame->getEntityDisplayName(quest.npc1.get(), true) : String(); }
+    String npc1Display() { return gEntityWorld ? gEntityWorld->getEntityDisplayName(quest.npc1.get(), true) : String(); }
     String poisonedSupply()
     {
         const Array<String>& list = quest.definition->textList;
@@ -108,7 +111,7 @@ class QuestAnnouncePieces {
     {
         auto* actor = dynamic_cast<Actor*>(quest.npc1.get());
         const CharacterClass* characterClass = actor ? actor->getCharacterClass() : nullptr;
-        out << (gGame ? gGame->getEntityDisplayName(actor) : String())
+        out << (gEntityWorld ? gEntityWorld->getEntityDisplayName(actor) : String())
             << (actor ? actor->getStat(StatLevel) : 0)
             << (characterClass ? characterClass->getNameWithSkillTrees(actor->getStats(), -1, -1) : String());
     }
@@ -126,7 +129,7 @@ class QuestAnnouncePieces {
 
 void Quest::announceStart(Quest* parentQuest, bool force)
 {
-    if (!definition || !gGame)
+    if (!definition || !questBoard())
         return;
     const QuestDefinition& d = *definition;
     speakDialog(d.onStartDialog);
@@ -145,25 +148,25 @@ void Quest::announceStart(Quest* parentQuest, bool force)
 
     Covenant* giverCovenant = getNpcCovenant(0);
     if (d.announceCovenant && giverCovenant)
-        line += formatString(" (%s)", gGame->getCovenantName(giverCovenant->covenantIndex).c_str());
+        line += formatString(" (%s)", gEntityWorld->getCovenantName(giverCovenant->covenantIndex).c_str());
     Covenant* lineCovenant = giverCovenant ? giverCovenant : getCovenantOfRace();
     const bool sent = d.centerAnnouncement
-                          ? gGame->getNews().broadcastMessage(line, WorldNews::MessageOwnNews, true, centreScreenNumber,
+                          ? worldNews()->broadcastMessage(line, WorldNews::MessageOwnNews, true, centreScreenNumber,
                                                     lineCovenant ? lineCovenant->covenantIndex : -1, -1)
-                          : gGame->getNews().sendCovenantMessage(line, WorldNews::MessageCovenantNews, lineCovenant, 0);
+                          : worldNews()->sendCovenantMessage(line, WorldNews::MessageCovenantNews, lineCovenant, 0);
     if (sent && !d.announceSound.empty())
-        gGame->playSoundToAllPlayers(d.announceSound, 0.0f, soundVolume);
+        worldNews()->playSoundToAllPlayers(d.announceSound, 0.0f, soundVolume);
 
     if (questType != QuestTypePlague || d.eventText.empty() || d.useNpcAsVictim || victims.empty())
         return;
     Entity* victim = victims[0].victim.get();
     if (!victim)
         return;
-    const String victimName = gGame->getEntityDisplayName(victim, true);
-    if (gGame->getNews().sendCovenantMessage(LocalizationSystem::makeKey(d.eventText, "%s", victimName.c_str()),
+    const String victimName = gEntityWorld->getEntityDisplayName(victim, true);
+    if (worldNews()->sendCovenantMessage(LocalizationSystem::makeKey(d.eventText, "%s", victimName.c_str()),
                                    WorldNews::MessageCovenantNews, giverCovenant, 0) &&
         !d.announceSound.empty())
-        gGame->playSoundToAllPlayers(d.announceSound, 0.0f, soundVolume);
+        worldNews()->playSoundToAllPlayers(d.announceSound, 0.0f, soundVolume);
 }
 
 namespace questannounce {

@@ -8,7 +8,11 @@
 #include "server/creatures/Player.h"
 #include "server/entities/Damage.h"
 #include "server/entities/ItemGround.h"
-#include "server/game/Game.h"
+#include "server/Systems.h"
+#include "server/entities/EntityWorld.h"
+#include "server/game/EntityTable.h"
+#include "server/game/QuestBoard.h"
+#include "server/game/WorldNews.h"
 #include "server/game/SpawnSystem.h"
 #include "server/quests/Quest.h"
 #include "shared/items/ItemBase.h"
@@ -30,8 +34,8 @@ bool rollChance(float chance)
 
 void tellPlayer(Player* player, const String& token)
 {
-    if (gGame)
-        gGame->getNews().sendMessageToPlayer(player, token, WorldNews::MessageOwnNews, true, 0, -1, -1);
+    if (WorldNews* news = worldNews())
+        news->sendMessageToPlayer(player, token, WorldNews::MessageOwnNews, true, 0, -1, -1);
 }
 
 } // namespace
@@ -71,7 +75,7 @@ ItemBase* Quest::createRewardItem(Player* player, float classSkewChance)
 
 bool Quest::giveSpecificItemReward(Player* player, float classSkewChance)
 {
-    if (!player || !definition || !gGame)
+    if (!player || !definition || !questBoard())
         return false;
     const bool secret = definition->itemRewardSecret;
     ItemBase* item = createRewardItem(player, classSkewChance);
@@ -85,7 +89,7 @@ bool Quest::giveSpecificItemReward(Player* player, float classSkewChance)
     // item is deleted on the way.
     const String name = item->getDisplayName();
     const char* key = nullptr;
-    if (gGame->getNumPlayers() == 1 && player->addItem(item, rewardGroup, true) != addRefused) {
+    if (gEntityWorld->getNumPlayers() == 1 && player->addItem(item, rewardGroup, true) != addRefused) {
         key = "QuestSpecificItemRewardDirect";
     } else if (ItemGround::dropItem(player->getPosition(), item, false, false, true, false)) {
         key = "QuestSpecificItemReward";
@@ -103,7 +107,7 @@ bool Quest::giveSpecificItemReward(Player* player, float classSkewChance)
 
 void Quest::answerQuestion(Player* player, Entity* npc, int answerIndex)
 {
-    if (!player || !npc || !questionPending || !definition || !gGame)
+    if (!player || !npc || !questionPending || !definition || !questBoard())
         return;
     if (!isReturnNpcType(npc->getNpcType(), npc, player))
         return;
@@ -115,12 +119,12 @@ void Quest::answerQuestion(Player* player, Entity* npc, int answerIndex)
 
     if (questType == QuestTypeKidnapping)
         if (auto* kidnapper = dynamic_cast<Actor*>(
-                gGame->getEntityTable().findEntityOfMonsterType(getTargetMonsterType(0), -1))) {
+                entityTable()->findEntityOfMonsterType(getTargetMonsterType(0), -1))) {
             if (answer == 0) {
                 const int money = player->getStat(StatMoney);
                 if (money < cost) {
                     answer = 1;
-                    gGame->getNews().broadcastMessage("$$NotEnoughMoney$$", WorldNews::MessageOwnNews, true, 0, -1, -1);
+                    worldNews()->broadcastMessage("$$NotEnoughMoney$$", WorldNews::MessageOwnNews, true, 0, -1, -1);
                 } else {
                     rescue(npc1.get(), player, true);
                     kidnapper->fadeRemove(kidnapperFadeSeconds);
@@ -147,5 +151,5 @@ void Quest::answerQuestion(Player* player, Entity* npc, int answerIndex)
                             d.onAnswerQuestOnlyOne[answer], d.onAnswerQuestAlwaysOne[answer]);
     // May delete this quest: nothing may follow.
     if (questType == QuestTypeMonsterQuest)
-        gGame->deleteQuestIfUnused(index);
+        questBoard()->deleteQuestIfUnused(index);
 }

@@ -7,7 +7,11 @@
 #include "rules/QuestDefinition.h"
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Game.h"
+#include "server/Systems.h"
+#include "server/entities/EntityWorld.h"
+#include "server/game/LevelState.h"
+#include "server/game/QuestBoard.h"
+#include "server/game/WorldNews.h"
 #include "server/game/SpawnSystem.h"
 #include "server/quests/Quest.h"
 #include "shared/World.h"
@@ -37,8 +41,8 @@ Entity* homeEntityOf(const Covenant* covenant)
 Covenant* pickAttackedCovenant()
 {
     Array<Covenant*> candidates;
-    for (int i = 0; i < gGame->getNumCovenants(); ++i) {
-        Covenant* covenant = gGame->getCovenant(i);
+    for (int i = 0; i < gEntityWorld->getNumCovenants(); ++i) {
+        Covenant* covenant = gEntityWorld->getCovenant(i);
         if (covenant && !covenant->destroyed && homeEntityOf(covenant))
             candidates.push_back(covenant);
     }
@@ -49,14 +53,14 @@ Covenant* pickAttackedCovenant()
 
 void announceToGiver(const Quest& quest, const String& token)
 {
-    gGame->getNews().sendCovenantMessage(token, WorldNews::MessageCovenantNews, gGame->getCovenant(quest.giverCovenant), 0);
+    worldNews()->sendCovenantMessage(token, WorldNews::MessageCovenantNews, gEntityWorld->getCovenant(quest.giverCovenant), 0);
 }
 
 } // namespace
 
 void Quest::chooseAttackPosition(Quest* parentQuest, bool announce)
 {
-    if (!gGame || !definition)
+    if (!questBoard() || !definition)
         return;
     const QuestDefinition& d = *definition;
     if (gGameRules && gGameRules->townIsFirstLevel && gWorld) {
@@ -68,7 +72,7 @@ void Quest::chooseAttackPosition(Quest* parentQuest, bool announce)
         } else if (!d.edgeOfTown) {
             Covenant* attacked = pickAttackedCovenant();
             if (!attacked) {
-                spawnPosition = gGame->getFarEdgePosition();
+                spawnPosition = LevelState::getFarEdgePosition();
             } else {
                 spawnPosition = homeEntityOf(attacked)->getPosition();
                 spawnPosition += Vector2(houseOffset, 0.0f);
@@ -84,7 +88,7 @@ void Quest::chooseAttackPosition(Quest* parentQuest, bool announce)
                 return;
             }
         } else {
-            spawnPosition = gGame->getFarEdgePosition();
+            spawnPosition = LevelState::getFarEdgePosition();
         }
     } else {
         spawnPosition = getRandomArrivalPosition();
@@ -95,7 +99,7 @@ void Quest::chooseAttackPosition(Quest* parentQuest, bool announce)
 
 void Quest::spawnAttackWave(bool first)
 {
-    if (!gGame || !definition)
+    if (!questBoard() || !definition)
         return;
     const QuestDefinition& d = *definition;
     if (first)

@@ -121,7 +121,7 @@ void Quest::winWar()
         LocalizationSystem::makeKey("QuestEventWonWar", "%s %s", ownFaction.c_str(), enemyFaction.c_str()),
         WorldNews::MessageForeignNews, true, 0, -1, -1);
     endQuest(*war, false);
-    gGame->createRandomQuestOfType(QuestTypeUprising, this, -1);
+    gGame->getQuestBoard().createRandomQuestOfType(QuestTypeUprising, this, -1);
 }
 
 void Quest::recruitTurnsRenegade()
@@ -129,15 +129,15 @@ void Quest::recruitTurnsRenegade()
     if (!gGame)
         return;
     const String own = getNpcName(0);
-    Quest* recruit = gGame->findQuestOfType(QuestTypeRecruit);
+    Quest* recruit = gGame->getQuestBoard().findQuestOfType(QuestTypeRecruit);
     if (recruit && !recruit->failed && recruit->npc1 &&
-        gGame->createRandomQuestOfType(QuestTypeRenegade, recruit, -1)) {
+        gGame->getQuestBoard().createRandomQuestOfType(QuestTypeRenegade, recruit, -1)) {
         const String name = gGame->getEntityDisplayName(recruit->npc1.get());
         announce(*this, LocalizationSystem::makeKey("QuestEventRecruitRenegade", "%s %s", own.c_str(), name.c_str()));
         recruit->fail(false, false);
         recruit->removeNpcs(false);
-        gGame->failQuestForPlayers(recruit->index);
-        gGame->deleteQuestIfUnused(recruit->index);
+        gGame->getQuestBoard().failQuestForPlayers(recruit->index);
+        gGame->getQuestBoard().deleteQuestIfUnused(recruit->index);
         return;
     }
     Actor* npc = gGame->getRandomTownNpc(NpcTypeNormal);
@@ -229,11 +229,11 @@ bool Quest::deliverColonyPackage(Player* player, Entity* planet)
 
     // The world may drop the quest once the players completed it: nothing
     // below reads it.
-    gGame->completeQuestForPlayers(index);
+    gGame->getQuestBoard().completeQuestForPlayers(index);
 
     bool colonise = true;
     if (roll(crossRaceChance)) {
-        const CovenantDefinition* race = gGame->pickUnusedCovenantDefinition(false);
+        const CovenantDefinition* race = gGame->getCovenantRelations().pickUnusedCovenantDefinition(false);
         Covenant* newRace = race && target ? gGame->createNewRace(target, race->name, relationBoost, giverSide) : nullptr;
         if (newRace) {
             newRace->setRelation(giverSide->covenantIndex, 100.0f);

@@ -299,7 +299,7 @@ bool Quest::chooseGiver(Quest* parent, Entity* giverEntity)
         if (parentCovenant && (questType == QuestTypePlague || sameNeededItem)) {
             chosen = randomPlanetOf(parentCovenant, parentGiver);
         } else if (parent->definition == definition && chanceHits(d.crossRaceChance)) {
-            Covenant* otherCovenant = game.getRandomCovenant(false, parentCovenant, true, true, false, false,
+            Covenant* otherCovenant = game.getCovenantRelations().getRandomCovenant(false, parentCovenant, true, true, false, false,
                                                              Position(), false, false, false, false);
             if (!otherCovenant || otherCovenant == parentCovenant ||
                 !(game.haveCovenantsMet(otherCovenant, parentCovenant) ||
@@ -323,7 +323,7 @@ bool Quest::chooseGiver(Quest* parent, Entity* giverEntity)
             }
         }
     } else {
-        Covenant* covenant = game.getRandomCovenant(false, nullptr, true, false, false, false, Position(), false,
+        Covenant* covenant = game.getCovenantRelations().getRandomCovenant(false, nullptr, true, false, false, false, Position(), false,
                                                     d.weightByWeakness, false, d.weightByPersistentUnrest);
         chosen = randomPlanetOf(covenant, nullptr);
     }

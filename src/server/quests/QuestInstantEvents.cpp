@@ -88,7 +88,7 @@ void announceToMet(Game& game, const String& text, Covenant* a, Covenant* b)
 
 Covenant* randomCovenant(Game& game, bool includePlayers, Covenant* other, bool byPower, bool byWeakness)
 {
-    return game.getRandomCovenant(includePlayers, other, byPower, false, false, false, Position(), false,
+    return game.getCovenantRelations().getRandomCovenant(includePlayers, other, byPower, false, false, false, Position(), false,
                                   byWeakness, false, false);
 }
 
@@ -483,12 +483,12 @@ void gangUpOnLeader(EventContext& c)
     const float allianceRelationFloor = 85.0f;
     for (size_t i = 0; i < outsiders.size(); ++i) {
         Covenant* x = outsiders[i];
-        c.game.setTreaty(x->covenantIndex, leader->covenantIndex, CovenantTreatyWar, false, nullptr);
+        c.game.getCovenantRelations().setTreaty(x->covenantIndex, leader->covenantIndex, CovenantTreatyWar, false, nullptr);
         if (x->getRelation(leader->covenantIndex) > warRelationCap)
             x->setRelation(leader->covenantIndex, warRelationCap);
         for (size_t j = i + 1; j < outsiders.size(); ++j) {
             Covenant* y = outsiders[j];
-            c.game.setTreaty(x->covenantIndex, y->covenantIndex, CovenantTreatyAlliance, false, nullptr);
+            c.game.getCovenantRelations().setTreaty(x->covenantIndex, y->covenantIndex, CovenantTreatyAlliance, false, nullptr);
             if (x->getRelation(y->covenantIndex) < allianceRelationFloor)
                 x->setRelation(y->covenantIndex, allianceRelationFloor);
             if (y->getRelation(x->covenantIndex) < allianceRelationFloor)

@@ -9,7 +9,12 @@
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
-#include "server/game/Game.h"
+#include "server/Systems.h"
+#include "server/entities/EntityWorld.h"
+#include "server/game/EntityTable.h"
+#include "server/game/PlayerRoster.h"
+#include "server/game/QuestBoard.h"
+#include "server/game/WorldNews.h"
 #include "server/quests/Quest.h"
 #include "server/quests/QuestServerKind.h"
 #include "shared/World.h"
@@ -32,14 +37,14 @@ bool roll(float chance)
 // they know that covenant).
 void announce(const String& text, Covenant* about)
 {
-    if (gGame)
-        gGame->getNews().sendCovenantMessage(text, WorldNews::MessageCovenantNews, about, 0);
+    if (WorldNews* news = worldNews())
+        news->sendCovenantMessage(text, WorldNews::MessageCovenantNews, about, 0);
 }
 
 void npcReaction(const char* chatEvent, const String& arguments, Covenant* covenant)
 {
-    if (gGame)
-        gGame->triggerNpcChat(NpcTypeNone, chatEvent, arguments, false, nullptr, covenant);
+    if (gEntityWorld)
+        gEntityWorld->triggerNpcChat(NpcTypeNone, chatEvent, arguments, false, nullptr, covenant);
 }
 
 String goalMonsterName(Quest& q)
@@ -56,7 +61,7 @@ void townAttackerKilled(Quest& q, Sentient* dead, Entity* killer, Covenant* abou
     } else {
         attacker = q.removeEntity(dead);
     }
-    if (attacker && gGame->isPlayerControlled(killer))
+    if (attacker && gEntityWorld->isPlayerControlled(killer))
         q.playerDefended = true;
     if (q.npc2.get() || q.entityCount != 0 || q.wavesLeft != 0)
         return;
@@ -66,9 +71,9 @@ void townAttackerKilled(Quest& q, Sentient* dead, Entity* killer, Covenant* abou
     if (!q.playerDefended) {
         if (!q.onKilledByActor(killer)) {
             const int at = q.index;
-            gGame->failQuestForPlayers(at);
+            questBoard()->failQuestForPlayers(at);
             // This quest may be gone from here on.
-            gGame->deleteQuestIfUnused(at);
+            questBoard()->deleteQuestIfUnused(at);
         }
         announce(success, about);
         return;
@@ -92,19 +97,19 @@ void questNpcDied(Quest& q, Sentient* dead, Entity* killer, Covenant* about)
     // Read before the revenge quests and the failure change the world.
     const auto* npc1Actor = dynamic_cast<const Actor*>(q.npc1.get());
     const String npc1Name = npc1Actor ? npc1Actor->getDisplayName(false) : String();
-    const String npc1WithCovenant = gGame->getEntityDisplayName(q.npc1.get(), true);
+    const String npc1WithCovenant = gEntityWorld->getEntityDisplayName(q.npc1.get(), true);
     const String name0 = q.getNameText(0);
     const String name1 = q.getNameText(1);
 
     if (q.definition && roll(q.definition->ghostRevengeChance)) {
         QuestStartGuard guard("GhostRevenge");
         if (guard.allowed())
-            gGame->createRandomQuestOfType(QuestTypeGhostRevenge, &q, -1);
+            questBoard()->createRandomQuestOfType(QuestTypeGhostRevenge, &q, -1);
     }
     if (q.definition && roll(q.definition->revengeChance)) {
         QuestStartGuard guard("Revenge");
         if (guard.allowed())
-            gGame->createRandomQuestOfType(QuestTypeRevenge, &q, -1);
+            questBoard()->createRandomQuestOfType(QuestTypeRevenge, &q, -1);
     }
 
     if (q.failed)
@@ -115,8 +120,8 @@ void questNpcDied(Quest& q, Sentient* dead, Entity* killer, Covenant* about)
     questServerKind(q.questType)
         .protectedNpcDied(q, dead, killer, about, npc1Name, npc1WithCovenant, name0, name1);
     const int at = q.index;
-    gGame->failQuestForPlayers(at);
-    gGame->deleteQuestIfUnused(at);
+    questBoard()->failQuestForPlayers(at);
+    questBoard()->deleteQuestIfUnused(at);
 }
 
 } // namespace
@@ -128,7 +133,7 @@ void Quest::onActorKilled(Entity* actor, Entity* killer)
 
 void Quest::onEntityKilled(Sentient* dead, Entity* killer)
 {
-    if (!dead || isCopy || !gGame || completed || failed)
+    if (!dead || isCopy || !questBoard() || completed || failed)
         return;
     if (transferToOtherPlanet(dead))
         return;
@@ -192,10 +197,10 @@ void diedKidnapping(Quest& q, Sentient* dead, Entity* killer, Covenant* about, c
                     const String& npc1WithCovenant, const String&, const String&)
 {
     announce(L::makeKey("QuestKilledKidnapping", "%s", npc1WithCovenant.c_str()), about);
-    gGame->announceDeath(dead, killer, false);
+    gEntityWorld->announceDeath(dead, killer, false);
     if (q.hasDefinitionFlag("GoalMonsterQuestion"))
         if (Entity* kidnapper =
-                gGame->getEntityTable().findEntityOfMonsterType(q.getTargetMonsterType(0), -1))
+                entityTable()->findEntityOfMonsterType(q.getTargetMonsterType(0), -1))
             kidnapper->fadeRemove(kidnapperFadeSeconds);
 }
 
@@ -257,7 +262,7 @@ void Quest::killedGoalTarget(Sentient*, Entity*, Covenant* about, bool, bool, co
         ++goals[i].count;
         changed = true;
         updateCompleted();
-        gGame->updateQuestForPlayers(index);
+        questBoard()->updateQuestForPlayers(index);
         announce(L::makeKey("QuestKilledMonster", "%s", getTargetName(true, false, i, false, 1).c_str()),
                  about);
         if (questType == QuestTypeMeeting)
@@ -293,7 +298,7 @@ void Quest::killedRevengeTarget(Sentient* dead, Entity* killer, Covenant* about,
         if (!onKilledByActor(killer))
             completeByWorld();
     } else if (isNpc1) {
-        announce(L::makeKey("QuestKilledRevenge", "%s", gGame->getEntityDisplayName(dead, true).c_str()),
+        announce(L::makeKey("QuestKilledRevenge", "%s", gEntityWorld->getEntityDisplayName(dead, true).c_str()),
                  about);
         failByWorld(QuestFailNpcDied);
     }
@@ -320,7 +325,7 @@ void Quest::killedSiege(Sentient* dead, Entity*, Covenant*, bool, bool, const Ac
 {
     if (removeEntity(dead)) {
         addProgress(1);
-        gGame->updateQuestForPlayers(index);
+        questBoard()->updateQuestForPlayers(index);
     }
 }
 
@@ -350,7 +355,7 @@ void Quest::killedMonsterHunter(Sentient*, Entity* killer, Covenant* about, bool
         announce(L::makeKey("QuestKilledMonsterHunter", "%s", targetText.c_str()), about);
     }
     if (definition && definition->autoSolveQuest)
-        if (Player* hunter = gGame->getControllingPlayer(killer))
+        if (Player* hunter = PlayerRoster::getControllingPlayer(killer))
             giveRewards(hunter);
     npc2 = nullptr;
     completeByWorld();

@@ -109,7 +109,7 @@ void Quest::onRecruitedElsewhere(Covenant* covenant)
         announceForCovenant(LocalizationSystem::makeKey("QuestSolvedRecruitOtherCovenant", "%s %s",
                                                         covenantName.c_str(), recruitName.c_str()),
                             getNpcCovenant(0));
-        gGame->clearCovenantQuestCopies();
+        gGame->getCovenants().clearCovenantQuestCopies();
         npc1 = nullptr;
     }
     solved = true;
@@ -136,7 +136,7 @@ bool Quest::rescue(Entity* npc, Player* player, bool skipSafety)
             return false;
         }
     }
-    gGame->completeQuestForPlayers(index);
+    gGame->getQuestBoard().completeQuestForPlayers(index);
     if (definition && definition->unlockClass)
         unlockClass(npc, player);
     return (this->*questServerKind(questType).rescued)(npc);
@@ -248,8 +248,8 @@ void Quest::thiefWins()
         LocalizationSystem::makeKey("QuestThiefWins", "%d %s", counter, questtext::plural(counter).c_str()),
         covenant);
     const int at = index;
-    gGame->failQuestForPlayers(at);
-    gGame->deleteQuestIfUnused(at);
+    gGame->getQuestBoard().failQuestForPlayers(at);
+    gGame->getQuestBoard().deleteQuestIfUnused(at);
 }
 
 void Quest::stealMoney()
@@ -330,7 +330,7 @@ void sendMonsterOff(Actor* monster)
 {
     if (!monster || !gGame || !gWorld)
         return;
-    gGame->createQuestOfType(QuestTypeUniqueMonsterSpotted, monster, nullptr);
+    gGame->getQuestBoard().createQuestOfType(QuestTypeUniqueMonsterSpotted, monster, nullptr);
     monster->warp(gWorld->getRandomLevelPosition(monster->getPosition().level), false);
     monster->setLeader(nullptr);
     monster->removeAllFollowers();
@@ -361,8 +361,8 @@ void Quest::splitGroup()
     QuestBase::fail(true);
     npc1 = nullptr;
     const int at = index;
-    gGame->failQuestForPlayers(at);
-    gGame->deleteQuestIfUnused(at);
+    gGame->getQuestBoard().failQuestForPlayers(at);
+    gGame->getQuestBoard().deleteQuestIfUnused(at);
 }
 
 void Quest::onGroupBroken()
@@ -379,13 +379,13 @@ void Quest::onGroupBroken()
         if (secondAlive) {
             // The child takes goal 0's target while goal 1's is hidden.
             goals[1].monsterType = nullptr;
-            gGame->createQuestOfType(QuestTypeWarAgainstBarbarians, second, nullptr);
+            gGame->getQuestBoard().createQuestOfType(QuestTypeWarAgainstBarbarians, second, nullptr);
             goals[1] = other;
         }
         if (thirdAlive) {
             goals[0] = other;
             goals[1].monsterType = nullptr;
-            gGame->createQuestOfType(QuestTypeWarAgainstBarbarians, third, nullptr);
+            gGame->getQuestBoard().createQuestOfType(QuestTypeWarAgainstBarbarians, third, nullptr);
             goals[0] = first;
             goals[1] = other;
         }
@@ -399,8 +399,8 @@ void Quest::onGroupBroken()
     fail(false);
     failReason = QuestFailEnemyObjective;
     const int at = index;
-    gGame->failQuestForPlayers(at);
-    gGame->deleteQuestIfUnused(at);
+    gGame->getQuestBoard().failQuestForPlayers(at);
+    gGame->getQuestBoard().deleteQuestIfUnused(at);
 }
 
 void Quest::killRandomFollower(Entity* entity)
@@ -450,7 +450,7 @@ void Quest::onTriggerTouched(Entity*, Entity* entity)
         ++progress;
         updateCompleted();
     }
-    gGame->updateQuestForPlayers(index);
+    gGame->getQuestBoard().updateQuestForPlayers(index);
     if (definition->triggerSpawnedStartTime > 0.0f && required == progress + 1) {
         int k = 0;
         for (SafePtr<Entity>& slot : entities) {
@@ -468,7 +468,7 @@ void Quest::onTriggerTouched(Entity*, Entity* entity)
         }
     }
     if (isComplete(true))
-        gGame->completeQuestForPlayers(index);
+        gGame->getQuestBoard().completeQuestForPlayers(index);
 }
 
 void Quest::onTriggerEvent(Entity* user, Entity* entity)
@@ -529,7 +529,7 @@ void Quest::onLevelLoaded(int loadedLevel)
     if (loadedLevel != levelIndex || !gGame)
         return;
     if (itemsPending) {
-        if (gGame->isQuestInAnyJournal(index))
+        if (gGame->getQuestBoard().isQuestInAnyJournal(index))
             spawnPendingItems();
     } else if (guardSpawnSlot != -1) {
         spawnGuards();
@@ -680,14 +680,14 @@ void Quest::skip(Player* player)
         return;
     // Other holders lose their copy with the world quest, so none keeps an
     // index a new quest may take.
-    if (gGame->isQuestInAnyJournal(at)) {
+    if (gGame->getQuestBoard().isQuestInAnyJournal(at)) {
         obsolete = true;
-        gGame->failQuestForPlayers(at);
+        gGame->getQuestBoard().failQuestForPlayers(at);
         for (int slot = 0; slot < gGame->getNumPlayerSlots(); ++slot)
             if (Player* holder = gGame->getPlayer(slot))
                 holder->clearQuestCopy(at);
     }
-    gGame->deleteQuestAt(at);
+    gGame->getQuestBoard().deleteQuestAt(at);
 }
 
 void Quest::onSkipped(Player* player)
@@ -707,7 +707,7 @@ Quest* Quest::startNextQuest()
     QuestStartGuard guard(next->getName());
     if (!guard.allowed())
         return nullptr;
-    return gGame->createRandomQuest(next, nullptr, -1, false, false);
+    return gGame->getQuestBoard().createRandomQuest(next, nullptr, -1, false, false);
 }
 
 void Quest::stopQuests(const Array<String>& names)
@@ -726,8 +726,8 @@ void Quest::stopQuests(const Array<String>& names)
             if (questType == QuestTypeNeededItem && other->getGiver() != getGiver())
                 continue;
             other->fail(false);
-            gGame->failQuestForPlayers(i);
-            gGame->deleteQuestIfUnused(i);
+            gGame->getQuestBoard().failQuestForPlayers(i);
+            gGame->getQuestBoard().deleteQuestIfUnused(i);
         }
     }
 }
@@ -746,7 +746,7 @@ void Quest::startOnCovenantPlanets(const String& name)
         QuestStartGuard guard(name);
         if (!guard.allowed())
             return;
-        gGame->createQuestWithTries(entry, planet, nullptr, nullptr, false, nullptr);
+        gGame->getQuestBoard().createQuestWithTries(entry, planet, nullptr, nullptr, false, nullptr);
     }
 }
 
@@ -757,7 +757,7 @@ Position Quest::getRandomArrivalPosition()
     if (!gGameRules || !gGame)
         return Position();
     if (gGameRules->townIsFirstLevel)
-        return gGame->getFarEdgePosition();
+        return LevelState::getFarEdgePosition();
     const float grid = gGameRules->gridSize;
     const Vector2 direction = randomUnitVector2(0);
     return Position(sourceLevelIndex,
@@ -771,15 +771,15 @@ void Quest::usedTreasureMap(Entity* user, Entity* entity)
     if (entity != chest.get())
         return;
     if (definition && definition->returnForReward)
-        gGame->completeQuestForPlayers(index);
+        gGame->getQuestBoard().completeQuestForPlayers(index);
     else
-        gGame->solveQuest(user, index);
+        gGame->getQuestBoard().solveQuest(user, index);
 }
 
 void Quest::usedEvidence(Entity*, Entity* entity)
 {
     if (entity == chest.get())
-        gGame->completeQuestForPlayers(index);
+        gGame->getQuestBoard().completeQuestForPlayers(index);
 }
 
 void Quest::usedTrigger(Entity* user, Entity* entity)

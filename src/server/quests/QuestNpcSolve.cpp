@@ -43,8 +43,8 @@ void endSolvedByRival(Quest& q, int reason)
     const int at = q.index;
     q.fail(false, true);
     q.failReason = reason;
-    gGame->failQuestForPlayers(at);
-    gGame->deleteQuestIfUnused(at);
+    gGame->getQuestBoard().failQuestForPlayers(at);
+    gGame->getQuestBoard().deleteQuestIfUnused(at);
 }
 
 // The covenant is the players' or adventures together with them.
@@ -166,7 +166,7 @@ bool Quest::onKilledByCovenant(Entity* killer, Covenant* covenant)
     if (isPlayersSide(covenant))
         return false;
     const String line = covenantKillLine(*this, *covenant);
-    if (gGame->isQuestInAnyJournal(index))
+    if (gGame->getQuestBoard().isQuestInAnyJournal(index))
         announce(*this, line);
     if (killer)
         killer->awardKillExperience(level, questKillAwardKind, 1.0f);

@@ -11,7 +11,11 @@
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Sentient.h"
-#include "server/game/Game.h"
+#include "server/Systems.h"
+#include "server/entities/EntityWorld.h"
+#include "server/game/PlayerRoster.h"
+#include "server/game/QuestBoard.h"
+#include "server/game/Town.h"
 #include "server/quests/Quest.h"
 #include "server/quests/QuestServerKind.h"
 #include "shared/World.h"
@@ -39,13 +43,13 @@ bool isOpenQuest(const Quest* quest)
 
 bool Quest::pickTownNpcGiver()
 {
-    if (!gGame)
+    if (!questBoard())
         return false;
     for (int attempt = 0; attempt < townNpcTries; ++attempt) {
-        Actor* npc = gGame->getTown().getTownNpc(subjectIndex);
+        Actor* npc = gameTown()->getTownNpc(subjectIndex);
         npc1 = npc;
         if (npc && npc->getNpcType() != NpcTypeApothecary && npc->getNpcType() != NpcTypeAvatar &&
-            gGame->isFreeForQuest(npc))
+            gEntityWorld->isFreeForQuest(npc))
             return true;
         seed = randomNext(playStream);
         rollFromSeed(false);
@@ -55,13 +59,13 @@ bool Quest::pickTownNpcGiver()
 
 bool Quest::pickTownNpcVictim()
 {
-    if (!gGame || !definition || !definition->statusEffect)
+    if (!questBoard() || !definition || !definition->statusEffect)
         return false;
     for (int attempt = 0; attempt < townNpcTries; ++attempt) {
-        Actor* npc = gGame->getTown().getTownNpc(subjectIndex);
+        Actor* npc = gameTown()->getTownNpc(subjectIndex);
         npc1 = npc;
         if (npc && npc->getNpcType() != NpcTypeApothecary && npc->getNpcType() != NpcTypeAvatar &&
-            gGame->isFreeForQuest(npc) && !npc->hasStatusEffect(definition->statusEffect))
+            gEntityWorld->isFreeForQuest(npc) && !npc->hasStatusEffect(definition->statusEffect))
             return true;
         seed = randomNext(playStream);
         rollFromSeed(false);
@@ -99,9 +103,9 @@ void Quest::removeNpcs(bool force)
         if (!npc || !wanted[i] || npc->isPlanet())
             continue;
         // The other quests hear of it first; the world leaves NPCs out.
-        if (gGame) {
+        if (questBoard()) {
             removingNpc = true;
-            gGame->onQuestEntityEvent(npc, 0, this);
+            questBoard()->onQuestEntityEvent(npc, 0, this);
             removingNpc = false;
         }
         if (Entity* still = references[i]->get())
@@ -127,7 +131,7 @@ bool Quest::isQuestNpc(const Entity* entity, int which) const
 
 bool Quest::transferToOtherPlanet(Entity* entity)
 {
-    if (!entity || !definition || !gGame)
+    if (!entity || !definition || !questBoard())
         return false;
     if (definition->canTransferToAnotherPlanet && entity == npc1.get()) {
         Covenant* covenant = entity->getCovenant();
@@ -224,7 +228,7 @@ bool Quest::canCovenantReturn(const Covenant* covenant) const
 
 bool Quest::isReturnNpcAlive() const
 {
-    const Actor* npc = gGame && definition ? gGame->getTown().getTownNpcOfType(definition->returnNpcType) : nullptr;
+    const Actor* npc = questBoard() && definition ? gameTown()->getTownNpcOfType(definition->returnNpcType) : nullptr;
     return npc && npc->isAlive();
 }
 
@@ -235,10 +239,10 @@ bool Quest::isTechnologyTarget(const DatabaseEntry* entry) const
 
 Covenant* Quest::getCovenantOfRace() const
 {
-    if (!gGame || !parentCovenant)
+    if (!questBoard() || !parentCovenant)
         return nullptr;
-    for (int i = 0; i < gGame->getNumCovenants(); ++i) {
-        Covenant* covenant = gGame->getCovenant(i);
+    for (int i = 0; i < gEntityWorld->getNumCovenants(); ++i) {
+        Covenant* covenant = gEntityWorld->getCovenant(i);
         if (covenant && !covenant->destroyed && covenant->definition == parentCovenant)
             return covenant;
     }
@@ -247,10 +251,10 @@ Covenant* Quest::getCovenantOfRace() const
 
 bool Quest::isRevengeActive() const
 {
-    if (questType != QuestTypeUniqueMonsterSpotted || !gGame)
+    if (questType != QuestTypeUniqueMonsterSpotted || !questBoard())
         return false;
     const MonsterType* hunted = getTargetMonsterType(0);
-    for (const Quest* other : gGame->getQuestBoard().quests)
+    for (const Quest* other : questBoard()->quests)
         if (other && isOpenQuest(other) &&
             (other->questType == QuestTypeGhostRevenge || other->questType == QuestTypeRevenge) &&
             other->getTargetMonsterType(0) == hunted)
@@ -335,7 +339,7 @@ bool Quest::passesLeaderRule(const Covenant* covenant) const
 {
     if (!definition)
         return true;
-    const Covenant* strongest = gGame ? gGame->getStrongestCovenant(true) : nullptr;
+    const Covenant* strongest = questBoard() ? gEntityWorld->getStrongestCovenant(true) : nullptr;
     const bool leader = covenant && covenant == strongest;
     if (definition->onlyCovenantLeader && !leader)
         return false;
@@ -368,7 +372,7 @@ bool Quest::areNpcsEnemies() const
 bool Quest::isNpc1EnemyOfPlayers() const
 {
     const Covenant* own = getNpcCovenant(0);
-    const Covenant* players = gGame ? gGame->getPlayerCovenant() : nullptr;
+    const Covenant* players = questBoard() ? playerRoster()->getPlayerCovenant() : nullptr;
     return npc1.get() && own && players && own->isEnemy(players->covenantIndex, false);
 }
 
@@ -451,10 +455,10 @@ bool Quest::isDuplicate(const Quest* other, const Array<DatabaseEntry*>& duplica
 
 Quest* Quest::findMostDangerousUniqueMonster()
 {
-    if (!gGame)
+    if (!questBoard())
         return nullptr;
     Quest* found = nullptr;
-    for (Quest* quest : gGame->getQuestBoard().quests) {
+    for (Quest* quest : questBoard()->quests) {
         if (!quest || !quest->isValid() || quest->questType != QuestTypeUniqueMonsterSpotted || !isOpenQuest(quest))
             continue;
         const MonsterType* type = quest->getTargetMonsterType(0);

@@ -9,7 +9,12 @@
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
 #include "server/creatures/Sentient.h"
-#include "server/game/Game.h"
+#include "server/Systems.h"
+#include "server/covenants/CovenantRegistry.h"
+#include "server/entities/EntityWorld.h"
+#include "server/game/PlayerRoster.h"
+#include "server/game/QuestBoard.h"
+#include "server/game/Town.h"
 #include "server/game/ServerConnection.h"
 #include "server/quests/Quest.h"
 #include "server/quests/QuestServerKind.h"
@@ -33,7 +38,7 @@ Quest::~Quest()
 
 GameBase* Quest::getGame()
 {
-    return gGame;
+    return gEntityWorld ? gEntityWorld->getGameBase() : nullptr;
 }
 
 // npc2, npc3, the victims, the entities and hidden belong to the operations
@@ -86,14 +91,14 @@ bool Quest::canAddToProgress()
 {
     if (!definition || !definition->playerMustHaveToProgress)
         return true;
-    return gGame && gGame->isQuestInAnyJournal(questIndex);
+    return questBoard() && questBoard()->isQuestInAnyJournal(questIndex);
 }
 
 bool Quest::isReturnNpcType(int npcType, const EntityBase* npc, const EntityBase* player) const
 {
     if (!definition || failed || hidden || questType == QuestTypeShell)
         return false;
-    if (definition->onlyOnePlayerAtATime && gGame && gGame->isQuestInAnyJournal(questIndex)) {
+    if (definition->onlyOnePlayerAtATime && questBoard() && questBoard()->isQuestInAnyJournal(questIndex)) {
         const auto* holder = dynamic_cast<const Player*>(player);
         if (!holder || !holder->holdsQuest(questIndex))
             return false;
@@ -120,18 +125,21 @@ bool Quest::isReturnNpcType(int npcType, const EntityBase* npc, const EntityBase
 
 int Quest::getNpcCount()
 {
-    return gGame ? gGame->getTown().getNumTownNpcSlots() : 0;
+    const Town* town = gameTown();
+    return town ? town->getNumTownNpcSlots() : 0;
 }
 
 String Quest::getNpcName(int slot)
 {
-    const Actor* npc = gGame ? gGame->getTown().getTownNpc(slot) : nullptr;
+    const Town* town = gameTown();
+    const Actor* npc = town ? town->getTownNpc(slot) : nullptr;
     return npc ? npc->getDisplayName(false) : String();
 }
 
 int Quest::getNpcType(int slot)
 {
-    const Actor* npc = gGame ? gGame->getTown().getTownNpc(slot) : nullptr;
+    const Town* town = gameTown();
+    const Actor* npc = town ? town->getTownNpc(slot) : nullptr;
     return npc ? npc->getNpcType() : 0;
 }
 
@@ -143,7 +151,8 @@ const Quest* Quest::getWorldQuest() const
 {
     if (!isCopy)
         return this;
-    const Quest* world = gGame ? gGame->getQuest(questIndex) : nullptr;
+    const QuestBoard* board = questBoard();
+    const Quest* world = board ? board->getQuest(questIndex) : nullptr;
     if (!world || world == this || world->definition != definition || world->questLevel != questLevel ||
         world->seed != seed)
         return nullptr;
@@ -231,8 +240,8 @@ void Quest::removeEntities()
     for (SafePtr<Entity>& slot : entities) {
         Entity* entity = slot.get();
         slot = nullptr;
-        if (entity && gGame)
-            gGame->removeEntity(entity, true);
+        if (entity && questBoard())
+            gEntityWorld->removeEntity(entity, true);
     }
     entityCount = 0;
 }
@@ -278,11 +287,11 @@ int Quest::getNumLivingVictims() const
 
 void Quest::resolveVictims()
 {
-    if (!gGame)
+    if (!questBoard())
         return;
-    ServerConnection* connection = gGame->getConnection();
+    ServerConnection* connection = serverConnection();
     const int localNumber = connection ? connection->getHostEntityNumber() : -1;
-    Entity* localPlayer = localNumber >= 0 ? gGame->getEntityTable().getEntity(localNumber) : nullptr;
+    Entity* localPlayer = localNumber >= 0 ? gEntityWorld->getEntity(localNumber) : nullptr;
     for (QuestVictim& record : victims) {
         Entity* found = nullptr;
         if (record.number == -1) {
@@ -290,8 +299,8 @@ void Quest::resolveVictims()
                 return; // tried again on a later update
             found = localPlayer;
         } else if (record.covenantIndex == -1) {
-            found = gGame->getEntityBySavedNumber(record.number);
-        } else if (Covenant* covenant = gGame->getCovenant(record.covenantIndex)) {
+            found = gEntityWorld->getEntityBySavedNumber(record.number);
+        } else if (Covenant* covenant = gEntityWorld->getCovenant(record.covenantIndex)) {
             found = covenant->getRecruitEntity(record.number);
         }
         record.victim = dynamic_cast<Sentient*>(found);
@@ -315,11 +324,11 @@ bool Quest::copySeedFrom(const QuestBase* other)
 
 float Quest::getEventTimeMult() const
 {
-    if (!gGameRules || !gGame)
+    if (!gGameRules || !questBoard())
         return 1.0f;
-    const float bonus = gGameRules->eventTimeMultPerPlayer * static_cast<float>(gGame->getNumPlayers() - 1);
+    const float bonus = gGameRules->eventTimeMultPerPlayer * static_cast<float>(gEntityWorld->getNumPlayers() - 1);
     const float mult = gGameRules->convertBonusToMult(bonus, false);
-    return gGame->getModifiedValue(ModifiedNumberQuestEventTime, -1, mult);
+    return gEntityWorld->getModifiedValue(ModifiedNumberQuestEventTime, -1, mult);
 }
 
 void Quest::syncCopyProgress(const Quest* world)
@@ -352,9 +361,9 @@ void Quest::growGoals(const Quest* world)
 
 void Quest::updatePlayerCopies(int slot)
 {
-    if (!gGame || slot < 0 || slot >= kNameSlots)
+    if (!playerRoster() || slot < 0 || slot >= kNameSlots)
         return;
-    for (Player* player : gGame->getPlayerRoster().players) {
+    for (Player* player : playerRoster()->players) {
         const int journalSlot = player ? player->findQuestSlot(questIndex) : -1;
         Quest* copy = journalSlot == -1 ? nullptr : player->getQuestCopy(journalSlot);
         if (!copy || copy == this)
@@ -380,8 +389,8 @@ void Quest::cleanUp()
 
 void Quest::cleanUpRecruit()
 {
-    if (gGame)
-        gGame->clearCovenantQuestCopies();
+    if (CovenantRegistry* covenants = covenantRegistry())
+        covenants->clearCovenantQuestCopies();
 }
 
 void Quest::cleanUpEvidence()
@@ -409,8 +418,8 @@ void Quest::cleanUpTrigger()
     removeEntities();
     if (Entity* object = triggerObject.get()) {
         triggerObject = nullptr;
-        if (gGame)
-            gGame->removeEntity(object, false);
+        if (questBoard())
+            gEntityWorld->removeEntity(object, false);
     }
     triggerObject = nullptr;
 }

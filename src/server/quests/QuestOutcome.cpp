@@ -182,7 +182,7 @@ void Quest::complete()
     if (questType == QuestTypeNeededItem)
         removeEffectFrom(npc1.get(), d.statusEffect);
 
-    if (d.blocksGate && gGame->isGatePassageAllowed(getLevelIndex(false), Position(0, Vector2()), nullptr)) {
+    if (d.blocksGate && gGame->getQuestBoard().isGatePassageAllowed(getLevelIndex(false), Position(0, Vector2()), nullptr)) {
         const String levelName = getLevelText(false, false, false);
         gGame->getNews().sendCovenantMessage(LocalizationSystem::makeKey("GateUnblocked", "%s", levelName.c_str()),
                                    WorldNews::MessageCovenantNews, getNpcCovenant(0), 0);
@@ -307,7 +307,7 @@ bool Quest::tryStartFollowOnQuest(DatabaseEntry* entry, float chance)
     if (!guard.allowed())
         return false;
     Covenant* giverCovenant = getNpcCovenant(0);
-    if (!gGame->createRandomQuest(entry, this, -1, false, false))
+    if (!gGame->getQuestBoard().createRandomQuest(entry, this, -1, false, false))
         return false;
     if (PersistentGalaxy* galaxy = gGame->getPersistentGalaxy())
         galaxy->onQuestEscalated(*this, giverCovenant);
@@ -360,7 +360,7 @@ bool Quest::startOnGiverCovenantPlanets(const String& entryName)
             return started;
         bool refusedUnique = false;
         if (Quest* quest =
-                gGame->createQuestWithTries(entry, planet, nullptr, nullptr, false, &refusedUnique, true)) {
+                gGame->getQuestBoard().createQuestWithTries(entry, planet, nullptr, nullptr, false, &refusedUnique, true)) {
             quest->hidden = false;
             started = true;
         } else if (refusedUnique) {
@@ -415,7 +415,7 @@ void Quest::solvedRecruit(Player* player, const QuestDefinition&, Entity* giverN
                                                                covenantName.c_str(), recruitName.c_str()),
                                    WorldNews::MessageForeignNews, true, 0, -1, -1);
     }
-    gGame->clearCovenantQuestCopies();
+    gGame->getCovenants().clearCovenantQuestCopies();
 }
 
 void Quest::solvedRevenge(Player*, const QuestDefinition&, Entity* giverNow)

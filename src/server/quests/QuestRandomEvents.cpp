@@ -63,15 +63,15 @@ bool isGroupFarFromPlayers(const Quest& q)
 
 Quest* startChild(Quest& q, QuestType kind)
 {
-    return gGame->createRandomQuestOfType(kind, &q, -1);
+    return gGame->getQuestBoard().createRandomQuestOfType(kind, &q, -1);
 }
 
 // The rest of an ending after the quest has failed.
 void reportEnded(const Quest& q)
 {
     const int at = q.index;
-    gGame->failQuestForPlayers(at);
-    gGame->deleteQuestIfUnused(at);
+    gGame->getQuestBoard().failQuestForPlayers(at);
+    gGame->getQuestBoard().deleteQuestIfUnused(at);
 }
 
 bool factionsAtWar(const MonsterType* a, const MonsterType* b)
@@ -95,7 +95,7 @@ bool entryAllowsPass(Quest& q)
     if (!(d.maxEventTime > 0.0f))
         return false;
     if (q.questType != QuestTypeShell && !q.hidden) {
-        const int drawn = gGame->pickQuestLevel(-1, false);
+        const int drawn = gGame->getQuestBoard().pickQuestLevel(-1, false);
         if (drawn < q.level + d.minEventLevelDiff || drawn > q.level + d.maxEventLevelDiff)
             return false;
     }
@@ -146,7 +146,7 @@ void attemptOverthrow(Quest& q, Quest& other)
         q.counter = other.counter;
         other.fail(true, false);
         other.removeNpcs(false);
-        gGame->deleteQuestIfUnused(other.index);
+        gGame->getQuestBoard().deleteQuestIfUnused(other.index);
         q.removeNpcs(false);
         q.setTargetMonsterType(taken);
         if (!q.goals.empty())
@@ -332,7 +332,7 @@ Step followOnEvents(Quest& q)
         announce(q, L::makeKey("QuestEventSiegeUprising", "%s %s", q.getTargetName(false, false, 0, false, 1).c_str(),
                                q.getLevelText(false, false, false).c_str()));
     if (roll(d.groupAttackChance) && q.questType == QuestTypeRenegade &&
-        gGame->isQuestTypeActive(QuestTypeRenegadeAttack) && startChild(q, QuestTypeRenegadeAttack)) {
+        gGame->getQuestBoard().isQuestTypeActive(QuestTypeRenegadeAttack) && startChild(q, QuestTypeRenegadeAttack)) {
         endQuest(q, true);
         return Step::Stop;
     }
@@ -343,9 +343,9 @@ Step followOnEvents(Quest& q)
             entry >= 0 && entry < static_cast<int>(d.textList.size()) ? d.textList[entry] : String();
         announce(q, L::makeKey("QuestEventSupplyChange", "%s", supply.c_str()));
     }
-    if (roll(static_cast<float>(q.counter) * d.successMult + d.bossChance) && !gGame->findQuestOfType(QuestTypeBoss)) {
+    if (roll(static_cast<float>(q.counter) * d.successMult + d.bossChance) && !gGame->getQuestBoard().findQuestOfType(QuestTypeBoss)) {
         DatabaseEntry* boss = gDatabase ? gDatabase->findEntry("QuestBoss", String(), DbTypeQuest) : nullptr;
-        if (boss && gGame->createRandomQuest(boss, &q, -1, false, false)) {
+        if (boss && gGame->getQuestBoard().createRandomQuest(boss, &q, -1, false, false)) {
             q.fail(true, false);
             q.removeNpcs(false);
             reportEnded(q);
@@ -545,7 +545,7 @@ void Quest::addGroupMember()
     goal.monsterType = newcomer;
     goal.rarity = rarity;
     goals.push_back(goal);
-    gGame->refreshQuestForPlayers(index);
+    gGame->getQuestBoard().refreshQuestForPlayers(index);
     announce(*this, L::makeKey("QuestEventGroupAddedTo", "%s %s", getTargetName(false, false, 0, false, 1).c_str(),
                                getTargetName(false, false, static_cast<int>(goals.size()) - 1, false, 1).c_str()));
 }

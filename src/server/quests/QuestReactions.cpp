@@ -9,7 +9,10 @@
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
 #include "server/entities/Entity.h"
-#include "server/game/Game.h"
+#include "server/Systems.h"
+#include "server/entities/EntityWorld.h"
+#include "server/game/PlayerRoster.h"
+#include "server/game/QuestBoard.h"
 #include "server/items/Item.h"
 #include "server/quests/Quest.h"
 #include "server/quests/QuestServerKind.h"
@@ -24,7 +27,7 @@ int indexOf(const Covenant* covenant)
 
 bool isPlayersCovenant(const Covenant* covenant)
 {
-    return covenant && (covenant->playerControlled || (gGame && gGame->isPlayerCovenant(covenant)));
+    return covenant && (covenant->playerControlled || (playerRoster() && playerRoster()->isPlayerCovenant(covenant)));
 }
 
 // A technology component's family: its ancestor directly below
@@ -50,9 +53,9 @@ const DatabaseEntry* componentFamily(const DatabaseEntry* entry)
 
 void Quest::completeByWorld()
 {
-    if (isCopy || failed || !gGame)
+    if (isCopy || failed || !questBoard())
         return;
-    gGame->completeQuestForPlayers(index);
+    questBoard()->completeQuestForPlayers(index);
 }
 
 void Quest::advanceByWorld()
@@ -60,8 +63,8 @@ void Quest::advanceByWorld()
     if (isCopy || failed)
         return;
     addProgress(1);
-    if (gGame)
-        gGame->updateQuestForPlayers(index);
+    if (questBoard())
+        questBoard()->updateQuestForPlayers(index);
 }
 
 void Quest::endObsolete()
@@ -70,11 +73,11 @@ void Quest::endObsolete()
         return;
     const int at = index;
     fail(true);
-    if (!gGame)
+    if (!questBoard())
         return;
-    gGame->failQuestForPlayers(at);
+    questBoard()->failQuestForPlayers(at);
     // May delete this quest.
-    gGame->deleteQuestIfUnused(at);
+    questBoard()->deleteQuestIfUnused(at);
 }
 
 void Quest::failByWorld(int reason)
@@ -86,10 +89,10 @@ void Quest::failByWorld(int reason)
     // After fail and before the end notice, so the notice carries it.
     if (reason != QuestFailNone)
         failReason = reason;
-    if (!gGame)
+    if (!questBoard())
         return;
-    gGame->failQuestForPlayers(at);
-    gGame->deleteQuestIfUnused(at);
+    questBoard()->failQuestForPlayers(at);
+    questBoard()->deleteQuestIfUnused(at);
 }
 
 // ---- Covenants and diplomacy ----
@@ -288,9 +291,9 @@ void Quest::onNpcRemoved(Entity* npc, int reason)
 
 void Quest::onPlayerDied(Player* player)
 {
-    if (!player || isCopy || completed || !gGame || !hasDefinitionFlag("FailIfPlayerDiesWithQuest"))
+    if (!player || isCopy || completed || !questBoard() || !hasDefinitionFlag("FailIfPlayerDiesWithQuest"))
         return;
-    if (gGame->isQuestInAnyJournal(index))
+    if (questBoard()->isQuestInAnyJournal(index))
         failByWorld(QuestFailPlayerKilled);
 }
 
@@ -399,8 +402,8 @@ void Quest::onTrapDisarmed(Entity* trap)
         return;
     if (removeEntity(trap))
         advanceByWorld();
-    if (completed && gGame)
-        gGame->deleteQuestIfUnused(index);
+    if (completed && questBoard())
+        questBoard()->deleteQuestIfUnused(index);
 }
 
 void Quest::onQuestMonsterKill(Entity* killer, Entity*)
@@ -441,11 +444,11 @@ void Quest::onQuestMonsterAttacked(Entity* attacked, Entity* attacker)
 
 void Quest::onMeetingDone()
 {
-    if (isCopy || questType != QuestTypeMeeting || !isComplete(true) || !gGame)
+    if (isCopy || questType != QuestTypeMeeting || !isComplete(true) || !questBoard())
         return;
     QuestStartGuard guard("War");
     if (guard.allowed())
-        gGame->createRandomQuestOfType(QuestTypeWar, this, -1);
+        questBoard()->createRandomQuestOfType(QuestTypeWar, this, -1);
 }
 
 void Quest::onSentientResurrected(Entity* sentient)
@@ -542,7 +545,7 @@ bool Quest::allowsChestOpen(const Entity* chestEntity) const
 
 void Quest::checkPlanetStillWanted(bool refuse)
 {
-    Covenant* giverSide = gGame ? gGame->getCovenant(giverCovenant) : nullptr;
+    Covenant* giverSide = questBoard() ? gEntityWorld->getCovenant(giverCovenant) : nullptr;
     const auto* planet = dynamic_cast<const Actor*>(npc2.get());
     // An empty planet is still worth having: valued at the people it could
     // hold, seen from the giver's home.
@@ -559,8 +562,8 @@ void Quest::checkPlanetStillWanted(bool refuse)
         return;
     const int at = index;
     fail(false);
-    if (gGame)
-        gGame->deleteQuestIfUnused(at);
+    if (questBoard())
+        questBoard()->deleteQuestIfUnused(at);
 }
 
 // ---- Giving up a quest slot ----
@@ -575,34 +578,34 @@ void Quest::onDeclined()
         clear();
         return;
     }
-    if (!gGame)
+    if (!questBoard())
         return;
     const int at = index;
     if (questType == QuestTypeTreasureMap) {
         // The map goes with the world quest; any other holder's copy would
         // keep an index that a new quest may take, so it ends with it.
-        if (gGame->isQuestInAnyJournal(at)) {
+        if (questBoard()->isQuestInAnyJournal(at)) {
             QuestBase::fail(true);
-            gGame->failQuestForPlayers(at);
-            for (int slot = 0; slot < gGame->getNumPlayerSlots(); ++slot)
-                if (Player* holder = gGame->getPlayer(slot))
+            questBoard()->failQuestForPlayers(at);
+            for (int slot = 0; slot < playerRoster()->getNumPlayerSlots(); ++slot)
+                if (Player* holder = playerRoster()->getPlayer(slot))
                     for (int held = holder->findQuestSlot(at); held != -1; held = holder->findQuestSlot(at)) {
                         if (Quest* copy = holder->getQuestCopy(held))
                             copy->clear();
                         holder->clearQuestCopy(at);
                     }
         }
-        gGame->deleteQuestAt(at);
+        questBoard()->deleteQuestAt(at);
         return;
     }
     if (hasDefinitionFlag("FailIfDeclined") && !failed) {
         fail(false);
-        gGame->failQuestForPlayers(at);
-        gGame->deleteQuestIfUnused(at);
+        questBoard()->failQuestForPlayers(at);
+        questBoard()->deleteQuestIfUnused(at);
         return;
     }
     if (failed)
-        gGame->deleteQuestIfUnused(at);
+        questBoard()->deleteQuestIfUnused(at);
 }
 
 // ---- covenantDestroyed by quest type ----

@@ -676,7 +676,7 @@ Entity* QuestStarter::pickTargetPlanet(Covenant* own, bool mustHaveMet, bool& re
         return planet ? planet : parentTarget;
     }
     if (chanceHits(d.crossRaceChance) && gGame) {
-        Covenant* covenant = gGame->getRandomCovenant(false, own, false, false, false, false, Position(), false,
+        Covenant* covenant = gGame->getCovenantRelations().getRandomCovenant(false, own, false, false, false, false, Position(), false,
                                                       false, false, false);
         if (covenant == own)
             covenant = nullptr;
@@ -1105,7 +1105,7 @@ bool QuestStarter::startNeededItem()
             return true;
         Entity* target = nullptr;
         auto foreignPlanet = [&]() -> Entity* {
-            Covenant* covenant = gGame->getRandomCovenant(false, own, false, false, false, false, Position(),
+            Covenant* covenant = gGame->getCovenantRelations().getRandomCovenant(false, own, false, false, false, false, Position(),
                                                           false, false, false, false);
             return covenant && covenant != own ? covenant->getRandomPlanet(nullptr) : nullptr;
         };
@@ -1407,7 +1407,7 @@ bool startRecruit(QuestStarter& s)
     if (!s.q.npc1.get())
         return s.refuse();
     if (gGame)
-        gGame->copyQuestToCovenants(s.q);
+        gGame->getCovenants().copyQuestToCovenants(s.q);
     return true;
 }
 

@@ -839,7 +839,7 @@ bool QuestSubjectChooser::technologyKnowledge()
             target = own->getRandomEnemyWorld();
         if (!target) {
             // Covenants it likes less are likelier to have what it wants.
-            Covenant* covenant = game.getRandomCovenant(false, own, false, true, false, false, Position(),
+            Covenant* covenant = game.getCovenantRelations().getRandomCovenant(false, own, false, true, false, false, Position(),
                                                         false, false, true, false);
             target = covenant ? covenant->getRandomPlanet(nullptr) : nullptr;
         }
@@ -980,7 +980,7 @@ namespace questsubjects {
 
 bool chooseDestroyCovenant(QuestSubjectChooser& c)
 {
-    if (c.game.countSurvivingCovenants(false) < 2)
+    if (c.game.getCovenantRelations().countSurvivingCovenants(false) < 2)
         return false;
     Covenant* target = c.game.pickPersistentRival();
     if (!isSurviving(target))
@@ -1029,7 +1029,7 @@ bool chooseCovenantPair(QuestSubjectChooser& c)
 
 bool chooseStopWar(QuestSubjectChooser& c)
 {
-    Covenant* a = c.game.getRandomCovenant(false, nullptr, false, false, false, false, Position(), false,
+    Covenant* a = c.game.getCovenantRelations().getRandomCovenant(false, nullptr, false, false, false, false, Position(), false,
                                            false, false, false);
     if (!a)
         return false;

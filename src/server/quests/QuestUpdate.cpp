@@ -214,8 +214,8 @@ void failLate(Quest& q)
     }
     if (kind.lateRemovesNpcs)
         q.removeNpcs(false);
-    gGame->failQuestForPlayers(at);
-    gGame->deleteQuestIfUnused(at);
+    gGame->getQuestBoard().failQuestForPlayers(at);
+    gGame->getQuestBoard().deleteQuestIfUnused(at);
 }
 
 void runClosingChecks(Quest& q)
@@ -278,7 +278,7 @@ void Quest::update(float dt, Player* player)
     if (!completed && isComplete(true))
         completed = true;
     if (completed && definition->autoSolveQuest) {
-        gGame->solveQuest(nullptr, index);
+        gGame->getQuestBoard().solveQuest(nullptr, index);
         return;
     }
     if (victimsUnresolved) {
@@ -399,7 +399,7 @@ bool updateTrigger(Quest& q, float, Player*)
             gGame->removeEntity(trigger, true);
         q.triggerObject = nullptr;
         q.addProgress(1);
-        gGame->updateQuestForPlayers(q.index);
+        gGame->getQuestBoard().updateQuestForPlayers(q.index);
         completeQuest(q);
         return false;
     }

@@ -23,14 +23,15 @@ inline bool roll(float chance)
 // Covenant news (type 8) about the covenant of npc1, none without one.
 inline void announce(const Quest& quest, const String& token)
 {
-    if (gGame)
-        gGame->getNews().sendCovenantMessage(token, WorldNews::MessageCovenantNews, quest.getNpcCovenant(0), 0);
+    if (WorldNews* news = worldNews())
+        news->sendCovenantMessage(token, WorldNews::MessageCovenantNews, quest.getNpcCovenant(0), 0);
 }
 
 // Still the world's entry at its index.
 inline bool stillListed(const Quest* quest, int index)
 {
-    return gGame && gGame->getQuest(index) == quest;
+    const QuestBoard* board = questBoard();
+    return board && board->getQuest(index) == quest;
 }
 
 // Fail (follow-on quests allowed), the reason after the fail, the players
@@ -41,16 +42,16 @@ inline void endQuest(Quest& quest, bool obsolete, int reason = QuestFailNone)
     quest.fail(obsolete, false);
     if (reason != QuestFailNone)
         quest.failReason = reason;
-    if (!gGame)
+    if (!questBoard())
         return;
-    gGame->failQuestForPlayers(index);
-    gGame->deleteQuestIfUnused(index);
+    questBoard()->failQuestForPlayers(index);
+    questBoard()->deleteQuestIfUnused(index);
 }
 
 inline void completeQuest(Quest& quest)
 {
-    if (gGame)
-        gGame->completeQuestForPlayers(quest.index);
+    if (QuestBoard* board = questBoard())
+        board->completeQuestForPlayers(quest.index);
 }
 
 } // namespace queststeps

@@ -129,7 +129,7 @@ ItemGround* SpawnSystem::createLootItem(int level, const Position& position, Ent
     if (item->startQuestOnDrop && gGame && gDatabase) {
         DatabaseEntry* quest = gDatabase->findEntry(item->questName);
         if (quest && gDatabase->getEntryType(quest) == DbTypeQuest)
-            gGame->createRandomQuest(quest, nullptr, item->stackCount, false, false);
+            gGame->getQuestBoard().createRandomQuest(quest, nullptr, item->stackCount, false, false);
     }
     if (isSpecialRarity(item->rarity))
         ground->playSound("Sounds/Items/uniqueSpawn.ogg", uniqueSoundRange, 0);

@@ -12,7 +12,10 @@
 #include "rules/MonsterType.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Vendor.h"
-#include "server/game/Game.h"
+#include "server/Systems.h"
+#include "server/entities/EntityWorld.h"
+#include "server/game/EntityTable.h"
+#include "server/game/QuestBoard.h"
 #include "server/game/SpawnSystem.h"
 #include "server/items/Item.h"
 #include "shared/World.h"
@@ -49,7 +52,8 @@ bool isNpcActor(const Actor& actor)
 // A Unique or Legend type a current quest uses is held back.
 bool isHeldBack(const MonsterType* type)
 {
-    return type && gGame && gGame->getQuestBoard().isMonsterTypeUsedByQuests(type);
+    const QuestBoard* board = questBoard();
+    return type && board && board->isMonsterTypeUsedByQuests(type);
 }
 
 } // namespace
@@ -70,12 +74,12 @@ int SpawnSystem::rollMonsterRarity(int levelIndex, const MonsterType* type, int 
         return MonsterRarityNormal;
     if (type && type->planetType)
         return rollPlanetRarity(levelIndex, startRarity, maxRarity);
-    const bool night = gGame && gGame->isNight();
+    const bool night = entityTable() && gEntityWorld->isNight();
     float mult = 1.0f;
-    if (gGame) {
+    if (const QuestBoard* board = questBoard()) {
         // A quest aimed at this type in this level makes its rarer versions likelier there.
-        mult = gGame->getQuestBoard().getQuestSpawnFactor(levelIndex, type);
-        mult = gGame->getModifiedValue(ModifiedNumberMonsterRarity, levelIndex, mult);
+        mult = board->getQuestSpawnFactor(levelIndex, type);
+        mult = gEntityWorld->getModifiedValue(ModifiedNumberMonsterRarity, levelIndex, mult);
     }
     const int monsterLevel = gWorld ? gWorld->getLevelMonsterLevel(levelIndex) : 1;
     int r = std::max(0, startRarity);
@@ -169,20 +173,20 @@ Actor* SpawnSystem::createRandomRarityMonster(MonsterType* type, int level, int 
 bool SpawnSystem::placeMonster(Actor* monster, const Position& position, const MonsterType* sourceType,
                                bool restoring)
 {
-    if (!monster || !gGame)
+    if (!monster || !entityTable())
         return false;
     Position spot = position;
     const int rings = gGameRules ? 2 * gGameRules->levelGridWidth : 0;
-    if (!gGame->findOpenPosition(position, rings, spot, monster, false, false, true, monster->getCollisionMask()))
+    if (!gEntityWorld->findOpenPosition(position, rings, spot, monster, false, false, true, monster->getCollisionMask()))
         spot = position;
     monster->setPosition(spot);
     monster->setPreviousPosition(spot);
     monster->setHomePosition(spot);
-    if (gGame->addEntity(monster, restoring) == -1)
+    if (gEntityWorld->addEntity(monster, restoring) == -1)
         return false;
     const MonsterType* type = monster->getMonsterType();
     if (isUniqueOrLegend(type) && !isUniqueOrLegend(sourceType))
-        gGame->onUniqueMonsterSpawned(monster, sourceType);
+        questBoard()->onUniqueMonsterSpawned(monster, sourceType);
     if (isNpcActor(*monster))
         return true;
     const int rarity = monster->rarity;
@@ -298,10 +302,10 @@ bool SpawnSystem::isFarFromSameType(const Actor* monster, const Position& positi
     const MonsterType* type = monster->getMonsterType();
     const MonsterArchetype* archetype = type ? type->archetype : nullptr;
     const float d = archetype ? archetype->minDistanceFromSameType : 0.0f;
-    if (!gGame || !gGameRules || d < gGameRules->tileSize)
+    if (!entityTable() || !gGameRules || d < gGameRules->tileSize)
         return true;
     Array<Entity*> near;
-    gGame->findEntities(nullptr, d, Game::SearchAll | Game::SearchOnlyLiving, position, false, near);
+    gEntityWorld->findEntities(nullptr, d, EntitySearchFlags::SearchAll | EntitySearchFlags::SearchOnlyLiving, position, false, near);
     for (Entity* entity : near) {
         const auto* other = dynamic_cast<const Actor*>(entity);
         const MonsterType* otherType = other ? other->getMonsterType() : nullptr;
@@ -342,7 +346,7 @@ MonsterType* SpawnSystem::pickRandomMonsterType(int minLevel, int maxLevel) cons
 void SpawnSystem::summonGuard(Item* item, Sentient* holder)
 {
     const DatabaseEntry* source = item ? item->sourceEntry : nullptr;
-    if (!holder || !source || !gGame || !gGameRules || !gSpawnSystem)
+    if (!holder || !source || !entityTable() || !gGameRules || !gSpawnSystem)
         return;
     MonsterType* type = gGameRules->findMonsterTypeByEntry(gDatabase->getEntryId(source));
     Actor* guard = gSpawnSystem->createMonster(type, MonsterRarityRare, type ? type->getMinLevel(true) : 0, false,
@@ -350,7 +354,7 @@ void SpawnSystem::summonGuard(Item* item, Sentient* holder)
     if (!guard)
         return;
     Position spot;
-    if (!gGame->findOpenPosition(holder->getPosition(), 4, spot, guard, false, false, false,
+    if (!gEntityWorld->findOpenPosition(holder->getPosition(), 4, spot, guard, false, false, false,
                                  guard->getCollisionMask())) {
         delete guard;
         return;
@@ -358,7 +362,7 @@ void SpawnSystem::summonGuard(Item* item, Sentient* holder)
     guard->setPosition(spot);
     guard->setPreviousPosition(spot);
     guard->setHomePosition(spot);
-    if (gGame->addEntity(guard) == -1) {
+    if (gEntityWorld->addEntity(guard) == -1) {
         delete guard;
         return;
     }

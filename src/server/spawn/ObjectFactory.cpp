@@ -28,7 +28,10 @@
 #include "server/entities/Torch.h"
 #include "server/entities/TrapGround.h"
 #include "server/entities/Trigger.h"
-#include "server/game/Game.h"
+#include "server/Systems.h"
+#include "server/entities/EntityWorld.h"
+#include "server/game/EntityTable.h"
+#include "server/game/QuestBoard.h"
 #include "server/game/SpawnSystem.h"
 #include "server/items/Item.h"
 #include "server/quests/Quest.h"
@@ -115,8 +118,8 @@ int blockRings()
 void placeAt(Entity* entity, const Position& position, bool findOpen, int rings)
 {
     Position spot = position;
-    if (findOpen && gGame &&
-        !gGame->findOpenPosition(position, rings, spot, entity, false, false, true, entity->getCollisionMask()))
+    if (findOpen && entityTable() &&
+        !gEntityWorld->findOpenPosition(position, rings, spot, entity, false, false, true, entity->getCollisionMask()))
         spot = position;
     entity->setPosition(spot);
     entity->setPreviousPosition(spot);
@@ -125,7 +128,7 @@ void placeAt(Entity* entity, const Position& position, bool findOpen, int rings)
 // Adds to the world; a refused entity is deleted unless restoring.
 Entity* addOrDelete(Entity* entity, bool restoring)
 {
-    if (!gGame || gGame->addEntity(entity, restoring) == -1) {
+    if (!entityTable() || gEntityWorld->addEntity(entity, restoring) == -1) {
         if (restoring)
             return entity;
         delete entity;
@@ -169,7 +172,7 @@ ObjectKind SpawnSystem::getObjectKind(const DatabaseEntry* definition)
 Entity* SpawnSystem::spawnObject(const Position& position, const String& model, float direction,
                                  const String& entryName, bool restoring, bool findOpen)
 {
-    if ((model.empty() && entryName.empty()) || !gDatabase || !gGame)
+    if ((model.empty() && entryName.empty()) || !gDatabase || !entityTable())
         return nullptr;
     DatabaseEntry* definition = !entryName.empty() ? gDatabase->findEntry(entryName) : entryOfModel(model);
     if (!definition)
@@ -289,13 +292,13 @@ Entity* SpawnSystem::spawnDefinitionItem(const Position& position, DatabaseEntry
     item->validate();
     // An item placed within a chest's reach lies in the chest.
     auto* chest = dynamic_cast<Chest*>(
-        gGame->findNearestEntity(nullptr, position, chestSearchRadius, Game::SearchChests));
+        gEntityWorld->findNearestEntity(nullptr, position, chestSearchRadius, EntitySearchFlags::SearchChests));
     if (chest && chest->collectItem(item, position))
         return nullptr;
     if (!restoring && item->startQuestOnDrop && !item->questName.empty()) {
         DatabaseEntry* quest = gDatabase->findEntry(item->questName);
         if (quest && gDatabase->getEntryType(quest) == DbTypeQuest)
-            gGame->createRandomQuest(quest, nullptr, item->stackCount, false, false);
+            questBoard()->createRandomQuest(quest, nullptr, item->stackCount, false, false);
     }
     ItemGround* ground = ItemGround::dropItem(position, item, false, true, false, restoring);
     if (!ground) {
@@ -482,7 +485,7 @@ void SpawnSystem::spawnEntrySpawns(DatabaseEntry* definition, const Position& co
     definition->getIntList("QuestMinCount", questMin);
     definition->getIntList("QuestMaxCount", questMax);
     definition->getStringList("QuestType", questTypes);
-    if (!gGame || questMin.size() != questMax.size() || questMin.size() != questTypes.size())
+    if (!questBoard() || questMin.size() != questMax.size() || questMin.size() != questTypes.size())
         return;
     for (size_t i = 0; i < questTypes.size(); ++i) {
         const int n = randomIntRange(questMin[i], questMax[i], spawnStream);
@@ -490,7 +493,7 @@ void SpawnSystem::spawnEntrySpawns(DatabaseEntry* definition, const Position& co
         if (!quest || gDatabase->getEntryType(quest) != DbTypeQuest)
             continue;
         for (int k = 0; k < n; ++k) {
-            Quest* made = gGame->createRandomQuest(quest, nullptr, monsterLevel, false, false);
+            Quest* made = questBoard()->createRandomQuest(quest, nullptr, monsterLevel, false, false);
             Entity* giver = made ? made->giver.get() : nullptr;
             if (!giver)
                 continue;
@@ -553,14 +556,14 @@ Position SpawnSystem::getRandomPositionInBlock(const Position& corner, bool inse
 
 bool SpawnSystem::canSpawnAt(const Position& position) const
 {
-    if (!gGame || !gGameRules)
+    if (!entityTable() || !gGameRules)
         return false;
     if (position.level == 0 && gGameRules->safeZoneDistance > 0.0f &&
-        position.getDistanceTo(gGame->getWorldServices().getStartPosition()) < gGameRules->safeZoneDistance)
+        position.getDistanceTo(gEntityWorld->getStartPosition()) < gGameRules->safeZoneDistance)
         return false;
-    if (minSpawnDistFromGates > 0.0f && gGame->getEntityTable().hasGateNear(position, minSpawnDistFromGates))
+    if (minSpawnDistFromGates > 0.0f && entityTable()->hasGateNear(position, minSpawnDistFromGates))
         return false;
-    if (minSpawnDistFromPlanets > 0.0f && gGame->hasPlanetNear(position, minSpawnDistFromPlanets))
+    if (minSpawnDistFromPlanets > 0.0f && entityTable()->hasPlanetNear(position, minSpawnDistFromPlanets))
         return false;
     return !gGameRules->isOutOfLevel(position);
 }

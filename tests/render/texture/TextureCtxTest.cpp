@@ -437,6 +437,27 @@ TEST(TextureCtxTest, RoundTripsStayWithinTheBlockBounds)
     }
 }
 
+TEST(TextureCtxTest, ALargeLevelEncodesAsItsStripsOneAfterAnother)
+{
+    // A large level is encoded in bands side by side; its blocks must be
+    // those of the level's strips encoded one at a time, in order.
+    for (int components : {3, 4}) {
+        SCOPED_TRACE(components);
+        const int width = 512, height = 512, stripRows = 16;
+        Bytes picture = makePicture(width, height, components);
+        const int variant = components == 4 ? TextureCtx::VariantDxt5 : TextureCtx::VariantDxt1;
+        TextureCtx codec;
+        Bytes whole;
+        codec.encodeLevel(picture.data(), width, height, components, variant, whole);
+        Bytes strips;
+        for (int y = 0; y < height; y += stripRows)
+            codec.encodeLevel(picture.data() + size_t(y) * width * components, width, stripRows, components, variant,
+                              strips);
+        ASSERT_EQ(whole.size(), size_t(width / 4) * (height / 4) * (components == 4 ? 16 : 8));
+        EXPECT_TRUE(whole == strips);
+    }
+}
+
 double squaredError(const Bytes& a, const Bytes& b)
 {
     double sum = 0;

@@ -1,7 +1,7 @@
 // Treaties, war and peace: the one path of every treaty change between two
 // covenants, its consequences (wars joined to honour pacts, the pact and
 // peace notices, sounds, the win-bonus chests), the player's ceasefire and
-// the start of a raid.
+// the start and end of a raid.
 #include <algorithm>
 
 #include "assets/Database.h"
@@ -12,8 +12,15 @@
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
 #include "server/covenants/Covenant.h"
+#include "server/covenants/CovenantRegistry.h"
+#include "server/covenants/CovenantRelations.h"
 #include "server/creatures/Player.h"
-#include "server/game/Game.h"
+#include "server/entities/EntityWorld.h"
+#include "server/game/GameClock.h"
+#include "server/game/PlayerRoster.h"
+#include "server/game/QuestBoard.h"
+#include "server/game/VictoryState.h"
+#include "server/game/WorldNews.h"
 #include "server/quests/Quest.h"
 
 namespace {
@@ -44,17 +51,19 @@ String treatyText(int treaty)
 }
 
 // Either covenant has met the players' covenant.
-bool concernsPlayers(Game& game, const Covenant* a, const Covenant* b)
+bool concernsPlayers(const CovenantRelations::Parts& parts, const Covenant* a, const Covenant* b)
 {
-    const Covenant* players = game.getCovenant(game.getPlayerCovenantIndex());
+    const Covenant* own = parts.players.getPlayerCovenant();
+    const Covenant* players = parts.covenants.at(own ? own->covenantIndex : -1);
     return players && ((a && a->hasMet(players)) || (b && b->hasMet(players)));
 }
 
 // The announcement of a treaty change; empty for none.
-String treatyAnnouncement(Game& game, const Covenant& a, const Covenant& b, int treaty, int oldAB, int oldBA)
+String treatyAnnouncement(const CovenantRelations::Parts& parts, const Covenant& a, const Covenant& b, int treaty,
+                          int oldAB, int oldBA)
 {
-    const String nameA = game.getCovenantName(a.covenantIndex);
-    const String nameB = game.getCovenantName(b.covenantIndex);
+    const String nameA = parts.news.getCovenantName(a.covenantIndex);
+    const String nameB = parts.news.getCovenantName(b.covenantIndex);
     switch (treaty) {
     case CovenantTreatyPeace:
         if (isPact(oldAB))
@@ -108,7 +117,7 @@ int bonusChestSearchRings()
 
 // The win-bonus chests: one near every player, made for levelOf's level
 // and reserved for that player. Without the chest entry nobody gets one.
-void giveBonusChests(Game& game, const char* key, const Covenant& levelOf, DatabaseEntry* first,
+void giveBonusChests(const CovenantRelations::Parts& parts, const char* key, const Covenant& levelOf, DatabaseEntry* first,
                      DatabaseEntry* second)
 {
     const char* chestName = "ChestRewardMedium";
@@ -117,30 +126,40 @@ void giveBonusChests(Game& game, const char* key, const Covenant& levelOf, Datab
         return;
     const String text =
         LocalizationSystem::makeKey(key, "%s %s", colorNameOf(first).c_str(), colorNameOf(second).c_str());
-    for (Player* player : game.getPlayerRoster().players) {
+    for (Player* player : parts.players.players) {
         if (!player)
             continue;
         const float distance = randomRange(25.0f, 125.0f, 0);
         Position point = player->getPosition();
         point += randomUnitVector2(0) * distance;
         Position spot = point;
-        game.findOpenPosition(point, bonusChestSearchRings(), spot, player, false, false, true, 0);
-        Entity* chest = game.spawnObjectByName(chestName, spot, false);
+        parts.world.findOpenPosition(point, bonusChestSearchRings(), spot, player, true, 0);
+        Entity* chest = parts.world.spawnObjectByName(chestName, spot, false);
         if (!chest)
             continue;
         chest->setLevel(levelOf.level);
         chest->setDirection(getDirectionAngle(5), false);
         chest->setSpecificPlayer(player);
-        game.getNews().sendMessageToPlayer(player, text, WorldNews::MessageForeignNews, true, 0, -1, -1);
+        parts.news.sendMessageToPlayer(player, text, WorldNews::MessageForeignNews, true, 0, -1, -1);
     }
 }
 
 } // namespace
 
-void Game::setTreaty(int a, int b, int treaty, bool silent, Entity* breaker)
+Covenant* CovenantRelations::covenantAt(int index) const
 {
-    Covenant* first = getCovenant(a);
-    Covenant* second = getCovenant(b);
+    return p.covenants.at(index);
+}
+
+String CovenantRelations::nameOf(int covenantIndex) const
+{
+    return p.news.getCovenantName(covenantIndex);
+}
+
+void CovenantRelations::setTreaty(int a, int b, int treaty, bool silent, Entity* breaker)
+{
+    Covenant* first = covenantAt(a);
+    Covenant* second = covenantAt(b);
     if (!isStanding(first) || !isStanding(second) || first == second)
         return;
     if (!playerDiplomacyUsed && isPlayerCovenant(first))
@@ -160,14 +179,13 @@ void Game::setTreaty(int a, int b, int treaty, bool silent, Entity* breaker)
     if (isPact(oldBA) &&
         (treaty == CovenantTreatyPeace || treaty == CovenantTreatyWar || treaty == CovenantTreatyRaid))
         notifyPactBroken(first, second, oldBA, breaker);
-    first->setTreaty(second->covenantIndex, treaty, clock.getGameTime(), false);
-    second->setTreaty(first->covenantIndex, treaty, clock.getGameTime(), false);
-    if (diplomacyWatcher)
-        diplomacyWatcher(NoticeTreaty, first->covenantIndex, second->covenantIndex, nullptr);
+    first->setTreaty(second->covenantIndex, treaty, p.clock.getGameTime(), false);
+    second->setTreaty(first->covenantIndex, treaty, p.clock.getGameTime(), false);
+    tellWatcher(NoticeTreaty, first->covenantIndex, second->covenantIndex, nullptr);
     if (!silent) {
-        const String text = treatyAnnouncement(*this, *first, *second, treaty, oldAB, oldBA);
+        const String text = treatyAnnouncement(p, *first, *second, treaty, oldAB, oldBA);
         if (!text.empty())
-            news.broadcastRelationMessage(first, second, nullptr, text, metFilter, treatyNewsCategory);
+            p.news.broadcastRelationMessage(first, second, nullptr, text, metFilter, treatyNewsCategory);
     }
     switch (treaty) {
     case CovenantTreatyWar:
@@ -193,22 +211,22 @@ void Game::setTreaty(int a, int b, int treaty, bool silent, Entity* breaker)
     default:
         break;
     }
-    for (size_t i = 0; i < questBoard.quests.size(); ++i)
-        if (Quest* quest = questBoard.quests[i]; quest && quest->valid && quest->isOpen())
+    for (size_t i = 0; i < p.quests.quests.size(); ++i)
+        if (Quest* quest = p.quests.quests[i]; quest && quest->valid && quest->isOpen())
             quest->onTreatyChanged(first, second, treaty);
 }
 
-void Game::onWarDeclared(Covenant* a, Covenant* b)
+void CovenantRelations::onWarDeclared(Covenant* a, Covenant* b)
 {
     setTradeRoute(a, b, TradeRouteNone, true);
     a->onWarDeclared(a, true);
     b->onWarDeclared(a, false);
-    const String nameA = getCovenantName(a->covenantIndex);
-    const String nameB = getCovenantName(b->covenantIndex);
+    const String nameA = nameOf(a->covenantIndex);
+    const String nameB = nameOf(b->covenantIndex);
     const String war = treatyText(CovenantTreatyWar);
     // The defender's pacts and alliances join the defender.
-    for (int i = 0; i < getNumCovenants(); ++i) {
-        Covenant* c = getCovenant(i);
+    for (int i = 0; i < p.covenants.size(); ++i) {
+        Covenant* c = covenantAt(i);
         if (!isStanding(c) || c == a || c == b || isWarLike(a->getTreaty(c)))
             continue;
         const int bc = b->getTreaty(c);
@@ -218,43 +236,43 @@ void Game::onWarDeclared(Covenant* a, Covenant* b)
                              (bc == CovenantTreatyAlliance && ac != CovenantTreatyAlliance);
         if (!honours)
             continue;
-        news.broadcastRelationMessage(c, a, b,
+        p.news.broadcastRelationMessage(c, a, b,
                                  LocalizationSystem::makeKey("DeclareWarHonorTreaty", "%s %s %s %s %s",
-                                                             getCovenantName(c->covenantIndex).c_str(),
+                                                             nameOf(c->covenantIndex).c_str(),
                                                              treatyText(bc).c_str(), nameB.c_str(),
                                                              war.c_str(), nameA.c_str()),
                                  metFilter, 0);
         setTreaty(c->covenantIndex, a->covenantIndex, CovenantTreatyWar, true, nullptr);
     }
     // The aggressor's allies join the aggressor.
-    for (int i = 0; i < getNumCovenants(); ++i) {
-        Covenant* c = getCovenant(i);
+    for (int i = 0; i < p.covenants.size(); ++i) {
+        Covenant* c = covenantAt(i);
         if (!isStanding(c) || c == a || c == b || isWarLike(b->getTreaty(c)))
             continue;
         if (a->getTreaty(c) != CovenantTreatyAlliance || b->getTreaty(c) == CovenantTreatyAlliance)
             continue;
-        news.broadcastRelationMessage(c, b, a,
+        p.news.broadcastRelationMessage(c, b, a,
                                  LocalizationSystem::makeKey("DeclareWarHonorTreaty", "%s %s %s %s %s",
-                                                             getCovenantName(c->covenantIndex).c_str(),
+                                                             nameOf(c->covenantIndex).c_str(),
                                                              treatyText(CovenantTreatyAlliance).c_str(),
                                                              nameA.c_str(), war.c_str(), nameB.c_str()),
                                  metFilter, 0);
         setTreaty(c->covenantIndex, b->covenantIndex, CovenantTreatyWar, true, nullptr);
     }
-    if (concernsPlayers(*this, a, b))
-        playSoundToAllPlayers("Sounds/declaredWar.snd", 0.0f, 0);
-    if (!victory.winBonusFlagB &&
-        matchesObjective(*a, *b, victory.winBonusStartWar, victory.winBonusCovenant6)) {
-        giveBonusChests(*this, "BonusChestForStartingWar", *b, victory.winBonusStartWar,
-                        victory.winBonusCovenant6);
-        victory.winBonusFlagB = true;
+    if (concernsPlayers(p, a, b))
+        p.host.playSoundToAllPlayers("Sounds/declaredWar.snd", 0.0f, 0);
+    if (!p.victory.winBonusFlagB &&
+        matchesObjective(*a, *b, p.victory.winBonusStartWar, p.victory.winBonusCovenant6)) {
+        giveBonusChests(p, "BonusChestForStartingWar", *b, p.victory.winBonusStartWar,
+                        p.victory.winBonusCovenant6);
+        p.victory.winBonusFlagB = true;
     }
 }
 
-void Game::onAllianceSigned(Covenant* a, Covenant* b)
+void CovenantRelations::onAllianceSigned(Covenant* a, Covenant* b)
 {
-    for (int i = 0; i < getNumCovenants(); ++i) {
-        Covenant* c = getCovenant(i);
+    for (int i = 0; i < p.covenants.size(); ++i) {
+        Covenant* c = covenantAt(i);
         if (!isStanding(c) || c == a || c == b)
             continue;
         if (c->isEnemy(b) && a->getTreaty(c) != CovenantTreatyAlliance)
@@ -262,23 +280,23 @@ void Game::onAllianceSigned(Covenant* a, Covenant* b)
         if (c->isEnemy(a) && b->getTreaty(c) != CovenantTreatyAlliance)
             setTreaty(b->covenantIndex, c->covenantIndex, CovenantTreatyWar, false, nullptr);
     }
-    if (concernsPlayers(*this, a, b))
-        playSoundToAllPlayers("Sounds/allianceSigned.ogg", 0.0f, 0);
-    if (!victory.winBonusFlagA &&
-        matchesObjective(*a, *b, victory.winBonusBuildAlliance, victory.winBonusCovenant5)) {
-        giveBonusChests(*this, "BonusChestForBuildingAlliance", *a, victory.winBonusBuildAlliance,
-                        victory.winBonusCovenant5);
-        victory.winBonusFlagA = true;
+    if (concernsPlayers(p, a, b))
+        p.host.playSoundToAllPlayers("Sounds/allianceSigned.ogg", 0.0f, 0);
+    if (!p.victory.winBonusFlagA &&
+        matchesObjective(*a, *b, p.victory.winBonusBuildAlliance, p.victory.winBonusCovenant5)) {
+        giveBonusChests(p, "BonusChestForBuildingAlliance", *a, p.victory.winBonusBuildAlliance,
+                        p.victory.winBonusCovenant5);
+        p.victory.winBonusFlagA = true;
     }
 }
 
-void Game::onMutualProtectionPactSigned(Covenant* a, Covenant* b)
+void CovenantRelations::onMutualProtectionPactSigned(Covenant* a, Covenant* b)
 {
     auto protects = [](int treaty) {
         return treaty == CovenantTreatyMutualProtectionPact || treaty == CovenantTreatyAlliance;
     };
-    for (int i = 0; i < getNumCovenants(); ++i) {
-        Covenant* c = getCovenant(i);
+    for (int i = 0; i < p.covenants.size(); ++i) {
+        Covenant* c = covenantAt(i);
         if (!isStanding(c) || c == a || c == b)
             continue;
         if (c->raidTargetIndex == b->covenantIndex && !protects(a->getTreaty(c)))
@@ -286,19 +304,19 @@ void Game::onMutualProtectionPactSigned(Covenant* a, Covenant* b)
         if (c->raidTargetIndex == a->covenantIndex && !protects(b->getTreaty(c)))
             setTreaty(c->covenantIndex, b->covenantIndex, CovenantTreatyWar, false, nullptr);
     }
-    if (concernsPlayers(*this, a, b))
-        playSoundToAllPlayers("Sounds/mutualProtectionPactSigned.ogg", 0.0f, 0);
+    if (concernsPlayers(p, a, b))
+        p.host.playSoundToAllPlayers("Sounds/mutualProtectionPactSigned.ogg", 0.0f, 0);
 }
 
-void Game::onPeaceMade(Covenant* a, Covenant* b, int oldTreatyA, int oldTreatyB)
+void CovenantRelations::onPeaceMade(Covenant* a, Covenant* b, int oldTreatyA, int oldTreatyB)
 {
     a->onPeaceMade(b, oldTreatyA);
     b->onPeaceMade(a, oldTreatyB);
     removeProjectilesBetween(a, b);
     // Covenants still fighting one of them think less of the other for
     // leaving the shared war.
-    for (int i = 0; i < getNumCovenants(); ++i) {
-        Covenant* c = getCovenant(i);
+    for (int i = 0; i < p.covenants.size(); ++i) {
+        Covenant* c = covenantAt(i);
         if (!isStanding(c) || !c->isComputerRun() || c == a || c == b || !c->definition)
             continue;
         for (auto [enemy, other] : {std::pair<Covenant*, Covenant*>{a, b}, {b, a}}) {
@@ -310,58 +328,88 @@ void Game::onPeaceMade(Covenant* a, Covenant* b, int oldTreatyA, int oldTreatyB)
     }
 }
 
-void Game::onCeasefireSigned(Covenant* a, Covenant* b)
+void CovenantRelations::onCeasefireSigned(Covenant* a, Covenant* b)
 {
     endHostilities(a, b);
 }
 
-void Game::onNonAggressionPactSigned(Covenant* a, Covenant* b)
+void CovenantRelations::onNonAggressionPactSigned(Covenant* a, Covenant* b)
 {
-    playNonAggressionSound(a, b);
+    p.host.playNonAggressionSound(a, b);
 }
 
-void Game::notifyPactBroken(Covenant* a, Covenant* b, int treaty, Entity* breaker)
+void CovenantRelations::notifyPactBroken(Covenant* a, Covenant* b, int treaty, Entity* breaker)
 {
     notifyTreatyChange(a, b, treaty, breaker);
 }
 
-void Game::makeContact(Covenant* a, Covenant* b)
+void CovenantRelations::makeContact(Covenant* a, Covenant* b)
 {
-    onCovenantsMet(a, b);
+    p.host.onCovenantsMet(a, b);
 }
 
-void Game::startRaid(int raiderIndex, int targetIndex)
+void CovenantRelations::startRaid(int raiderIndex, int targetIndex)
 {
-    Covenant* raider = getCovenant(raiderIndex);
-    Covenant* target = getCovenant(targetIndex);
+    Covenant* raider = covenantAt(raiderIndex);
+    Covenant* target = covenantAt(targetIndex);
     if (!raider || !target || raider == target)
         return;
-    news.sendCovenantMessage(LocalizationSystem::makeKey("XIsRaidingY", "%s %s",
-                                                    getCovenantName(raiderIndex).c_str(),
-                                                    getCovenantName(targetIndex).c_str()),
+    p.news.sendCovenantMessage(LocalizationSystem::makeKey("XIsRaidingY", "%s %s",
+                                                    nameOf(raiderIndex).c_str(),
+                                                    nameOf(targetIndex).c_str()),
                         1, target, 0);
     target->onRaidStarted(raiderIndex);
-    if (diplomacyWatcher)
-        diplomacyWatcher(NoticeRaidStarted, raiderIndex, targetIndex, nullptr);
+    tellWatcher(NoticeRaidStarted, raiderIndex, targetIndex, nullptr);
     setTreaty(raiderIndex, targetIndex, CovenantTreatyRaid, false, nullptr);
-    playSoundToAllPlayers("Sounds/startedRaid.ogg", 0.0f, 0);
+    p.host.playSoundToAllPlayers("Sounds/startedRaid.ogg", 0.0f, 0);
 }
 
-void Game::buyCeasefire(Player* player, Covenant* covenant)
+void CovenantRelations::buyCeasefire(Player* player, Covenant* covenant)
 {
     Covenant* own = player ? player->getCovenant() : nullptr;
     if (!own || !covenant || covenant->getTreaty(own) != CovenantTreatyWar || !gGameRules)
         return;
     if (player->hasEnemyNear(static_cast<float>(ceasefireSafeRadius))) {
-        news.sendMessageToPlayer(player, "$$CeasefireNotSafe$$", WorldNews::MessageOwnNews, false, 0, -1, -1);
+        p.news.sendMessageToPlayer(player, "$$CeasefireNotSafe$$", WorldNews::MessageOwnNews, false, 0, -1, -1);
         return;
     }
     const int cost = gGameRules->getCeasefireCost(covenant->level, covenant->getRelation(own->covenantIndex));
     const int money = player->getStat(StatMoney);
     if (money < cost) {
-        news.sendMessageToPlayer(player, "$$NotEnoughMoney$$", WorldNews::MessageOwnNews, false, 0, -1, -1);
+        p.news.sendMessageToPlayer(player, "$$NotEnoughMoney$$", WorldNews::MessageOwnNews, false, 0, -1, -1);
         return;
     }
     player->setStat(StatMoney, money - cost);
     setTreaty(own->covenantIndex, covenant->covenantIndex, CovenantTreatyCeasefire, false, player);
+}
+
+void CovenantRelations::endRaid(int raiderIndex, int raidedIndex)
+{
+    Covenant* raider = covenantAt(raiderIndex);
+    Covenant* raided = covenantAt(raidedIndex);
+    if (!raider || !raided || raider == raided)
+        return;
+    if (raider->raidTargetIndex == raidedIndex)
+        tellWatcher(NoticeRaidEnded, raiderIndex, raidedIndex, nullptr);
+    raider->raidTargetIndex = -1;
+    if (raider->destroyed || raided->destroyed || raider->getTreaty(raided) != CovenantTreatyRaid)
+        return;
+    const String raiderName = nameOf(raider->covenantIndex);
+    const String raidedName = nameOf(raided->covenantIndex);
+    p.news.broadcastMessage(
+        LocalizationSystem::makeKey("XHasStoppedRaidingY", "%s %s", raiderName.c_str(), raidedName.c_str()),
+        WorldNews::MessageForeignNews, true, 0, -1, -1);
+    // Two covenants raiding each other stay at raid until both stop.
+    const bool mutual =
+        raided->raidTargetIndex == raider->covenantIndex && raided->getTreaty(raider) == CovenantTreatyRaid;
+    if (!mutual)
+        setTreaty(raider->covenantIndex, raided->covenantIndex, CovenantTreatyWar, true, nullptr);
+    raided->onRaidDefended(raider);
+    if (raider->destroyed || raided->destroyed)
+        return;
+    const char* event = raider->playerControlled   ? "CovenantDefendedPlayerRaid"
+                        : raided->playerControlled ? "PlayerDefendedRaid"
+                                                   : "CovenantDefendedRaid";
+    p.world.triggerNpcChat(NpcTypeNone, event,
+                           LocalizationSystem::makeArgs("%s %s", raidedName.c_str(), raiderName.c_str()));
 }

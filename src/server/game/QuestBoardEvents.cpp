@@ -1,6 +1,6 @@
-// The world's quest list: every event that may concern a quest is handed to
-// each quest in list order and the quest decides; the queries and counts
-// over the list; the players' copies of a quest. The loops re-read the list
+// The quest board's events: every event that may concern a quest is handed
+// to each quest in list order and the quest decides; the queries and counts
+// over the list; deleting; the players' copies of a quest. The loops re-read the list
 // size on every step, since a quest that reacts may add to the list.
 #include "assets/Database.h"
 #include "rules/MonsterArchetype.h"
@@ -9,10 +9,12 @@
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
 #include "server/creatures/Vendor.h"
-#include "server/entities/Chest.h"
-#include "server/game/Game.h"
+#include "server/game/PlayerRoster.h"
+#include "server/game/QuestBoard.h"
+#include "server/game/VictoryState.h"
 #include "server/quests/Quest.h"
 #include "shared/World.h"
+#include "shared/game/GameEndKind.h"
 #include "shared/items/ItemBase.h"
 
 namespace {
@@ -68,14 +70,14 @@ bool derivesFrom(const DatabaseEntry* entry, const DatabaseEntry* base)
 
 // ---- The event family ----
 
-void Game::onGateActivated(Entity* gate, Player* player)
+void QuestBoard::onGateActivated(Entity* gate, Player* player)
 {
-    tellQuests(questBoard.quests, Visit::Valid, [&](Quest& q) { q.onGateActivated(gate, player); });
+    tellQuests(quests, Visit::Valid, [&](Quest& q) { q.onGateActivated(gate, player); });
 }
 
-void Game::onItemMoved(ItemBase* item, Player* player)
+void QuestBoard::onItemMoved(ItemBase* item, Player* player)
 {
-    tellQuests(questBoard.quests, Visit::Valid, [&](Quest& q) { q.onItemMoved(item, player); });
+    tellQuests(quests, Visit::Valid, [&](Quest& q) { q.onItemMoved(item, player); });
 }
 
 void QuestBoard::onItemBroken(ItemBase* item, Entity* owner)
@@ -83,26 +85,26 @@ void QuestBoard::onItemBroken(ItemBase* item, Entity* owner)
     tellQuests(quests, Visit::Valid, [&](Quest& q) { q.onItemBroken(item, owner); });
 }
 
-void Game::onStarbaseBuilt(Entity* sentient)
+void QuestBoard::onStarbaseBuilt(Entity* sentient)
 {
     if (sentient)
-        tellQuests(questBoard.quests, Visit::All, [&](Quest& q) { q.onStarbaseBuilt(sentient); });
+        tellQuests(quests, Visit::All, [&](Quest& q) { q.onStarbaseBuilt(sentient); });
 }
 
-bool Game::escalateQuests(Entity* entity, int questTypeIndex, float seconds)
+bool QuestBoard::escalateQuests(Entity* entity, int questTypeIndex, float seconds)
 {
-    return firstQuest(questBoard.quests, Visit::All,
+    return firstQuest(quests, Visit::All,
                       [&](Quest& q) { return q.escalate(entity, questTypeIndex, seconds); }) != nullptr;
 }
 
-void Game::onSabotageDone(int kind, Entity* actor, Entity* target)
+void QuestBoard::onSabotageDone(int kind, Entity* actor, Entity* target)
 {
-    tellQuests(questBoard.quests, Visit::All, [&](Quest& q) { q.onSabotageDone(kind, actor, target); });
+    tellQuests(quests, Visit::All, [&](Quest& q) { q.onSabotageDone(kind, actor, target); });
 }
 
-void Game::onPropagandaDone(int kind, Entity* actor, Entity* target)
+void QuestBoard::onPropagandaDone(int kind, Entity* actor, Entity* target)
 {
-    tellQuests(questBoard.quests, Visit::All, [&](Quest& q) { q.onPropagandaDone(kind, actor, target); });
+    tellQuests(quests, Visit::All, [&](Quest& q) { q.onPropagandaDone(kind, actor, target); });
 }
 
 bool QuestBoard::isItemNeededByQuests(const ItemBase* item) const
@@ -110,128 +112,127 @@ bool QuestBoard::isItemNeededByQuests(const ItemBase* item) const
     return item && firstQuest(quests, Visit::Valid, [&](Quest& q) { return q.needsItem(item); });
 }
 
-bool Game::isItemWantedByVendorQuest(const Entity* vendor, const ItemBase* item) const
+bool QuestBoard::isItemWantedByVendorQuest(const Entity* vendor, const ItemBase* item) const
 {
-    return firstQuest(questBoard.quests, Visit::Valid,
+    return firstQuest(quests, Visit::Valid,
                       [&](Quest& q) { return q.vendorWantsItem(vendor, item); });
 }
 
-bool Game::isItemSearchForQuest(const Entity* planet, const DatabaseEntry* itemEntry, int minItemLevel) const
+bool QuestBoard::isItemSearchForQuest(const Entity* planet, const DatabaseEntry* itemEntry, int minItemLevel) const
 {
-    return firstQuest(questBoard.quests, Visit::Valid,
+    return firstQuest(quests, Visit::Valid,
                       [&](Quest& q) { return q.matchesItemSearch(planet, itemEntry, minItemLevel); });
 }
 
-void Game::offerVendorItemToQuests(Entity* vendor, int group, int slot)
+void QuestBoard::offerVendorItemToQuests(Entity* vendor, int group, int slot)
 {
-    tellQuests(questBoard.quests, Visit::Valid, [&](Quest& q) { q.takeVendorItem(vendor, group, slot); });
+    tellQuests(quests, Visit::Valid, [&](Quest& q) { q.takeVendorItem(vendor, group, slot); });
 }
 
-void Game::onItemSoldToVendor(Entity* vendor, Entity* seller, int group, int slot)
+void QuestBoard::onItemSoldToVendor(Entity* vendor, Entity* seller, int group, int slot)
 {
     if (!vendor)
         return;
     bool reacted = false;
-    tellQuests(questBoard.quests, Visit::Valid,
+    tellQuests(quests, Visit::Valid,
                [&](Quest& q) { reacted = q.onItemSoldToVendor(vendor, seller, group, slot) || reacted; });
     // A quest took the sold item: it leaves the vendor's stock.
     if (auto* stocked = dynamic_cast<Vendor*>(vendor); reacted && stocked && group == vendorStockGroup)
         stocked->removeStockItem(slot);
 }
 
-void Game::onCovenantsPaid(Covenant* a, Covenant* b)
+void QuestBoard::onCovenantsPaid(Covenant* a, Covenant* b)
 {
     if (a && b)
-        tellQuests(questBoard.quests, Visit::All, [&](Quest& q) { q.onCovenantsPaid(a, b); });
+        tellQuests(quests, Visit::All, [&](Quest& q) { q.onCovenantsPaid(a, b); });
 }
 
-void Game::onCovenantEntityEvent(Covenant* covenant, Entity* entity)
+void QuestBoard::onCovenantEntityEvent(Covenant* covenant, Entity* entity)
 {
     if (!covenant || !entity)
         return;
     // A computer-run covenant learning of a planet may take the point out of
     // a quest that asks for news of it.
     const bool discovery = covenant->isComputerRun() && entity->isPlanet();
-    tellQuests(questBoard.quests, Visit::All, [&](Quest& q) {
+    tellQuests(quests, Visit::All, [&](Quest& q) {
         q.onCovenantEntityEvent(covenant, entity);
         if (discovery)
             q.onPlanetDiscovered(entity, covenant);
     });
 }
 
-void Game::onNpcDonation(Entity* npc, Entity* giverEntity)
+void QuestBoard::onNpcDonation(Entity* npc, Entity* giverEntity)
 {
     const auto* actor = dynamic_cast<const Actor*>(npc);
     if (actor && actor->isNpc() && giverEntity)
-        tellQuests(questBoard.quests, Visit::All, [&](Quest& q) { q.onNpcDonation(npc, giverEntity); });
+        tellQuests(quests, Visit::All, [&](Quest& q) { q.onNpcDonation(npc, giverEntity); });
 }
 
-void Game::onActorsMet(Entity* sentient, Entity* other)
+void QuestBoard::onActorsMet(Entity* sentient, Entity* other)
 {
     if (dynamic_cast<Actor*>(sentient) && dynamic_cast<Actor*>(other))
-        tellQuests(questBoard.quests, Visit::All, [&](Quest& q) { q.onActorsMet(sentient, other); });
+        tellQuests(quests, Visit::All, [&](Quest& q) { q.onActorsMet(sentient, other); });
 }
 
-bool Game::canOpenChest(Entity* chest)
+bool QuestBoard::canOpenChest(Entity* chest)
 {
-    return !firstQuest(questBoard.quests, Visit::All, [&](Quest& q) { return !q.allowsChestOpening(chest); });
+    return !firstQuest(quests, Visit::All, [&](Quest& q) { return !q.allowsChestOpening(chest); });
 }
 
-bool Game::canUseGateForQuests(const Position& gatePosition, const Position& position, const String& name)
+bool QuestBoard::canUseGateForQuests(const Position& gatePosition, const Position& position, const String& name)
 {
-    return !firstQuest(questBoard.quests, Visit::All,
+    return !firstQuest(quests, Visit::All,
                        [&](Quest& q) { return !q.allowsGateUse(gatePosition, position, name); });
 }
 
-void Game::onProjectileEvent(Entity* projectile, Entity* entity)
+bool QuestBoard::isGatePassageAllowed(int fromLevel, const Position& destination, String* message)
 {
-    tellQuests(questBoard.quests, Visit::All, [&](Quest& q) { q.onProjectileEvent(projectile, entity); });
+    return !firstQuest(quests, Visit::All,
+                       [&](Quest& q) { return !q.allowsGatePassage(fromLevel, destination, message); });
 }
 
-void Game::onItemInstalled(ItemBase* item, Entity* sentient, Entity* target)
+void QuestBoard::onProjectileEvent(Entity* projectile, Entity* entity)
+{
+    tellQuests(quests, Visit::All, [&](Quest& q) { q.onProjectileEvent(projectile, entity); });
+}
+
+void QuestBoard::onItemInstalled(ItemBase* item, Entity* sentient, Entity* target)
 {
     if (item && sentient && target)
-        tellQuests(questBoard.quests, Visit::All,
+        tellQuests(quests, Visit::All,
                    [&](Quest& q) { q.onItemInstalled(item, sentient, target); });
 }
 
-void Game::onEntityScanned(Entity* scanner, Entity* entity)
+void QuestBoard::onEntityScanned(Entity* scanner, Entity* entity)
 {
-    // A level's bonus chest only marks its level as having given it.
-    if (const auto* chest = dynamic_cast<const Chest*>(entity); chest && chest->isBonusChest()) {
-        const int level = chest->getPosition().level;
-        if (level >= 0 && level < static_cast<int>(levelState.bonusChestOpened.size()))
-            levelState.bonusChestOpened[level] = true;
-        return;
-    }
-    tellQuests(questBoard.quests, Visit::Valid, [&](Quest& q) { q.onEntityScanned(scanner, entity); });
+    tellQuests(quests, Visit::Valid, [&](Quest& q) { q.onEntityScanned(scanner, entity); });
 }
 
-void Game::onPlayerTeleported(Player* player, const Position& from, const Position& to)
+void QuestBoard::onPlayerTeleported(Player* player, const Position& from, const Position& to)
 {
-    tellQuests(questBoard.quests, Visit::Valid, [&](Quest& q) { q.onPlayerTeleported(player, from, to); });
+    tellQuests(quests, Visit::Valid, [&](Quest& q) { q.onPlayerTeleported(player, from, to); });
 }
 
-void Game::onGroundTrapTriggered(Entity* entity)
+void QuestBoard::onGroundTrapTriggered(Entity* entity)
 {
     // A quest's ground trap that is used up or disarmed counts as gone.
-    tellQuests(questBoard.quests, Visit::All, [&](Quest& q) {
+    tellQuests(quests, Visit::All, [&](Quest& q) {
         q.onGroundTrapTriggered(entity);
         q.onTrapDisarmed(entity);
     });
 }
 
-void Game::onActorAttacked(Entity* actor, Entity* attacker)
+void QuestBoard::onActorAttacked(Entity* actor, Entity* attacker)
 {
-    tellQuests(questBoard.quests, Visit::All, [&](Quest& q) { q.onActorAttacked(actor, attacker); });
+    tellQuests(quests, Visit::All, [&](Quest& q) { q.onActorAttacked(actor, attacker); });
 }
 
-void Game::onQuestEntityEvent(Entity* entity, int value, const Quest* skip)
+void QuestBoard::onQuestEntityEvent(Entity* entity, int value, const Quest* skip)
 {
     const auto* actor = dynamic_cast<const Actor*>(entity);
     if (!entity || (actor && actor->isNpc()))
         return;
-    tellQuests(questBoard.quests, Visit::All, [&](Quest& q) {
+    tellQuests(quests, Visit::All, [&](Quest& q) {
         if (&q != skip)
             q.onQuestEntityEvent(entity, value);
     });
@@ -243,10 +244,10 @@ void QuestBoard::notifyMonsterSummoned(Entity* owner, Entity* monster)
         tellQuests(quests, Visit::All, [&](Quest& q) { q.onFollowerSpawned(monster, owner); });
 }
 
-void Game::onItemUsedOnNpc(const ItemBase* item, Entity* npc)
+void QuestBoard::onItemUsedOnNpc(const ItemBase* item, Entity* npc)
 {
     if (item && npc)
-        tellQuests(questBoard.quests, Visit::All, [&](Quest& q) { q.onItemUsedOnNpc(item, npc); });
+        tellQuests(quests, Visit::All, [&](Quest& q) { q.onItemUsedOnNpc(item, npc); });
 }
 
 Quest* QuestBoard::findQuestOfItem(const ItemBase* item, const Entity* ground) const
@@ -256,15 +257,15 @@ Quest* QuestBoard::findQuestOfItem(const ItemBase* item, const Entity* ground) c
                  : nullptr;
 }
 
-void Game::answerQuestQuestion(Player* player, int answer)
+void QuestBoard::answerQuestQuestion(Player* player, int answer)
 {
     Entity* target = player ? player->getCurrentTarget() : nullptr;
     if (!dynamic_cast<Actor*>(target))
         return;
-    tellQuests(questBoard.quests, Visit::Open, [&](Quest& q) { q.answerQuestion(player, target, answer); });
+    tellQuests(quests, Visit::Open, [&](Quest& q) { q.answerQuestion(player, target, answer); });
 }
 
-void Game::onCovenantsMet(Covenant* a, Covenant* b)
+void QuestBoard::onCovenantsMet(Covenant* a, Covenant* b)
 {
     if (!a || !b || a == b)
         return;
@@ -282,7 +283,7 @@ void Game::onCovenantsMet(Covenant* a, Covenant* b)
     }
     for (Covenant* discoverer : discoverers)
         if (discoverer)
-            tellQuests(questBoard.quests, Visit::All, [&](Quest& q) { q.onCovenantsMet(discoverer); });
+            tellQuests(quests, Visit::All, [&](Quest& q) { q.onCovenantsMet(discoverer); });
 }
 
 // ---- Queries and counts ----
@@ -385,11 +386,11 @@ float QuestBoard::getQuestSpawnFactor(int levelIndex, const MonsterType* type) c
     return factor;
 }
 
-bool Game::isQuestSkippedAsSolved(const Quest* quest) const
+bool QuestBoard::isQuestSkippedAsSolved(const Quest* quest) const
 {
     if (!quest || !quest->hasDefinitionFlag("SkipIfSolved"))
         return false;
-    const Player* first = getPlayer(0);
+    const Player* first = links.roster.getPlayer(0);
     if (!first)
         return false;
     const int bit = quest->getQuestSolvedBit(gWorld ? gWorld->getDifficulty() : 0);
@@ -398,19 +399,34 @@ bool Game::isQuestSkippedAsSolved(const Quest* quest) const
 
 // ---- Changes of the list ----
 
-void Game::deleteQuestAt(int index)
+Quest* QuestBoard::deleteQuest(Quest* quest)
+{
+    if (!quest)
+        return nullptr;
+    // Only a quest of the list has changed the world.
+    if (quests.find(quest) != -1)
+        quest->cleanUp();
+    Quest* result = quest->detach();
+    int at = quests.find(quest);
+    if (at != -1)
+        quests[at] = nullptr;
+    delete quest;
+    return result == quest ? nullptr : result;
+}
+
+void QuestBoard::deleteQuestAt(int index)
 {
     if (Quest* quest = getQuest(index))
         deleteQuest(quest);
 }
 
-void Game::skipQuest(int index, Player* player)
+void QuestBoard::skipQuest(int index, Player* player)
 {
     if (Quest* quest = getQuest(index))
         quest->onSkipped(player);
 }
 
-void Game::declineQuest(int index)
+void QuestBoard::declineQuest(int index)
 {
     if (Quest* quest = getQuest(index))
         quest->onDeclined();
@@ -418,23 +434,23 @@ void Game::declineQuest(int index)
 
 // ---- The players' copies ----
 
-void Game::refreshQuestForPlayers(int index)
+void QuestBoard::refreshQuestForPlayers(int index)
 {
-    for (Player* player : playerRoster.players)
+    for (Player* player : links.roster.players)
         if (player && player->holdsQuest(index))
             player->refreshQuestCopy(index);
 }
 
-void Game::updateQuestForPlayers(int index)
+void QuestBoard::updateQuestForPlayers(int index)
 {
-    for (Player* player : playerRoster.players)
+    for (Player* player : links.roster.players)
         if (player && player->holdsQuest(index))
             player->updateQuestCopy(index);
 }
 
-void Game::removeSolvedQuestFromPlayers(int index)
+void QuestBoard::removeSolvedQuestFromPlayers(int index)
 {
-    for (Player* player : playerRoster.players) {
+    for (Player* player : links.roster.players) {
         if (!player)
             continue;
         player->clearQuestCopy(index);
@@ -442,14 +458,14 @@ void Game::removeSolvedQuestFromPlayers(int index)
     }
 }
 
-void Game::completeQuestForPlayers(int index)
+void QuestBoard::completeQuestForPlayers(int index)
 {
     Quest* quest = getQuest(index);
     if (!quest)
         return;
     quest->complete();
-    for (size_t slot = 0; slot < playerRoster.players.size(); ++slot) {
-        Player* player = playerRoster.players[slot];
+    for (size_t slot = 0; slot < links.roster.players.size(); ++slot) {
+        Player* player = links.roster.players[slot];
         // The quest may be gone after a player completed it.
         if (!player || getQuest(index) != quest)
             continue;
@@ -459,21 +475,21 @@ void Game::completeQuestForPlayers(int index)
     }
 }
 
-void Game::failQuestForPlayers(int index)
+void QuestBoard::failQuestForPlayers(int index)
 {
     const Quest* quest = getQuest(index);
     const int flag = quest ? quest->failureFlag : 0;
     const int value = quest ? quest->failureValue : 0;
     if (flag)
-        ++victory.questsFailedOther;
+        ++links.victory.questsFailedOther;
     else
-        ++victory.questsFailed;
-    for (Player* player : playerRoster.players)
+        ++links.victory.questsFailed;
+    for (Player* player : links.roster.players)
         if (player)
             player->failQuestCopy(index, flag, value);
 }
 
-void Game::onKilledForQuests(Player*, Entity* entity)
+void QuestBoard::onKilledForQuests(Player*, Entity* entity)
 {
     // A covenant's members (and what follows them) count for no kill quest.
     const auto* actor = dynamic_cast<const Actor*>(entity);
@@ -481,8 +497,8 @@ void Game::onKilledForQuests(Player*, Entity* entity)
         return;
     MonsterType* type = actor->getMonsterType();
     const Position where = actor->getPosition();
-    for (size_t i = 0; i < questBoard.quests.size(); ++i) {
-        Quest* quest = questBoard.quests[i];
+    for (size_t i = 0; i < quests.size(); ++i) {
+        Quest* quest = quests[i];
         if (!quest || !quest->valid)
             continue;
         // A band's own members are counted, and announced, by the quest

@@ -8,7 +8,11 @@
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
-#include "server/game/Game.h"
+#include "server/game/GameClock.h"
+#include "server/game/GameSettings.h"
+#include "server/game/PlayerRoster.h"
+#include "server/game/QuestBoard.h"
+#include "server/game/VictoryState.h"
 #include "server/game/PersistentGalaxy.h"
 #include "server/quests/Quest.h"
 #include "shared/World.h"
@@ -19,32 +23,32 @@ const int playStream = 0;
 
 } // namespace
 
-void Game::addQuest(Quest* quest, Quest* parent)
+void QuestBoard::addQuest(Quest* quest, Quest* parent)
 {
     if (!quest)
         return;
     int index = findFreeQuestSlot();
     if (index == -1) {
-        index = static_cast<int>(questBoard.quests.size());
-        questBoard.quests.push_back(quest);
+        index = static_cast<int>(quests.size());
+        quests.push_back(quest);
     } else {
-        questBoard.quests[index] = quest;
+        quests[index] = quest;
     }
     quest->index = index;
     quest->start(parent);
     quest->announceStart(parent, false);
     if (quest->hasDefinitionFlag("AutoGiveToPlayer"))
-        for (Player* player : playerRoster.players)
+        for (Player* player : links.roster.players)
             if (player)
                 player->addQuest(index);
     if (Entity* giverEntity = quest->giver.get())
         if (Covenant* covenant = giverEntity->getCovenant())
             covenant->onQuestAdded(quest);
-    if (persistentGalaxy)
-        persistentGalaxy->onQuestAdded(*quest);
+    if (links.galaxy)
+        links.galaxy->onQuestAdded(*quest);
 }
 
-int Game::pickQuestLevel(int wanted, bool atLeastWorldMinimum)
+int QuestBoard::pickQuestLevel(int wanted, bool atLeastWorldMinimum)
 {
     const int worldMin = gWorld ? gWorld->getMinMonsterLevel() : 0;
     const int worldMax = gWorld ? gWorld->getMaxMonsterLevel() : 0;
@@ -53,15 +57,15 @@ int Game::pickQuestLevel(int wanted, bool atLeastWorldMinimum)
     int low = worldMin;
     int high = worldMax;
     if (gGameRules && gGameRules->questLevelIsBasedOnPlayersLevel) {
-        if (!hasPlayers())
+        if (!links.roster.hasPlayers())
             return wanted < 0 ? 0 : wanted;
         int lowest = 0, highest = 0;
-        getPlayerLevels(&lowest, nullptr, &highest, nullptr);
-        low = std::min(std::max(lowest - settings.easyQuestLevelDiff, worldMin), worldMax);
+        links.roster.getPlayerLevels(&lowest, nullptr, &highest, nullptr);
+        low = std::min(std::max(lowest - links.settings.easyQuestLevelDiff, worldMin), worldMax);
         if (low <= 0)
             low = 1;
-        if (highest >= settings.minLevelForHardQuests)
-            highest += settings.hardQuestLevelDiff;
+        if (highest >= links.settings.minLevelForHardQuests)
+            highest += links.settings.hardQuestLevelDiff;
         high = std::min(highest, worldMax);
         if (high == low) {
             if (high < worldMax)
@@ -75,16 +79,16 @@ int Game::pickQuestLevel(int wanted, bool atLeastWorldMinimum)
     return std::max(low, std::min(wanted, high));
 }
 
-void Game::createRandomEvent()
+void QuestBoard::createRandomEvent()
 {
     if (!gGameRules)
         return;
-    const QuestCandidateList& events = questBoard.candidates.events;
+    const QuestCandidateList& events = candidates.events;
     DatabaseEntry* definition = gGameRules->pickRandomEvent(events.entries, events.weights, events.total);
     if (!definition)
         return;
     auto* quest = new Quest;
-    quest->setUp(definition, pickQuestLevel(-1, false), randomNext(playStream), clock.getGameTime(), nullptr);
+    quest->setUp(definition, pickQuestLevel(-1, false), randomNext(playStream), links.clock.getGameTime(), nullptr);
     // An event-only definition did its work while it was set up.
     if (quest->hasDefinitionFlag("EventOnly") || quest->refused) {
         delete quest;
@@ -113,7 +117,7 @@ void QuestBoard::getQuestsOfNpc(const Actor* actor, int extra, Array<int>& out) 
                 out.push_back(static_cast<int>(i));
 }
 
-void Game::sortQuestsForPlayer(Array<Quest*>& list, const Player* player) const
+void QuestBoard::sortQuestsForPlayer(Array<Quest*>& list, const Player* player) const
 {
     if (list.size() <= 1)
         return;
@@ -130,12 +134,12 @@ void Game::sortQuestsForPlayer(Array<Quest*>& list, const Player* player) const
         list.insert(list.end(), group.begin(), group.end());
 }
 
-bool Game::offerQuestFromNpc(Player* player, Actor* npc)
+bool QuestBoard::offerQuestFromNpc(Player* player, Actor* npc)
 {
     if (!npc)
         return false;
     Array<Quest*> offered;
-    for (Quest* quest : questBoard.quests)
+    for (Quest* quest : quests)
         if (quest && quest->valid && quest->isOfferedBy(npc, player))
             offered.push_back(quest);
     sortQuestsForPlayer(offered, player);
@@ -153,38 +157,38 @@ bool Game::offerQuestFromNpc(Player* player, Actor* npc)
     return true;
 }
 
-Quest* Game::pickRandomTimedQuest(float timeValue)
+Quest* QuestBoard::pickRandomTimedQuest(float timeValue)
 {
     Array<Quest*> candidates;
-    for (Quest* quest : questBoard.quests)
-        if (quest && quest->isOpen() && quest->passesTimingTest(timeValue, clock.getGameTime()) && quest->isFixedNpcAlive())
+    for (Quest* quest : quests)
+        if (quest && quest->isOpen() && quest->passesTimingTest(timeValue, links.clock.getGameTime()) && quest->isFixedNpcAlive())
             candidates.push_back(quest);
     if (candidates.empty())
         return nullptr;
     return candidates[randomInt(static_cast<int>(candidates.size()), playStream)];
 }
 
-bool Game::isQuestInAnyJournal(int index) const
+bool QuestBoard::isQuestInAnyJournal(int index) const
 {
     if (!getQuest(index))
         return false;
-    for (Player* player : playerRoster.players)
+    for (Player* player : links.roster.players)
         if (player && player->holdsQuest(index))
             return true;
     return false;
 }
 
-bool Game::isQuestOpenForAnyPlayer(int index) const
+bool QuestBoard::isQuestOpenForAnyPlayer(int index) const
 {
     if (!getQuest(index))
         return false;
-    for (Player* player : playerRoster.players)
+    for (Player* player : links.roster.players)
         if (player && player->holdsQuest(index) && !player->isQuestCompleteInJournal(index))
             return true;
     return false;
 }
 
-bool Game::deleteQuestIfUnused(int index)
+bool QuestBoard::deleteQuestIfUnused(int index)
 {
     if (!getQuest(index) || isQuestInAnyJournal(index))
         return false;
@@ -192,18 +196,18 @@ bool Game::deleteQuestIfUnused(int index)
     return true;
 }
 
-void Game::solveQuest(Entity* solver, int index)
+void QuestBoard::solveQuest(Entity* solver, int index)
 {
     Quest* quest = getQuest(index);
     if (!quest)
         return;
-    recordQuestSolved(quest);
+    links.victory.recordQuestSolved(quest);
     quest->solve(dynamic_cast<Player*>(solver));
     removeSolvedQuestFromPlayers(index);
     deleteQuestAt(index);
 }
 
-void Game::solveQuestByCovenant(Covenant* covenant, int index)
+void QuestBoard::solveQuestByCovenant(Covenant* covenant, int index)
 {
     Quest* quest = getQuest(index);
     if (!quest)
@@ -213,37 +217,37 @@ void Game::solveQuestByCovenant(Covenant* covenant, int index)
     quest->onSolvedByCovenant(covenant);
 }
 
-void Game::onSentientResurrected(Entity* sentient)
+void QuestBoard::onSentientResurrected(Entity* sentient)
 {
-    for (size_t i = 0; i < questBoard.quests.size(); ++i)
-        if (Quest* quest = questBoard.quests[i])
+    for (size_t i = 0; i < quests.size(); ++i)
+        if (Quest* quest = quests[i])
             quest->onSentientResurrected(sentient);
     if (!dynamic_cast<Player*>(sentient) || !gGameRules)
         return;
     const int levelsAboveFirst = std::max(0, sentient->getStat(StatLevel) - 1);
-    victory.economicPoints -= gGameRules->cloneCostBase + gGameRules->cloneCostPerLevel * static_cast<float>(levelsAboveFirst);
-    victory.fearPoints += gGameRules->fearChangePlayerResurrected;
+    links.victory.economicPoints -= gGameRules->cloneCostBase + gGameRules->cloneCostPerLevel * static_cast<float>(levelsAboveFirst);
+    links.victory.fearPoints += gGameRules->fearChangePlayerResurrected;
 }
 
-void Game::deleteOldQuest()
+void QuestBoard::deleteOldQuest()
 {
-    if (!hasPlayers() || !questBoard.oldQuestTimer.isDone())
+    if (!links.roster.hasPlayers() || !oldQuestTimer.isDone())
         return;
     // One look per period of the timer.
-    questBoard.oldQuestTimer.start();
-    if (questBoard.countActiveQuests() < settings.deleteOldQuestsThreshold)
+    oldQuestTimer.start();
+    if (countActiveQuests() < links.settings.deleteOldQuestsThreshold)
         return;
     int lowest = 0;
-    getPlayerLevels(&lowest, nullptr, nullptr, nullptr);
-    const int maxLevel = lowest - settings.deleteOldQuestsLevelDiff;
+    links.roster.getPlayerLevels(&lowest, nullptr, nullptr, nullptr);
+    const int maxLevel = lowest - links.settings.deleteOldQuestsLevelDiff;
     int oldest = -1;
-    for (size_t i = 0; i < questBoard.quests.size(); ++i) {
-        const Quest* quest = questBoard.quests[i];
+    for (size_t i = 0; i < quests.size(); ++i) {
+        const Quest* quest = quests[i];
         if (!quest || !quest->hasDefinitionFlag("CanRemoveFromAge") || quest->level > maxLevel)
             continue;
         if (isQuestInAnyJournal(static_cast<int>(i)) || !quest->mayBeRemoved())
             continue;
-        if (oldest == -1 || quest->level < questBoard.quests[oldest]->level)
+        if (oldest == -1 || quest->level < quests[oldest]->level)
             oldest = static_cast<int>(i);
     }
     if (oldest != -1)

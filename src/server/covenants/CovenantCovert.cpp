@@ -9,9 +9,13 @@
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
 #include "server/covenants/Covenant.h"
+#include "server/covenants/CovenantRegistry.h"
+#include "server/covenants/CovenantRelations.h"
 #include "server/creatures/Player.h"
-#include "server/game/Game.h"
+#include "server/entities/EntityWorld.h"
+#include "server/game/QuestBoard.h"
 #include "server/game/SpawnSystem.h"
+#include "server/game/WorldNews.h"
 #include "server/quests/Quest.h"
 
 namespace {
@@ -68,12 +72,12 @@ const CovertKind sabotageKind = {&GameRulesFormulas::getSabotageCost,
 
 // The payer (a player's purse, else the covenant's) covers the cost; false,
 // with nothing taken, when it cannot.
-bool pay(Game& game, Covenant& spreader, Player* payer, int cost)
+bool pay(CovenantRelations& relations, Covenant& spreader, Player* payer, int cost)
 {
     if (payer) {
         const int money = payer->getStat(StatMoney);
         if (money < cost) {
-            game.getNews().sendMessageToPlayer(payer, "$$NotEnoughMoney$$", WorldNews::MessageRefused, true, 0, -1, -1);
+            relations.parts().news.sendMessageToPlayer(payer, "$$NotEnoughMoney$$", WorldNews::MessageRefused, true, 0, -1, -1);
             return false;
         }
         payer->setStat(StatMoney, money - cost);
@@ -95,13 +99,13 @@ int rollOutcome(float chance, int (GameRulesFormulas::*pickFailure)() const)
 }
 
 // Charges and rolls one planet operation; false when it was not paid.
-bool chargeAndRoll(Game& game, const CovertKind& kind, Covenant& spreader, Player* payer, Covenant& target,
+bool chargeAndRoll(CovenantRelations& relations, const CovertKind& kind, Covenant& spreader, Player* payer, Covenant& target,
                    int planning, bool atPlanet, int& outcome)
 {
     if (!gGameRules || !isPlanning(planning))
         return false;
     const int cost = (gGameRules->*kind.cost)(planning, target.level, atPlanet);
-    if (!pay(game, spreader, payer, cost))
+    if (!pay(relations, spreader, payer, cost))
         return false;
     const float chance = (gGameRules->*kind.chance)(planning, atPlanet) *
                          spreader.getCovenantMultiplier(CovenantMultiplierTypeSpySuccessChance) *
@@ -135,19 +139,19 @@ const char* announcementKey(const CovertKind& kind, int outcome)
     }
 }
 
-void tellPayerPrivately(Game& game, Player* payer, const String& text)
+void tellPayerPrivately(CovenantRelations& relations, Player* payer, const String& text)
 {
     if (payer)
-        game.getNews().sendMessageToPlayer(payer, text, WorldNews::MessageOwnNews, true, 0, -1, -1);
+        relations.parts().news.sendMessageToPlayer(payer, text, WorldNews::MessageOwnNews, true, 0, -1, -1);
 }
 
 // The spreader as the players hear of it: the paying player when a
 // player's covenant acts, else the covenant.
-String spreaderName(Game& game, Covenant& spreader, Player* payer)
+String spreaderName(CovenantRelations& relations, Covenant& spreader, Player* payer)
 {
-    if (payer && game.isPlayerCovenant(&spreader))
-        return game.getEntityDisplayName(payer, false);
-    return game.getCovenantName(spreader.covenantIndex);
+    if (payer && relations.isPlayerCovenant(&spreader))
+        return relations.parts().news.getEntityDisplayName(payer, false);
+    return relations.parts().news.getCovenantName(spreader.covenantIndex);
 }
 
 DatabaseEntry* findQuestEntry(const char* name)
@@ -157,42 +161,42 @@ DatabaseEntry* findQuestEntry(const char* name)
 }
 
 // A quest of the named entry given by the planet; false when none was made.
-bool startPlanetQuest(Game& game, const char* name, Entity* planet)
+bool startPlanetQuest(CovenantRelations& relations, const char* name, Entity* planet)
 {
     DatabaseEntry* entry = findQuestEntry(name);
-    return entry && game.createQuest(entry, planet, nullptr, nullptr, false, nullptr);
+    return entry && relations.parts().world.createQuest(entry, planet, nullptr, nullptr, false, nullptr);
 }
 
-bool startDisorder(Game& game, Entity* planet)
+bool startDisorder(CovenantRelations& relations, Entity* planet)
 {
-    for (Quest* quest : game.getQuestBoard().quests)
+    for (Quest* quest : relations.parts().quests.quests)
         if (quest && quest->concernsEntity(planet, 1, 1000.0f))
             return false;
     if (randomFloat(1.0f, 0) < 0.75f)
-        return startPlanetQuest(game, "QuestNeededItemUnrestUnlimitedDistance", planet);
+        return startPlanetQuest(relations, "QuestNeededItemUnrestUnlimitedDistance", planet);
     if (randomFloat(1.0f, 0) < 0.75f)
-        return startPlanetQuest(game, "QuestNeededItemRiotUnlimitedDistance", planet);
-    return startPlanetQuest(game, "QuestNeededItemRebellionUnlimitedDistance", planet);
+        return startPlanetQuest(relations, "QuestNeededItemRiotUnlimitedDistance", planet);
+    return startPlanetQuest(relations, "QuestNeededItemRebellionUnlimitedDistance", planet);
 }
 
-bool startDisaster(Game& game, Entity* planet)
+bool startDisaster(CovenantRelations& relations, Entity* planet)
 {
     if (randomFloat(1.0f, 0) < 0.25f)
-        return startPlanetQuest(game, "QuestNeededItemRadiationLeakUnlimitedDistance", planet);
+        return startPlanetQuest(relations, "QuestNeededItemRadiationLeakUnlimitedDistance", planet);
     if (randomFloat(1.0f, 0) < 0.33f)
-        return startPlanetQuest(game, "QuestNeededItemPowerGridFailureUnlimitedDistance", planet);
+        return startPlanetQuest(relations, "QuestNeededItemPowerGridFailureUnlimitedDistance", planet);
     if (randomFloat(1.0f, 0) < 0.5f)
-        return startPlanetQuest(game, "QuestNeededItemPoisonedWaterSupplyUnlimitedDistance", planet);
-    return startPlanetQuest(game, "QuestNeededItemPoisonedFoodSupplyUnlimitedDistance", planet);
+        return startPlanetQuest(relations, "QuestNeededItemPoisonedWaterSupplyUnlimitedDistance", planet);
+    return startPlanetQuest(relations, "QuestNeededItemPoisonedFoodSupplyUnlimitedDistance", planet);
 }
 
 // The last steps of a planet operation once its effect (when it had one)
 // took place: the players' announcement, then the victim's reaction.
-void announceAndReact(Game& game, const CovertKind& kind, int outcome, Covenant& spreader, Covenant& target,
+void announceAndReact(CovenantRelations& relations, const CovertKind& kind, int outcome, Covenant& spreader, Covenant& target,
                       const String& arguments, void (*react)(Covenant&, Covenant&))
 {
     if (const char* key = announcementKey(kind, outcome))
-        game.getNews().broadcastRelationMessage(&spreader, &target, nullptr,
+        relations.parts().news.broadcastRelationMessage(&spreader, &target, nullptr,
                                       LocalizationSystem::makeKeyWithArgs(key, arguments), metFilter,
                                       rumorCategory);
     if (isCaught(outcome))
@@ -201,16 +205,16 @@ void announceAndReact(Game& game, const CovertKind& kind, int outcome, Covenant&
 
 } // namespace
 
-bool Game::dropTechnology(DatabaseEntry* technology, const Position& position)
+bool CovenantRelations::dropTechnology(DatabaseEntry* technology, const Position& position)
 {
     return technology && gSpawnSystem && gSpawnSystem->spawnItemOnGround(position, 1, technology) != nullptr;
 }
 
-void Game::performSpyRumor(Covenant* spreader, Player* payer, Entity* location, int planning, bool positive,
+void CovenantRelations::performSpyRumor(Covenant* spreader, Player* payer, Entity* location, int planning, bool positive,
                            int subjectIndex, bool atPlanet)
 {
     Covenant* target = location ? location->getCovenant() : nullptr;
-    Covenant* subject = getCovenant(subjectIndex);
+    Covenant* subject = covenantAt(subjectIndex);
     if (!spreader || !target || target->destroyed || !subject || subject->destroyed || subject == target ||
         !target->hasMet(subject))
         return;
@@ -224,8 +228,8 @@ void Game::performSpyRumor(Covenant* spreader, Player* payer, Entity* location, 
     int outcome = covertSuccess;
     if (!chargeAndRoll(*this, kind, *spreader, payer, *target, planning, atPlanet, outcome))
         return;
-    const String targetName = getCovenantName(target->covenantIndex);
-    const String subjectName = getCovenantName(subject->covenantIndex);
+    const String targetName = nameOf(target->covenantIndex);
+    const String subjectName = nameOf(subject->covenantIndex);
     if (outcome == RumorFailureTypeNotCaught) {
         tellPayerPrivately(
             *this, payer,
@@ -240,16 +244,16 @@ void Game::performSpyRumor(Covenant* spreader, Player* payer, Entity* location, 
         target->changeRelationWithCause(subject->covenantIndex, amount, positive, nullptr, rumorCause);
     }
     const String arguments = LocalizationSystem::makeArgs("%s %s %s", targetName.c_str(), subjectName.c_str(),
-                                                          getCovenantName(spreader->covenantIndex).c_str());
+                                                          nameOf(spreader->covenantIndex).c_str());
     if (const char* key = announcementKey(kind, outcome))
-        news.broadcastRelationMessage(spreader, target, subject,
+        p.news.broadcastRelationMessage(spreader, target, subject,
                                  LocalizationSystem::makeKeyWithArgs(key, arguments), metFilter,
                                  rumorCategory);
     if (isCaught(outcome))
         target->onRumorCaught(spreader, positive);
 }
 
-void Game::performPropaganda(Covenant* spreader, Player* payer, Entity* location, int planning, bool atPlanet)
+void CovenantRelations::performPropaganda(Covenant* spreader, Player* payer, Entity* location, int planning, bool atPlanet)
 {
     Covenant* target = location ? location->getCovenant() : nullptr;
     if (!spreader || !target)
@@ -257,7 +261,7 @@ void Game::performPropaganda(Covenant* spreader, Player* payer, Entity* location
     int outcome = covertSuccess;
     if (!chargeAndRoll(*this, propagandaKind, *spreader, payer, *target, planning, atPlanet, outcome))
         return;
-    const String planet = getEntityDisplayName(location, true);
+    const String planet = p.news.getEntityDisplayName(location, true);
     const String notCaught = LocalizationSystem::makeKey(propagandaKind.notCaughtKey, "%s", planet.c_str());
     if (outcome == RumorFailureTypeNotCaught)
         return tellPayerPrivately(*this, payer, notCaught);
@@ -265,9 +269,9 @@ void Game::performPropaganda(Covenant* spreader, Player* payer, Entity* location
         if (!startDisorder(*this, location))
             return tellPayerPrivately(*this, payer, notCaught);
         // A player's own propaganda may be what a quest asked of it.
-        onPropagandaDone(TimedActionPropaganda, payer, location);
+        p.host.onPropagandaDone(TimedActionPropaganda, payer, location);
         // Unrest brings the next event of the planet's unrest quests due now.
-        escalateQuests(location, unrestQuestGroup, unrestEscalationSeconds);
+        p.host.escalateQuests(location, unrestQuestGroup, unrestEscalationSeconds);
     }
     announceAndReact(
         *this, propagandaKind, outcome, *spreader, *target,
@@ -275,7 +279,7 @@ void Game::performPropaganda(Covenant* spreader, Player* payer, Entity* location
         [](Covenant& victim, Covenant& culprit) { victim.onPropagandaCaught(&culprit); });
 }
 
-DatabaseEntry* Game::performEspionage(Covenant* spreader, Player* payer, Entity* location, int planning,
+DatabaseEntry* CovenantRelations::performEspionage(Covenant* spreader, Player* payer, Entity* location, int planning,
                                       bool atPlanet)
 {
     Covenant* target = location ? location->getCovenant() : nullptr;
@@ -284,7 +288,7 @@ DatabaseEntry* Game::performEspionage(Covenant* spreader, Player* payer, Entity*
     int outcome = covertSuccess;
     if (!chargeAndRoll(*this, espionageKind, *spreader, payer, *target, planning, atPlanet, outcome))
         return nullptr;
-    const String planet = getEntityDisplayName(location, true);
+    const String planet = p.news.getEntityDisplayName(location, true);
     const String notCaught = LocalizationSystem::makeKey(espionageKind.notCaughtKey, "%s", planet.c_str());
     if (outcome == RumorFailureTypeNotCaught) {
         tellPayerPrivately(*this, payer, notCaught);
@@ -313,7 +317,7 @@ DatabaseEntry* Game::performEspionage(Covenant* spreader, Player* payer, Entity*
     return stolen;
 }
 
-void Game::performSabotage(Covenant* spreader, Player* payer, Entity* location, int planning, bool atPlanet)
+void CovenantRelations::performSabotage(Covenant* spreader, Player* payer, Entity* location, int planning, bool atPlanet)
 {
     Covenant* target = location ? location->getCovenant() : nullptr;
     if (!spreader || !target)
@@ -321,14 +325,14 @@ void Game::performSabotage(Covenant* spreader, Player* payer, Entity* location, 
     int outcome = covertSuccess;
     if (!chargeAndRoll(*this, sabotageKind, *spreader, payer, *target, planning, atPlanet, outcome))
         return;
-    const String planet = getEntityDisplayName(location, true);
+    const String planet = p.news.getEntityDisplayName(location, true);
     const String notCaught = LocalizationSystem::makeKey(sabotageKind.notCaughtKey, "%s", planet.c_str());
     if (outcome == RumorFailureTypeNotCaught)
         return tellPayerPrivately(*this, payer, notCaught);
     if (appliesEffect(outcome)) {
         if (!startDisaster(*this, location))
             return tellPayerPrivately(*this, payer, notCaught);
-        onSabotageDone(TimedActionSabotage, payer, location);
+        p.host.onSabotageDone(TimedActionSabotage, payer, location);
     }
     announceAndReact(
         *this, sabotageKind, outcome, *spreader, *target,
@@ -336,7 +340,7 @@ void Game::performSabotage(Covenant* spreader, Player* payer, Entity* location, 
         [](Covenant& victim, Covenant& culprit) { victim.onSabotageCaught(&culprit); });
 }
 
-void Game::spreadInfluenceRumor(Covenant* spreader, Covenant* target, int planning)
+void CovenantRelations::spreadInfluenceRumor(Covenant* spreader, Covenant* target, int planning)
 {
     if (!spreader || !target || !gGameRules || !isPlanning(planning))
         return;
@@ -350,11 +354,11 @@ void Game::spreadInfluenceRumor(Covenant* spreader, Covenant* target, int planni
     switch (outcome) {
     case covertSuccess:
     case RumorFailureTypePartial:
-        amount = loseInfluence(target, minShare, maxShare);
+        amount = p.host.loseInfluence(target, minShare, maxShare);
         break;
     case RumorFailureTypeUnknownBackfire:
     case RumorFailureTypeCompleteBackfire:
-        amount = gainInfluence(target, minShare, maxShare);
+        amount = p.host.gainInfluence(target, minShare, maxShare);
         break;
     default:
         // The share is drawn either way, so every outcome uses the stream alike.
@@ -383,15 +387,15 @@ void Game::spreadInfluenceRumor(Covenant* spreader, Covenant* target, int planni
         break;
     }
     const String text = LocalizationSystem::makeKey(
-        key, "%s %s %s", getCovenantName(target->covenantIndex).c_str(),
-        LocalizationSystem::formatNumber(amount).c_str(), getCovenantName(spreader->covenantIndex).c_str());
+        key, "%s %s %s", nameOf(target->covenantIndex).c_str(),
+        LocalizationSystem::formatNumber(amount).c_str(), nameOf(spreader->covenantIndex).c_str());
     // An uncaught failure stays between the spreader and its own players.
     if (outcome == RumorFailureTypeNotCaught) {
         if (isPlayerCovenant(spreader))
-            news.sendCovenantMessage(text, 0, spreader, 0);
+            p.news.sendCovenantMessage(text, 0, spreader, 0);
         return;
     }
-    news.sendCovenantMessage(text, 0, spreader, 0);
+    p.news.sendCovenantMessage(text, 0, spreader, 0);
     if (outcome == RumorFailureTypePartial || outcome == RumorFailureTypeComplete ||
         outcome == RumorFailureTypeCompleteBackfire)
         target->onRumorCaught(spreader, false);

@@ -11,7 +11,12 @@
 #include "rules/QuestDefinition.h"
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Game.h"
+#include "server/game/EntityTable.h"
+#include "server/game/GameClock.h"
+#include "server/game/GameSettings.h"
+#include "server/game/PlayerRoster.h"
+#include "server/game/QuestBoard.h"
+#include "server/game/Town.h"
 #include "server/quests/Quest.h"
 
 namespace {
@@ -75,23 +80,23 @@ void QuestCandidateList::clear()
 
 // ---- Creation ----
 
-Quest* Game::createRandomQuest(DatabaseEntry* definition, Quest* parent, int requestedLevel, bool atLeastWorldMinimum,
+Quest* QuestBoard::createRandomQuest(DatabaseEntry* definition, Quest* parent, int requestedLevel, bool atLeastWorldMinimum,
                                bool itemQuest)
 {
-    if (fakeGame || !gGameRules)
+    if (links.fakeGame || !gGameRules)
         return nullptr;
-    for (int attempt = 0; attempt < settings.createQuestTries; ++attempt) {
+    for (int attempt = 0; attempt < links.settings.createQuestTries; ++attempt) {
         const int level = pickQuestLevel(requestedLevel, atLeastWorldMinimum);
         DatabaseEntry* chosen = applyVariantRule(definition, level);
         if (!chosen) {
-            const QuestCandidateList& candidates = questBoard.candidates.quests;
-            chosen = gGameRules->pickRandomQuest(candidates.entries, candidates.weights, candidates.total);
+            const QuestCandidateList& pool = candidates.quests;
+            chosen = gGameRules->pickRandomQuest(pool.entries, pool.weights, pool.total);
         }
         if (!chosen)
             continue;
         auto* quest = new Quest;
         quest->itemQuest = itemQuest;
-        quest->setUp(chosen, level, randomNext(playStream), clock.getGameTime(), parent);
+        quest->setUp(chosen, level, randomNext(playStream), links.clock.getGameTime(), parent);
         if (chosen->getBool("EventOnly")) {
             delete quest;
             return nullptr;
@@ -109,18 +114,18 @@ Quest* Game::createRandomQuest(DatabaseEntry* definition, Quest* parent, int req
     return nullptr;
 }
 
-Quest* Game::createRandomQuestOfType(QuestType type, Quest* parent, int requestedLevel)
+Quest* QuestBoard::createRandomQuestOfType(QuestType type, Quest* parent, int requestedLevel)
 {
     DatabaseEntry* definition = firstDefinitionOfType(type);
     return definition ? createRandomQuest(definition, parent, requestedLevel, false, false) : nullptr;
 }
 
-Quest* Game::createQuest(DatabaseEntry* definition, Entity* giverEntity, Entity* targetEntity, DatabaseEntry* extraEntry,
+Quest* QuestBoard::createQuest(DatabaseEntry* definition, Entity* giverEntity, Entity* targetEntity, DatabaseEntry* extraEntry,
                          bool itemQuest, bool* refused, bool hidden)
 {
     if (refused)
         *refused = false;
-    if (fakeGame)
+    if (links.fakeGame)
         return nullptr;
     const int level = pickQuestLevel(-1, false);
     DatabaseEntry* chosen = applyVariantRule(definition, level);
@@ -128,7 +133,7 @@ Quest* Game::createQuest(DatabaseEntry* definition, Entity* giverEntity, Entity*
         return nullptr;
     auto* quest = new Quest(false, hidden);
     quest->itemQuest = itemQuest;
-    quest->setUpForEntities(chosen, level, randomNext(playStream), clock.getGameTime(), giverEntity, targetEntity, extraEntry);
+    quest->setUpForEntities(chosen, level, randomNext(playStream), links.clock.getGameTime(), giverEntity, targetEntity, extraEntry);
     if (quest->failed || quest->refused) {
         delete quest;
         return nullptr;
@@ -145,18 +150,18 @@ Quest* Game::createQuest(DatabaseEntry* definition, Entity* giverEntity, Entity*
     return nullptr;
 }
 
-Quest* Game::createQuestOfType(QuestType type, Entity* giverEntity, Entity* targetEntity)
+Quest* QuestBoard::createQuestOfType(QuestType type, Entity* giverEntity, Entity* targetEntity)
 {
     DatabaseEntry* definition = firstDefinitionOfType(type);
     return definition ? createQuest(definition, giverEntity, targetEntity, nullptr, false, nullptr) : nullptr;
 }
 
-Quest* Game::createQuestWithTries(DatabaseEntry* definition, Entity* giverEntity, Entity* targetEntity,
+Quest* QuestBoard::createQuestWithTries(DatabaseEntry* definition, Entity* giverEntity, Entity* targetEntity,
                                   DatabaseEntry* extraEntry, bool itemQuest, bool* refused, bool hidden)
 {
-    if (fakeGame)
+    if (links.fakeGame)
         return nullptr;
-    for (int attempt = 0; attempt < settings.createQuestTries; ++attempt) {
+    for (int attempt = 0; attempt < links.settings.createQuestTries; ++attempt) {
         bool wasRefused = false;
         if (Quest* quest = createQuest(definition, giverEntity, targetEntity, extraEntry, itemQuest, &wasRefused, hidden))
             return quest;
@@ -169,9 +174,9 @@ Quest* Game::createQuestWithTries(DatabaseEntry* definition, Entity* giverEntity
     return nullptr;
 }
 
-Quest* Game::createLeadershipQuest()
+Quest* QuestBoard::createLeadershipQuest()
 {
-    Covenant* covenant = getPlayerCovenant();
+    Covenant* covenant = links.roster.getPlayerCovenant();
     const CovenantDefinition* definition = covenant ? covenant->definition : nullptr;
     if (!definition)
         return nullptr;
@@ -179,32 +184,32 @@ Quest* Game::createLeadershipQuest()
     return entry ? createQuest(entry, nullptr, nullptr, nullptr, false, nullptr) : nullptr;
 }
 
-void Game::onUniqueMonsterSpawned(Actor* actor, const MonsterType* otherType)
+void QuestBoard::onUniqueMonsterSpawned(Actor* actor, const MonsterType* otherType)
 {
     const MonsterType* type = actor ? actor->getMonsterType() : nullptr;
     if (!type || (!type->isUnique() && !type->isLegend()))
         return;
     if (otherType && (otherType->isUnique() || otherType->isLegend()))
         return;
-    if (questBoard.isMonsterTypeUsedByQuests(type)) {
+    if (isMonsterTypeUsedByQuests(type)) {
         // A second one of a type that already has its quest leaves through
         // its delete event.
-        removeEntity(actor, false);
+        links.entities.removeEntity(actor, false);
         return;
     }
     createQuestOfType(QuestTypeUniqueMonsterSpotted, actor, nullptr);
 }
 
-Quest* Game::createTownNpcQuest(NpcType type, const String& definitionName)
+Quest* QuestBoard::createTownNpcQuest(NpcType type, const String& definitionName)
 {
-    Actor* npc = town.getTownNpcOfType(type);
-    if ((npc && npc->isAlive()) || !town.hasUsableTownNpcSlot(type))
+    Actor* npc = links.town.getTownNpcOfType(type);
+    if ((npc && npc->isAlive()) || !links.town.hasUsableTownNpcSlot(type))
         return nullptr;
     DatabaseEntry* entry = findQuestEntry(definitionName);
     return entry ? createRandomQuest(entry, nullptr, -1, false, false) : nullptr;
 }
 
-void Game::createDebugQuests()
+void QuestBoard::createDebugQuests()
 {
     if (!gUserVarSystem)
         return;
@@ -220,7 +225,7 @@ void Game::createDebugQuests()
     }
 }
 
-bool Game::isDuplicateQuestActive(const Quest* quest) const
+bool QuestBoard::isDuplicateQuestActive(const Quest* quest) const
 {
     if (!quest || !quest->definitionEntry)
         return false;
@@ -229,7 +234,7 @@ bool Game::isDuplicateQuestActive(const Quest* quest) const
     Array<DatabaseEntry*> duplicates;
     for (const String& name : names)
         duplicates.push_back(findQuestEntry(name));
-    for (const Quest* other : questBoard.quests)
+    for (const Quest* other : quests)
         if (other && quest->isDuplicateOf(*other, duplicates))
             return true;
     return false;

@@ -1,18 +1,27 @@
 // The world's covenants as a whole: counting and ranking them, weighted
-// picks, the definitions new covenants take, adding one, the win and loss
-// tests that read their treaties, and the notices every covenant hears.
+// picks, the definitions and slots new covenants take, and the notices
+// every covenant hears.
 // Missing covenants, bad indices and empty lists answer null, -1, 0 or
 // false without a word.
+#include <cmath>
+
 #include "assets/Database.h"
 #include "core/RandomGenerator.h"
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
+#include "rules/Hull.h"
+#include "rules/ItemStatNames.h"
 #include "server/covenants/Covenant.h"
+#include "server/covenants/CovenantRegistry.h"
+#include "server/covenants/CovenantRelations.h"
 #include "server/creatures/Player.h"
+#include "server/entities/EntityWorld.h"
 #include "server/entities/Projectile.h"
-#include "server/game/Game.h"
+#include "server/game/EntityTable.h"
 #include "server/game/PersistentGalaxy.h"
+#include "server/game/PlayerRoster.h"
 #include "shared/World.h"
+#include "shared/items/ItemBase.h"
 
 namespace {
 
@@ -39,50 +48,64 @@ float getClosenessWeight(const Covenant& covenant, const Position& position)
     return jumps <= 0 ? 2000.0f : 1000.0f / static_cast<float>(jumps);
 }
 
-// The point wins' size value: the world size's "SectionMinLevelsMult".
-float getWorldSizePointsFactor()
+// An equipped item's value with its stack; an empty slot is worth nothing.
+int equippedItemValue(const ItemBase* item)
 {
-    return gWorld ? gWorld->getSectionMinLevelsMult() : 0.0f;
+    return item ? item->getValue(true) : 0;
 }
 
 } // namespace
 
 // ---- Counting and ranking ----
 
-int Game::countSurvivingCovenants(bool includePlayerControlled) const
+int CovenantRelations::getShipValue(const Entity* entity) const
+{
+    if (!entity)
+        return 0;
+    int value = 0;
+    if (gGameRules)
+        value = static_cast<int>(
+            std::floor(gGameRules->getItemStatValue(ItemStatHullLevel, entity->getStat(StatLevel))));
+    for (int slot = 0; slot < EquipedLocationCount; ++slot)
+        value += equippedItemValue(entity->getItem(Hull::equipmentInventory, slot));
+    return value;
+}
+
+
+int CovenantRelations::countSurvivingCovenants(bool includePlayerControlled) const
 {
     int count = 0;
-    for (const Covenant* covenant : covenants)
+    for (const Covenant* covenant : p.covenants)
         if (isSurviving(covenant) && (includePlayerControlled || !covenant->playerControlled))
             ++count;
     return count;
 }
 
-bool Game::isPlayerCovenant(const Covenant* covenant) const
+bool CovenantRelations::isPlayerCovenant(const Covenant* covenant) const
 {
     if (!covenant)
         return false;
-    for (Player* player : playerRoster.players)
+    for (Player* player : p.players.players)
         if (player && player->getCovenant() == covenant)
             return true;
     return false;
 }
 
-Covenant* Game::getLastCovenant(bool includePlayerCovenants) const
+Covenant* CovenantRelations::getLastCovenant(bool includePlayerCovenants) const
 {
     if (countSurvivingCovenants(includePlayerCovenants) != 1)
         return nullptr;
-    for (Covenant* covenant : covenants)
+    for (Covenant* covenant : p.covenants)
         if (isSurviving(covenant) && (includePlayerCovenants || !isPlayerCovenant(covenant)))
             return covenant;
     return nullptr;
 }
 
-float Game::getAverageCovenantPower(bool includePlayerCovenants) const
+float CovenantRelations::getAverageCovenantPower(bool includePlayerCovenants) const
 {
     float total = 0.0f;
     int counted = 0;
-    for (const Covenant* covenant : covenants) {
+    for (const Covenant* covenant : p.covenants) {
         if (!isSurviving(covenant) || (!includePlayerCovenants && isPlayerCovenant(covenant)))
             continue;
         total += covenant->getTotalPower();
@@ -91,10 +114,10 @@ float Game::getAverageCovenantPower(bool includePlayerCovenants) const
     return counted == 0 ? 0.0f : total / static_cast<float>(counted);
 }
 
-Covenant* Game::getWeakestCovenant(bool includePlayerCovenants) const
+Covenant* CovenantRelations::getWeakestCovenant(bool includePlayerCovenants) const
 {
     Covenant* weakest = nullptr;
-    for (Covenant* covenant : covenants) {
+    for (Covenant* covenant : p.covenants) {
         if (!isSurviving(covenant) || (!includePlayerCovenants && isPlayerCovenant(covenant)))
             continue;
         if (!weakest || covenant->getTotalPower() < weakest->getTotalPower())
@@ -103,10 +126,10 @@ Covenant* Game::getWeakestCovenant(bool includePlayerCovenants) const
     return weakest;
 }
 
-Covenant* Game::getStrongestCovenant(bool includePlayerCovenants) const
+Covenant* CovenantRelations::getStrongestCovenant(bool includePlayerCovenants) const
 {
     Covenant* strongest = nullptr;
-    for (Covenant* covenant : covenants) {
+    for (Covenant* covenant : p.covenants) {
         if (!isSurviving(covenant) || (!includePlayerCovenants && isPlayerCovenant(covenant)))
             continue;
         if (!strongest || covenant->getTotalPower() > strongest->getTotalPower())
@@ -117,21 +140,21 @@ Covenant* Game::getStrongestCovenant(bool includePlayerCovenants) const
 
 // ---- Choosing ----
 
-Covenant* Game::getRandomCovenant(bool includePlayerControlled, Covenant* reference, bool weightByPower,
+Covenant* CovenantRelations::getRandomCovenant(bool includePlayerControlled, Covenant* reference, bool weightByPower,
                                   bool requireMet, bool excludeWar, bool weightByCloseness,
                                   const Position& position, bool weightBySharedWarTarget, bool weightByWeakness,
                                   bool weightByBadRelation, bool weightByPersistentUnrest)
 {
     float computerPower = 0.0f;
     if (weightByWeakness) {
-        computerPower = getTotalComputerCovenantPower();
+        computerPower = p.host.getTotalComputerCovenantPower();
         weightByPower = false;
     }
 
     Array<Covenant*> candidates;
     Array<float> weights;
     float totalWeight = 0.0f;
-    for (Covenant* covenant : covenants) {
+    for (Covenant* covenant : p.covenants) {
         if (!isSurviving(covenant) || covenant == reference)
             continue;
         if (covenant->playerControlled && !includePlayerControlled)
@@ -146,7 +169,7 @@ Covenant* Game::getRandomCovenant(bool includePlayerControlled, Covenant* refere
 
         float weight = 1.0f;
         if (weightByPersistentUnrest)
-            weight = getPersistentUnrestWeight(persistentGalaxy, *covenant) *
+            weight = getPersistentUnrestWeight(p.host.getPersistentGalaxy(), *covenant) *
                      (weightByPower ? covenant->getTotalPower() : 1.0f);
         else if (weightByCloseness)
             weight = getClosenessWeight(*covenant, position);
@@ -176,7 +199,7 @@ Covenant* Game::getRandomCovenant(bool includePlayerControlled, Covenant* refere
     return nullptr;
 }
 
-Entity* Game::pickRandomCovenantPlanet(bool includePlayerControlled, Covenant* reference, bool weightByPower,
+Entity* CovenantRelations::pickRandomCovenantPlanet(bool includePlayerControlled, Covenant* reference, bool weightByPower,
                                        bool weightByCloseness, const Position& position)
 {
     Covenant* covenant = getRandomCovenant(includePlayerControlled, reference, weightByPower, false, false,
@@ -184,18 +207,8 @@ Entity* Game::pickRandomCovenantPlanet(bool includePlayerControlled, Covenant* r
     return covenant ? covenant->getRandomPlanet(nullptr) : nullptr;
 }
 
-Covenant* CovenantRegistry::findCovenantByDefinitionName(const String& name) const
-{
-    DatabaseEntry* entry = gDatabase ? gDatabase->findEntry(name, String(), DbTypeCovenant) : nullptr;
-    if (!entry || gDatabase->getEntryType(entry) != DbTypeCovenant)
-        return nullptr;
-    for (Covenant* covenant : list)
-        if (isSurviving(covenant) && covenant->getDefinitionEntry() == entry)
-            return covenant;
-    return nullptr;
-}
 
-CovenantDefinition* Game::pickUnusedCovenantDefinition(bool allowRebels)
+CovenantDefinition* CovenantRelations::pickUnusedCovenantDefinition(bool allowRebels)
 {
     if (!gGameRules)
         return nullptr;
@@ -205,7 +218,7 @@ CovenantDefinition* Game::pickUnusedCovenantDefinition(bool allowRebels)
         CovenantDefinition* definition = gGameRules->getCovenantDefinition(i);
         if (!definition || definition->minDifficultyLevel > difficulty || (definition->rebels && !allowRebels))
             continue;
-        if (!findCovenantByDefinitionName(definition->getName()))
+        if (!p.covenants.findCovenantByDefinitionName(definition->getName()))
             unused.push_back(definition);
     }
     if (unused.empty())
@@ -213,12 +226,12 @@ CovenantDefinition* Game::pickUnusedCovenantDefinition(bool allowRebels)
     return unused[randomInt(static_cast<int>(unused.size()), 0)];
 }
 
-int Game::findReusableCovenantSlot() const
+int CovenantRelations::findReusableCovenantSlot() const
 {
-    const Covenant* players = getPlayerCovenant();
+    const Covenant* players = p.players.getPlayerCovenant();
     int firstDestroyed = -1;
-    for (int i = 0; i < getNumCovenants(); ++i) {
-        const Covenant* covenant = covenants[i];
+    for (int i = 0; i < p.covenants.size(); ++i) {
+        const Covenant* covenant = p.covenants[i];
         if (!covenant || !covenant->destroyed)
             continue;
         if (!covenant->hasMet(players))
@@ -229,154 +242,79 @@ int Game::findReusableCovenantSlot() const
     return firstDestroyed;
 }
 
-// ---- Adding ----
 
-void Game::addCovenant(Covenant* covenant)
-{
-    covenants.add(covenant);
-}
-
-// ---- Win and loss tests ----
-
-bool Game::isEconomicWin() const
-{
-    if (!gGameRules || !gGameRules->winConditionEconomicPoints || isWinPreventedByQuest(GameEndEconomic))
-        return false;
-    const int minLevel = gWorld ? gWorld->getMinMonsterLevel() : 0;
-    return victory.economicPoints >= gGameRules->getEconomicPointsNeeded(getWorldSizePointsFactor(), minLevel);
-}
-
-bool Game::isFearWin() const
-{
-    if (!gGameRules || !gGameRules->winConditionFearPoints || isWinPreventedByQuest(GameEndFear))
-        return false;
-    return victory.fearPoints >= gGameRules->getFearPointsNeeded(getWorldSizePointsFactor());
-}
-
-bool Game::isLegendWin() const
-{
-    if (!gGameRules || !gGameRules->winConditionLegendPoints || isWinPreventedByQuest(GameEndLegend))
-        return false;
-    return victory.legendPoints >= gGameRules->getLegendPointsNeeded(getWorldSizePointsFactor());
-}
+// ---- Covenant-wide notices ----
 
 namespace {
 
-// The treaty tests look at the computer-run survivors among the world's
-// covenants the world founded.
-template <class Test> bool allWorldActorCovenants(const Game& game, Test test)
-{
-    for (int i = 0; i < game.getCovenants().getWorldCovenantCount(); ++i) {
-        const Covenant* covenant = game.getCovenants()[i];
-        if (isSurviving(covenant) && covenant->isComputerRun() && !test(*covenant))
-            return false;
-    }
-    return true;
-}
-
 // The covenant of that index with every other covenant of the list.
-template <class Visit> void forEachPairWith(Game& game, int covenantIndex, Visit visit)
+template <class Visit> void forEachPairWith(const CovenantRelations::Parts& parts, int covenantIndex, Visit visit)
 {
-    Covenant* covenant = game.getCovenant(covenantIndex);
+    Covenant* covenant = parts.covenants.at(covenantIndex);
     if (!covenant)
         return;
-    for (int i = 0; i < game.getNumCovenants(); ++i)
-        if (Covenant* other = game.getCovenant(i); other && other != covenant)
+    for (int i = 0; i < parts.covenants.size(); ++i)
+        if (Covenant* other = parts.covenants.at(i); other && other != covenant)
             visit(*covenant, *other);
 }
 
 } // namespace
 
-bool Game::isAlliedWithWinnerWin() const
-{
-    if (!gGameRules || !gGameRules->winConditionAlliedWithWinningCovenant || countSurvivingCovenants(false) != 1 ||
-        isWinPreventedByQuest(GameEndMilitary))
-        return false;
-    const Covenant* players = getPlayerCovenant();
-    return allWorldActorCovenants(
-        *this, [&](const Covenant& covenant) { return covenant.getTreaty(players) == CovenantTreatyAlliance; });
-}
 
-bool Game::isLostToUnalliedWinner() const
+void CovenantRelations::notifyTreatyChange(Covenant* a, Covenant* b, int treaty, Entity* trader)
 {
-    if (!gGameRules || !gGameRules->loseConditionWinningCovenantNotAlly || countSurvivingCovenants(false) != 1)
-        return false;
-    const Covenant* players = getPlayerCovenant();
-    return !allWorldActorCovenants(
-        *this, [&](const Covenant& covenant) { return covenant.getTreaty(players) == CovenantTreatyAlliance; });
-}
-
-bool Game::isAllCovenantsAlliedWin() const
-{
-    if (!gGameRules || !gGameRules->winConditionAllCovenantsAllied || isWinPreventedByQuest(GameEndDiplomatic) ||
-        countSurvivingCovenants(false) <= 1)
-        return false;
-    return allWorldActorCovenants(*this, [&](const Covenant& covenant) {
-        for (int i = 0; i < covenants.getWorldCovenantCount(); ++i) {
-            const Covenant* other = covenants[i];
-            if (other != &covenant && isSurviving(other) && covenant.getTreaty(other) != CovenantTreatyAlliance)
-                return false;
-        }
-        return true;
-    });
-}
-
-// ---- Covenant-wide notices ----
-
-void Game::notifyTreatyChange(Covenant* a, Covenant* b, int treaty, Entity* trader)
-{
-    for (int i = 0; i < getNumCovenants(); ++i)
-        if (Covenant* covenant = getCovenant(i); isSurviving(covenant))
+    for (int i = 0; i < p.covenants.size(); ++i)
+        if (Covenant* covenant = covenantAt(i); isSurviving(covenant))
             covenant->onTreatyBroken(a, b, treaty, trader);
 }
 
-void Game::notifyTradeRouteChange(Covenant* a, Covenant* b, int oldRoute)
+void CovenantRelations::notifyTradeRouteChange(Covenant* a, Covenant* b, int oldRoute)
 {
-    for (int i = 0; i < getNumCovenants(); ++i)
-        if (Covenant* covenant = getCovenant(i); isSurviving(covenant))
+    for (int i = 0; i < p.covenants.size(); ++i)
+        if (Covenant* covenant = covenantAt(i); isSurviving(covenant))
             covenant->onTradeRouteBroken(a, b, oldRoute);
 }
 
-void Game::notifyTrade(const TradeOffer& offer, Covenant* a, Covenant* b, Entity* trader)
+void CovenantRelations::notifyTrade(const TradeOffer& offer, Covenant* a, Covenant* b, Entity* trader)
 {
-    for (int i = 0; i < getNumCovenants(); ++i)
-        if (Covenant* covenant = getCovenant(i); isSurviving(covenant) && covenant != a && covenant != b)
+    for (int i = 0; i < p.covenants.size(); ++i)
+        if (Covenant* covenant = covenantAt(i); isSurviving(covenant) && covenant != a && covenant != b)
             covenant->onTradeWithEnemy(offer, a, b, trader);
 }
 
-void Game::introduceCovenant(Covenant* newcomer)
+void CovenantRelations::introduceCovenant(Covenant* newcomer)
 {
     if (!newcomer)
         return;
-    for (int i = 0; i < getNumCovenants(); ++i)
-        if (Covenant* covenant = getCovenant(i);
+    for (int i = 0; i < p.covenants.size(); ++i)
+        if (Covenant* covenant = covenantAt(i);
             isSurviving(covenant) && covenant->covenantIndex != newcomer->covenantIndex)
             covenant->onFirstContact(newcomer);
 }
 
-void Game::resetTreatiesOf(int covenantIndex)
+void CovenantRelations::resetTreatiesOf(int covenantIndex)
 {
-    forEachPairWith(*this, covenantIndex, [](Covenant& covenant, Covenant& other) {
+    forEachPairWith(p, covenantIndex, [](Covenant& covenant, Covenant& other) {
         covenant.setTreaty(other.covenantIndex, CovenantTreatyPeace);
         other.setTreaty(covenant.covenantIndex, CovenantTreatyPeace);
     });
 }
 
-void Game::resetTradeRoutesOf(int covenantIndex)
+void CovenantRelations::resetTradeRoutesOf(int covenantIndex)
 {
-    forEachPairWith(*this, covenantIndex, [](Covenant& covenant, Covenant& other) {
+    forEachPairWith(p, covenantIndex, [](Covenant& covenant, Covenant& other) {
         covenant.setTradeRoute(other.covenantIndex, 0);
         other.setTradeRoute(covenant.covenantIndex, 0);
     });
 }
 
-void Game::removeProjectilesBetween(Covenant* a, Covenant* b)
+void CovenantRelations::removeProjectilesBetween(Covenant* a, Covenant* b)
 {
     if (!a || !b)
         return;
-    for (int slot = 0; slot < MaxGameEntities && slot < static_cast<int>(entityTable.getSlots().size()); ++slot) {
+    for (int slot = 0; slot < MaxGameEntities && slot < static_cast<int>(p.entities.getSlots().size()); ++slot) {
         // The kind tag first: a peace in a full table must not cast every slot.
-        Entity* entity = entityTable.getSlots()[slot].entity;
+        Entity* entity = p.entities.getSlots()[slot].entity;
         if (!entity || entity->getNetworkObjectType() != NetworkObjectTypeProjectile)
             continue;
         auto* projectile = dynamic_cast<Projectile*>(entity);
@@ -387,11 +325,11 @@ void Game::removeProjectilesBetween(Covenant* a, Covenant* b)
         const Covenant* from = source->getCovenant();
         const Covenant* to = target->getCovenant();
         if ((from == a && to == b) || (from == b && to == a))
-            removeEntity(projectile, false);
+            p.entities.removeEntity(projectile, false);
     }
 }
 
-void Game::endHostilities(Covenant* a, Covenant* b)
+void CovenantRelations::endHostilities(Covenant* a, Covenant* b)
 {
     if (a)
         a->onHostilitiesEnded(b);
@@ -400,15 +338,15 @@ void Game::endHostilities(Covenant* a, Covenant* b)
     removeProjectilesBetween(a, b);
 }
 
-void Game::changeAlliance(Covenant* a, Covenant* b, int treatyA, int treatyB)
+void CovenantRelations::changeAlliance(Covenant* a, Covenant* b, int treatyA, int treatyB)
 {
     if (a)
         a->onPeaceMade(b, treatyA);
     if (b)
         b->onPeaceMade(a, treatyB);
     removeProjectilesBetween(a, b);
-    for (int i = 0; i < getNumCovenants(); ++i) {
-        Covenant* onlooker = getCovenant(i);
+    for (int i = 0; i < p.covenants.size(); ++i) {
+        Covenant* onlooker = covenantAt(i);
         if (!isSurviving(onlooker) || !onlooker->isComputerRun() || onlooker == a || onlooker == b)
             continue;
         onlooker->updateViewOfPair(a, b);
