@@ -158,7 +158,7 @@ void BM_SnapshotIntake(benchmark::State& state)
     }
     // Monsters among them, and one of each other kind the world may send.
     MonsterType* monster = gGameRules->findMonsterType("MonsterMothDrifter");
-    const Position centre = gGame->getStartPosition();
+    const Position centre = gGame->getWorldServices().getStartPosition();
     for (int i = 0; monster && i < 40; ++i)
         spawns.spawnMonsterOfType(centre + Vector2(12.0f * static_cast<float>(i % 8), 12.0f * static_cast<float>(i / 8)),
                                   monster, 1, 0, 0);

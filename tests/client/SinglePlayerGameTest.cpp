@@ -610,7 +610,7 @@ TEST_F(SinglePlayerGameTest, AnItemUseAndTheCovenantMirrorsFollowTheServer)
     ScopedValue<bool> covenants(gGameRules->usingCovenants, false);
     w.startServer(false);
     // Three covenants that may start, at homes on the start level.
-    const Position start = gGame->getStartPosition();
+    const Position start = gGame->getWorldServices().getStartPosition();
     Array<ActorCovenant*> founded;
     for (int i = 0; i < gGameRules->getNumCovenantDefinitions() && founded.size() < 3; ++i) {
         CovenantDefinition* definition = gGameRules->getCovenantDefinition(i);
@@ -733,7 +733,7 @@ TEST_F(SinglePlayerGameTest, ANewShipStartsClearOfItsTownAndTheObjectsAround)
 {
     // The first level is laid out when the world starts, as in the program.
     w.startServer(false);
-    const int first = gGame->getStartPosition().level;
+    const int first = gGame->getWorldServices().getStartPosition().level;
     ASSERT_GE(first, 0);
     spawnworld::prepareLevel(*gWorld->getLevel(first));
     ASSERT_NO_FATAL_FAILURE(joinGame());
@@ -803,7 +803,7 @@ TEST_F(SinglePlayerGameTest, AResumedCharacterJoinsItsWorldAgainAsItWasSaved)
     settle();
     w.client->saveAll(false);
     const Position savedAt = serverPlayer->getPosition();
-    ASSERT_FALSE(savedAt.isWithinSquare(gGame->getStartPosition(), 1.0f));
+    ASSERT_FALSE(savedAt.isWithinSquare(gGame->getWorldServices().getStartPosition(), 1.0f));
     const int entityBefore = serverPlayer->getEntityNumber();
     Stats statsBefore;
     statsBefore.setSize(StatNum);
@@ -1323,7 +1323,7 @@ TEST_F(SinglePlayerGameTest, AMoveOrderTakesTheShipThereByItsOwnFramesAndTheServ
 {
     // The first level laid out, as in the program: the ship starts clear.
     w.startServer(false);
-    spawnworld::prepareLevel(*gWorld->getLevel(gGame->getStartPosition().level));
+    spawnworld::prepareLevel(*gWorld->getLevel(gGame->getWorldServices().getStartPosition().level));
     ASSERT_NO_FATAL_FAILURE(joinGame());
     settle();
     PlayerClient* own = player();
@@ -1390,7 +1390,7 @@ TEST_F(SinglePlayerGameTest, AMoveOrderTakesTheShipThereByItsOwnFramesAndTheServ
 TEST_F(SinglePlayerGameTest, AnOrderBeyondOneSearchsReachFliesThereInLegs)
 {
     w.startServer(false);
-    spawnworld::prepareLevel(*gWorld->getLevel(gGame->getStartPosition().level));
+    spawnworld::prepareLevel(*gWorld->getLevel(gGame->getWorldServices().getStartPosition().level));
     ASSERT_NO_FATAL_FAILURE(joinGame());
     settle();
     PlayerClient* own = player();
@@ -1768,7 +1768,8 @@ TEST_F(SinglePlayerGameTest, AGiftFromTheRelationsScreenReachesAMetCovenantOnce)
     gGame->addCovenant(other);
     gGame->getCovenants().markWorldCovenants();
     Game::setCovenantDefinition(*other, definition);
-    other->setupInWorld(1, 1, inLevel(gGame->getStartPosition() + Vector2(240.0f, 80.0f)), false, false);
+    other->setupInWorld(1, 1, inLevel(gGame->getWorldServices().getStartPosition() + Vector2(240.0f, 80.0f)),
+                        false, false);
     other->setStartingRelations();
     gGame->getCovenantRelations().makeContact(own, other);
     serverPlayer->setStat(StatMoney, 2000);

@@ -330,7 +330,7 @@ class Peer : public ProgramClientWorld {
         PlayerClient* own = player();
         if (placed || !own || !gGame || w.client->getState() < Client::Connected)
             return;
-        home = gGame->getStartPosition();
+        home = gGame->getWorldServices().getStartPosition();
         own->setPosition(home);
         placed = true;
     }

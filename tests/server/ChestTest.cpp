@@ -675,7 +675,7 @@ TEST_F(ChestTest, ATownsmansBodyLeftInTheWorldBecomesASearchableChestWhereItFell
     TestNpc* npc = world.addTownNpc(-1, NpcTypeNone, spot);
     npc->setModel("Sphere/sphere.mdl");
     const char* bodyEntry = npc->isMale() ? "ChestDeadBodyUniqueMale" : "ChestDeadBodyUniqueFemale";
-    game().leaveDeadBody(npc);
+    game().getEntityTable().leaveDeadBody(npc);
     const std::vector<Entity*> bodies = entitiesOf(bodyEntry);
     ASSERT_EQ(bodies.size(), 1u);
     EXPECT_EQ(bodies[0]->getPosition().level, spot.level);

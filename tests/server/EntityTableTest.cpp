@@ -124,13 +124,13 @@ TEST_F(EntityTableTest, LeavingADeadBodyMakesItWhereTheEntityStandsThenRemovesIt
     auto* fallen = new BodyLeaver;
     fallen->setPosition(Position(1, Vector2(30, 40)));
     ASSERT_NE(game().addEntity(fallen), -1);
-    game().leaveDeadBody(fallen);
+    game().getEntityTable().leaveDeadBody(fallen);
     ASSERT_EQ(fallen->bodyAt.size(), 1u);
     EXPECT_EQ(fallen->bodyAt[0].level, 1);
     EXPECT_EQ(fallen->bodyAt[0].x, 30.0f);
     EXPECT_EQ(fallen->bodyAt[0].y, 40.0f);
     EXPECT_TRUE(fallen->isBeingRemoved());
-    game().leaveDeadBody(nullptr);
+    game().getEntityTable().leaveDeadBody(nullptr);
 }
 
 TEST_F(EntityTableTest, TimedPurgeRunsOnlyFromTheThresholdUp)
@@ -148,7 +148,7 @@ TEST_F(EntityTableTest, TimedPurgeRunsOnlyFromTheThresholdUp)
         for (int i = 1; i < c.occupied; ++i)
             addOn(2);
         game().getEntityTable().getPurgeTimer().start(0.0f);
-        game().purgeEntities(false, -1);
+        game().getEntityTable().purgeEntities(false, -1);
         EXPECT_EQ(first->isBeingRemoved(), c.purged) << c.occupied;
         // Queued removal: the slots stay taken until the events run.
         EXPECT_EQ(game().countEntities(), c.occupied);
@@ -164,7 +164,7 @@ TEST_F(EntityTableTest, TheShippedThresholdLetsTheWorldPurgeOnItsTimer)
     ASSERT_NE(player, nullptr);
     int level = -1;
     for (int i = 1; i < game().getWorldServices().getNumLevels() && level == -1; ++i)
-        if (!game().isLevelNearPlayer(i))
+        if (!game().getEntityTable().isLevelNearPlayer(i))
             level = i;
     ASSERT_NE(level, -1);
     makePurgeable(level);
@@ -226,7 +226,7 @@ TEST_F(EntityTableTest, TheTakenSlotCountFollowsEveryWayASlotIsTakenOrFreed)
          [&] {
              ASSERT_NE(world.addPlayer(Position(0, Vector2(10, 10))), nullptr);
              for (int i = 1; i < game().getWorldServices().getNumLevels() && purgeable == -1; ++i)
-                 if (!game().isLevelNearPlayer(i))
+                 if (!game().getEntityTable().isLevelNearPlayer(i))
                      purgeable = i;
              ASSERT_NE(purgeable, -1);
          }},
@@ -260,7 +260,7 @@ TEST_F(EntityTableTest, TheTakenSlotCountFollowsEveryWayASlotIsTakenOrFreed)
                  addOn(purgeable);
              makePurgeable(purgeable);
              game().getEntityTable().getPurgeTimer().start(0.0f);
-             game().purgeEntities(false, -1);
+             game().getEntityTable().purgeEntities(false, -1);
          }},
         {"the queued removals done",
          [&] {

@@ -240,13 +240,13 @@ TEST_F(GamePositionsTest, MainGateAndStartPositionFollowTheGateType)
     };
     for (const Case& c : cases) {
         game().getHooks().gateTypeOf = [&](const Entity& e) { return &e == gate ? c.gateType : -1; };
-        const Position mainGate = game().getMainGatePosition(0);
+        const Position mainGate = game().getWorldServices().getMainGatePosition(0);
         EXPECT_EQ(mainGate.level, c.mainGateValid ? 0 : -1) << c.gateType;
 
-        const Position entry = game().getLevelEntryPosition(0);
+        const Position entry = game().getWorldServices().getLevelEntryPosition(0);
         EXPECT_EQ(entry.getDistanceTo(gate->getPosition()) < 0.01f, c.entryAtGate) << c.gateType;
 
-        const Position start = game().getStartPosition();
+        const Position start = game().getWorldServices().getStartPosition();
         if (c.startBelowGate) {
             EXPECT_EQ(start.level, 0);
             EXPECT_FLOAT_EQ(start.x, 300.0f);
@@ -290,18 +290,18 @@ TEST_F(GamePositionsTest, ACovenantStartIsTheHomePlanetOfASurvivingComputerRunCo
     // The players' home never counts; a drawn covenant without a home
     // leaves the start to the gate or the rules.
     game().covenantStart = true;
-    EXPECT_EQ(game().getStartPosition().level, rulesStart.level);
+    EXPECT_EQ(game().getWorldServices().getStartPosition().level, rulesStart.level);
 
     homeless->destroyed = true;
     Covenant* housed = makeCovenant(false);
     ASSERT_TRUE(game().colonizePlanet(makePlanet(home), housed, true));
-    const Position start = game().getStartPosition();
+    const Position start = game().getWorldServices().getStartPosition();
     EXPECT_EQ(start.level, home.level);
     EXPECT_FLOAT_EQ(start.x, home.x);
     EXPECT_FLOAT_EQ(start.y, home.y);
 
     game().covenantStart = false;
-    EXPECT_EQ(game().getStartPosition().level, rulesStart.level);
+    EXPECT_EQ(game().getWorldServices().getStartPosition().level, rulesStart.level);
 }
 
 } // namespace

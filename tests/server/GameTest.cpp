@@ -229,8 +229,9 @@ TEST_F(GameTest, JumpGateOwnersAndPayments)
         for (Covenant* covenant : game().getCovenants())
             covenant->setStat(CovenantStatMoney, 0);
         for (int owner : c.owners)
-            game().setJumpGateOwner(owner, level, true);
-        EXPECT_EQ(game().countJumpGateOwners(level), static_cast<int>(c.owners.size())) << c.name;
+            game().getLevelState().setJumpGateOwner(owner, level, true);
+        EXPECT_EQ(game().getLevelState().countJumpGateOwners(level), static_cast<int>(c.owners.size()))
+            << c.name;
         EXPECT_EQ(game().payJumpGateOwners(c.amount, level), c.paid) << c.name;
         for (int owner : c.owners)
             EXPECT_EQ(game().getCovenants()[owner]->getStat(CovenantStatMoney), c.share) << c.name;
@@ -240,21 +241,21 @@ TEST_F(GameTest, JumpGateOwnersAndPayments)
     // Covenants 31 and above have no owner bit: nothing is set, counted or
     // paid for them, and no shift goes past the int.
     game().getLevelState().jumpGateOwners.assign(gWorld->getNumLevels(), 0);
-    game().setJumpGateOwner(31, level, true);
-    game().setJumpGateOwner(35, level, true);
+    game().getLevelState().setJumpGateOwner(31, level, true);
+    game().getLevelState().setJumpGateOwner(35, level, true);
     EXPECT_EQ(game().getLevelState().jumpGateOwners[level], 0);
-    EXPECT_FALSE(game().isJumpGateOwner(31, level));
+    EXPECT_FALSE(game().getLevelState().isJumpGateOwner(31, level));
     game().getLevelState().jumpGateOwners[level] = -1; // every bit, as a damaged record could hold
     for (Covenant* covenant : game().getCovenants())
         covenant->setStat(CovenantStatMoney, 0);
-    EXPECT_EQ(game().countJumpGateOwners(level), 31);
+    EXPECT_EQ(game().getLevelState().countJumpGateOwners(level), 31);
     EXPECT_TRUE(game().payJumpGateOwners(31, level));
     EXPECT_EQ(game().getCovenants()[30]->getStat(CovenantStatMoney), 1);
     EXPECT_EQ(game().getCovenants()[31]->getStat(CovenantStatMoney), 0);
 
     for (int bad : {-1, gWorld->getNumLevels(), 1 << 20}) {
-        EXPECT_EQ(game().countJumpGateOwners(bad), 0) << bad;
-        EXPECT_FALSE(game().isJumpGateOwner(0, bad)) << bad;
+        EXPECT_EQ(game().getLevelState().countJumpGateOwners(bad), 0) << bad;
+        EXPECT_FALSE(game().getLevelState().isJumpGateOwner(0, bad)) << bad;
         EXPECT_FALSE(game().payJumpGateOwners(10, bad)) << bad;
     }
 }
@@ -276,8 +277,8 @@ TEST_F(GameTest, JumpGatePricesShareByOwnerCount)
     game().getLevelState().jumpGateOwners.assign(gWorld->getNumLevels(), 0);
     EXPECT_EQ(game().getJumpGatePrice(payer, level, nullptr),
               static_cast<int>(std::ceil(share(gGameRules->relationForJumpGateEmptySystem, 1))));
-    game().setJumpGateOwner(friendly->covenantIndex, level, true);
-    game().setJumpGateOwner(hostile->covenantIndex, level, true);
+    game().getLevelState().setJumpGateOwner(friendly->covenantIndex, level, true);
+    game().getLevelState().setJumpGateOwner(hostile->covenantIndex, level, true);
     // Each owner's share is computed with the count of both.
     EXPECT_EQ(game().getJumpGatePrice(payer, level, nullptr),
               static_cast<int>(std::ceil(share(90.0f, 2) + share(10.0f, 2))));
@@ -722,7 +723,7 @@ TEST_F(GameTest, BaseMonsterTypeOfUniqueLegendAndBossVersions)
 
 TEST_F(GameTest, WorldIsClearWhenNoCountedMonsterLives)
 {
-    EXPECT_TRUE(game().isWorldClearOfMonsters());
+    EXPECT_TRUE(game().getEntityTable().isWorldClearOfMonsters());
     MonsterArchetype secretArchetype;
     secretArchetype.secretMonster = true;
     struct Case {
@@ -751,7 +752,7 @@ TEST_F(GameTest, WorldIsClearWhenNoCountedMonsterLives)
             ASSERT_NE(game().addEntity(fillers.back()), -1);
         }
         ASSERT_NE(game().addEntity(creature), -1);
-        EXPECT_EQ(game().isWorldClearOfMonsters(), c.clear) << c.name;
+        EXPECT_EQ(game().getEntityTable().isWorldClearOfMonsters(), c.clear) << c.name;
         world.reset(); // before the type and archetype go
     }
 }

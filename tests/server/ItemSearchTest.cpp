@@ -400,7 +400,7 @@ TEST_F(ItemSearchTest, AGateFeeIsTakenOnlyWhenTheJumpGoesAhead)
     for (const Case& c : cases) {
         world.connection.clear();
         gGameRules->vendorsUseRealMoney = c.realMoney;
-        game().setJumpGateOwner(owner->covenantIndex, level, c.owned);
+        game().getLevelState().setJumpGateOwner(owner->covenantIndex, level, c.owned);
         owner->setStat(CovenantStatMoney, 0);
         const int price = game().getJumpGatePriceFor(player, level);
         ASSERT_GT(price, 0) << c.name;

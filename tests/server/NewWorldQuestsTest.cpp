@@ -51,7 +51,7 @@ TEST_F(NewWorldQuestsTest, AGeneratedWorldMakesItsStartingQuestsOnceACaptainIsIn
         settings.seed = 140u;
         ASSERT_TRUE(world.game().startAdventure(settings));
         EXPECT_EQ(countQuests(), 0) << "nothing is made before a captain comes";
-        TestPlayer* host = world.addPlayer(world.game().getStartPosition());
+        TestPlayer* host = world.addPlayer(world.game().getWorldServices().getStartPosition());
         ASSERT_NE(host, nullptr);
         gWorld->setEntityLevel(host->getEntityNumber(), host->getPosition().level, true, true);
         for (int step = 0; step < 5; ++step)

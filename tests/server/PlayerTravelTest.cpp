@@ -391,7 +391,7 @@ TEST_F(PlayerTravelTest, TheTeleportStoneWorksOnce)
 
     player->setStateFlag(PlayerFlagTeleportStone, true);
     run("teleportStone");
-    EXPECT_TRUE(isAt(game().getStartPosition()));
+    EXPECT_TRUE(isAt(game().getWorldServices().getStartPosition()));
     EXPECT_FALSE(player->hasStateFlag(PlayerFlagTeleportStone));
     EXPECT_EQ(linesWith("UsedTeleportStone"), 1);
 

@@ -261,7 +261,7 @@ TEST_F(QuestUpdateTest, ArrivalQuestsCompleteOnlyThroughAPlayersFrame)
         SCOPED_TRACE(name);
         Quest& q = open(name);
         const bool scout = q.questType == QuestTypeScoutLocation;
-        int arrival = scout ? q.getLevelIndex(false) : game().getStartPosition().level + 1;
+        int arrival = scout ? q.getLevelIndex(false) : game().getWorldServices().getStartPosition().level + 1;
         ASSERT_GE(arrival, 0);
         player->setPosition(Position(arrival, Vector2(300.0f, 300.0f)));
 

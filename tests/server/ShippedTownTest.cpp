@@ -48,7 +48,7 @@ TEST_F(ShippedTownTest, TheTownsSolidPiecesAndFolkLeaveRoomForAShip)
         settings.covenantDifficulty = 1;
         settings.monsterStartingLevel = 1;
         ASSERT_TRUE(world.game().startAdventure(settings));
-        TestPlayer* host = world.addPlayer(world.game().getStartPosition());
+        TestPlayer* host = world.addPlayer(world.game().getWorldServices().getStartPosition());
         ASSERT_NE(host, nullptr);
         const int level = host->getPosition().level;
         gWorld->setEntityLevel(host->getEntityNumber(), level, true, true);

@@ -60,7 +60,7 @@ class ShippedWorldSaveTest : public ::testing::Test {
     // levels are laid out and filled as a player finds them.
     TestPlayer* join()
     {
-        TestPlayer* host = world.addPlayer(game().getStartPosition());
+        TestPlayer* host = world.addPlayer(game().getWorldServices().getStartPosition());
         if (!host)
             return nullptr;
         gWorld->setEntityLevel(host->getEntityNumber(), host->getPosition().level, true, true);
@@ -198,7 +198,7 @@ TEST_F(ShippedWorldSaveTest, TheLayoutsCratesComeBackOnTheirTiles)
     ASSERT_NE(join(), nullptr);
     // Two crates on neighbouring tiles near the start, as a layout puts them.
     const float tile = gGameRules->tileSize;
-    const Position start = game().getStartPosition();
+    const Position start = game().getWorldServices().getStartPosition();
     std::vector<int> slots;
     for (float x : {-10.0f, -9.0f}) {
         Position at = start + Vector2(x * tile + 0.5f, -10.0f * tile + 0.5f);

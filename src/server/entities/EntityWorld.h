@@ -237,6 +237,9 @@ class EntityWorld {
     {
         return nullptr;
     }
+    // Where a new player starts: a covenant's home planet when the world
+    // starts players there, else just off level 0's main gate, else the
+    // rules' start.
     virtual Position getStartPosition() { return Position(); }
     // The difficulty's multipliers for a creature (1 without a world).
     virtual float getDifficultyArmorMult(const Entity* /*actor*/, int /*difficulty*/) const { return 1.0f; }
@@ -458,8 +461,11 @@ class EntityWorld {
 
     // ---- Gates and travel ----
     virtual void activateGate(int /*gateLevel*/, Player* /*player*/) {}
+    // The level's first World or JumpGate gate; null when none.
     virtual Entity* findMainGate(int /*level*/) { return nullptr; }
+    // The main gate's position, else a random spot of the level.
     virtual Position getLevelEntryPosition(int /*level*/) { return Position(); }
+    // The main gate's position when it is a JumpGate, else invalid.
     virtual Position getMainGatePosition(int /*level*/) { return Position(); }
     virtual Position getPlayerHomePosition(const Player* /*player*/) { return Position(); }
     // False with the refusal text when travel from there to there is barred.

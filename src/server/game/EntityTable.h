@@ -6,11 +6,12 @@
 // tree of entity numbers for the radius searches, and answers the searches
 // and the open-position tests built on them.
 //
-// The Game owns the one table of its world and keeps its own operation names
-// by handing on to it; code that only adds, removes or finds entities
-// includes this header and reaches the table through entityTable(). Files:
-// GameEntityTable.cpp (slots, removal, effects), GameSearches.cpp (level
-// trees, searches), GamePositions.cpp (open positions, line test).
+// The Game owns the one table of its world; the table reads the world's other
+// parts it names in EntityTableLinks, never the Game. Code that only adds,
+// removes or finds entities includes this header and reaches the table
+// through entityTable(). Files: GameEntityTable.cpp (slots, removal,
+// effects, the purge), GameSearches.cpp (level trees, searches),
+// GamePositions.cpp (open positions, line test, relocation).
 #include <memory>
 
 #include "core/Containers.h"
@@ -26,7 +27,11 @@ class DatabaseEntry;
 class Covenant;
 class Entity;
 class Event;
-class Game;
+class GameClock;
+struct GameSettings;
+class LevelState;
+class PlayerRoster;
+class WorldSave;
 class MonsterType;
 class SafeClass;
 
@@ -50,11 +55,29 @@ struct LevelEntityTree {
     Array<int> activators;
 };
 
+// Told when an entity leaves its slot: its queued events go, and the clients
+// forget a slot it held.
+class EntityTableOwner {
+  public:
+    virtual ~EntityTableOwner() = default;
+    virtual void onEntityUnlinked(Entity& entity, int number, bool held) = 0;
+};
+
+// The parts of the world the table reads: the slot a loaded entity asks for
+// (the save), the clock, the player slots, the level records and the purge
+// settings, and who hears of a departure.
+struct EntityTableLinks {
+    WorldSave& save;
+    const GameClock& clock;
+    PlayerRoster& roster;
+    LevelState& levels;
+    const GameSettings& settings;
+    EntityTableOwner& owner;
+};
+
 class EntityTable : public EntitySearchFlags {
   public:
-    // The owner gives the slot a loaded entity asks for, the clock, the
-    // player slots, the forced purge, the queued events and the connection.
-    explicit EntityTable(Game& owner);
+    explicit EntityTable(const EntityTableLinks& links);
     EntityTable(const EntityTable&) = delete;
     EntityTable& operator=(const EntityTable&) = delete;
 
@@ -99,6 +122,18 @@ class EntityTable : public EntitySearchFlags {
     int getFactionRelationLevel(const Entity* a, const Entity* b) const;
     // Read only: the table's own operations keep the occupied count.
     const Array<GameEntityData>& getSlots() const { return slots; }
+
+    // ---- The purge (GameEntityTable.cpp) ----
+    // Frees slots from one level nobody is near, the least recently touched.
+    // Unforced it waits for the purge timer and the fill threshold; forced
+    // (a full table) it never takes excludedLevel and removes at once.
+    void purgeEntities(bool force, int excludedLevel);
+    // True when at least one entity of the level was removed.
+    bool purgeLevelEntities(int level, bool immediate);
+    // A player stands on the level or on one of its eight neighbours.
+    bool isLevelNearPlayer(int level) const;
+    // No living creature left that is not a trap, a town NPC or secret.
+    bool isWorldClearOfMonsters() const;
 
     // ---- Level trees and searches (GameSearches.cpp) ----
     // One tree per level of the world; entities placed on a level before
@@ -168,6 +203,11 @@ class EntityTable : public EntitySearchFlags {
     // blocks the segment; blocker is that entity (null for a cell).
     bool isLineBlocked(const Position& from, const Position& to, int mask, Entity* self, Entity* ignored,
                        Entity** blocker);
+    // Moves players, then movable entities, off blocked spots of the level.
+    void relocateBlockedEntities(int level);
+    // The entity's dead-body chest where it stands, then its removal through
+    // its delete event; nothing for null.
+    void leaveDeadBody(Entity* entity);
 
     // Scratch lists of the searches, one frame per search in progress, so a
     // search started while another filters (a relation test, an event
@@ -185,7 +225,7 @@ class EntityTable : public EntitySearchFlags {
     // anything else by activatesWorld() itself.
     static bool mayActivateWorld(const Entity& entity);
 
-    Game& game;
+    EntityTableLinks links;
     Timer purgeTimer;
     Array<GameEntityData> slots;
     int occupiedSlots = 0;

@@ -307,7 +307,7 @@ void Game::onLevelActivated(int level)
     if (!worldState.worldReady || levelState.isLevelActivated(level))
         return;
     levelState.activatedLevels.push_back(level);
-    relocateBlockedEntities(level);
+    entityTable.relocateBlockedEntities(level);
     if (hooks.tellQuestsOfLevelActivated)
         hooks.tellQuestsOfLevelActivated(level);
     town.placeBonusChest(level);

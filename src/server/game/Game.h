@@ -151,14 +151,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     }
     void unlinkEntity(Entity& entity) { entityTable.unlinkEntity(entity); }
     void removeEntity(Entity* entity, bool immediate) { entityTable.removeEntity(entity, immediate); }
-    // Frees slots from one level nobody is near, the least recently touched.
-    // Unforced it waits for the purge timer and the fill threshold; forced
-    // (a full table) it never takes excludedLevel and removes at once.
-    void purgeEntities(bool force, int excludedLevel);
-    // True when at least one entity of the level was removed.
-    bool purgeLevelEntities(int level, bool immediate);
-    // A player stands on the level or on one of its eight neighbours.
-    bool isLevelNearPlayer(int level) const;
     Entity* spawnEffect(const String& model, const Position& position, float lifetime, Entity* face = nullptr)
     {
         return entityTable.spawnEffect(model, position, lifetime, face);
@@ -170,8 +162,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // A unique, legend or boss creature's base type; another creature's own
     // type; null for anything else.
     MonsterType* getBaseMonsterType(const Entity* entity) const;
-    // No living creature left that is not a trap, a town NPC or secret.
-    bool isWorldClearOfMonsters() const;
     int countEntities() const { return entityTable.countEntities(); }
     bool hasFreeEntitySlot() const { return entityTable.hasFreeEntitySlot(); }
 
@@ -255,11 +245,7 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     void applyQuestJealousy(Entity* entity, Covenant* covenant);
     void endAllCovenants();
 
-    // ---- Jump gate owners ----
-    int countJumpGateOwners(int level) const;
-    bool isJumpGateOwner(int covenantIndex, int level) const;
-    // Bits 0 to 30 only; nothing for another covenant index or level.
-    void setJumpGateOwner(int covenantIndex, int level, bool owner);
+    // ---- Jump gate owners (who owns which: LevelState) ----
     bool canUseGate(const Player* player, int gateLevel) const;
     // Rounded up; 0 for a null payer or a level outside the world.
     int getJumpGatePrice(const Covenant* payer, int level, const Covenant* singleOwner) override;
@@ -355,18 +341,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     {
         return entityTable.findOpenPosition(position, rings, out, entity, lootMode, otherLevels, fallBack, mask);
     }
-    // Moves players, then movable entities, off blocked spots of the level.
-    void relocateBlockedEntities(int level);
-    // The level's first World or JumpGate gate; null when none.
-    Entity* findMainGate(int level);
-    // The main gate's position when it is a JumpGate, else invalid.
-    Position getMainGatePosition(int level);
-    // The main gate's position, else a random spot of the level.
-    Position getLevelEntryPosition(int level);
-    Position getStartPosition();
-    // The entity's dead-body chest where it stands, then its removal through
-    // its delete event; nothing for null.
-    void leaveDeadBody(Entity* entity);
     // Set when the world starts players at a covenant's home: the home
     // planet of a covenant drawn evenly among the surviving computer-run
     // ones; without one, the gate or the rules decide.
@@ -798,7 +772,9 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
 
     GameSettings settings;
     LevelState levelState;
-    EntityTable entityTable{*this};
+    GameWorldServices worldServices{*this};
+    // The table reads the parts declared after it only once the world runs.
+    EntityTable entityTable{EntityTableLinks{save, clock, playerRoster, levelState, settings, worldServices}};
     PlayerRoster playerRoster;
     WorldState worldState;
     QuestBoard questBoard{
@@ -810,7 +786,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     WorldNews news{*this};
     Town town;
     TownChat townChat;
-    GameWorldServices worldServices{*this};
     TimedEvents timedEvents;
     ClientCommands clientCommands;
     LocalEvents localEvents{worldServices, playerRoster};

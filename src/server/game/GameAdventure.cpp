@@ -305,7 +305,7 @@ bool Game::restartKeepingPlayers(const AdventureSettings& settings)
             continue;
         }
         player->knownGates.clear();
-        player->warp(getStartPosition(), false);
+        player->warp(worldServices.getStartPosition(), false);
         player->setCovenantIndex(keptCovenant ? keptCovenant->covenantIndex : -1);
         town.raiseTownNpcsToLevel(player);
         if (gWorld)

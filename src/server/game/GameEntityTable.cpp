@@ -7,13 +7,17 @@
 #include "core/EventSystem.h"
 #include "core/LogSystem.h"
 #include "core/RandomGenerator.h"
+#include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
 #include "server/entities/FactionSystem.h"
 #include "server/game/EntityTable.h"
-#include "server/game/Game.h"
-#include "server/game/ServerConnection.h"
+#include "server/game/GameClock.h"
+#include "server/game/GameSettings.h"
+#include "server/game/LevelState.h"
+#include "server/game/PlayerRoster.h"
+#include "server/game/WorldSave.h"
 #include "shared/Area.h"
 #include "shared/Level.h"
 #include "shared/World.h"
@@ -39,6 +43,11 @@ bool isValidNumber(int number)
     return number >= 0 && number < MaxGameEntities;
 }
 
+bool isSecretMonster(const MonsterType* type)
+{
+    return type && (type->secretMonster || (type->archetype && type->archetype->secretMonster));
+}
+
 Event* deleteEventType()
 {
     return gEventSystem ? gEventSystem->findEvent("delete") : nullptr;
@@ -46,12 +55,7 @@ Event* deleteEventType()
 
 } // namespace
 
-EntityTable* entityTable()
-{
-    return gGame ? &gGame->getEntityTable() : nullptr;
-}
-
-EntityTable::EntityTable(Game& owner) : game(owner)
+EntityTable::EntityTable(const EntityTableLinks& links) : links(links)
 {
     slots.resize(MaxGameEntities);
 }
@@ -63,10 +67,10 @@ int EntityTable::addEntity(Entity* entity, bool addedFlag, bool allowPurge)
     // A loaded entity takes the slot of its saved number when that is free,
     // so a second save writes the same numbers; the request holds for this
     // addition only, not for what the entity adds in turn.
-    int& loadSlot = game.getWorldSave().loadSlot;
+    int& loadSlot = links.save.loadSlot;
     const int requested = loadSlot;
     loadSlot = -1;
-    const float now = secondsOf(game.getClock().getGameTime());
+    const float now = secondsOf(links.clock.getGameTime());
     int taken = isValidNumber(requested) && !slots[requested].entity ? requested : -1;
     int oldest = -1;
     float oldestAge = 0.0f;
@@ -88,7 +92,7 @@ int EntityTable::addEntity(Entity* entity, bool addedFlag, bool allowPurge)
         taken = oldest;
     if (taken == -1) {
         if (allowPurge) {
-            game.purgeEntities(true, entity->getPosition().level);
+            purgeEntities(true, entity->getPosition().level);
             logPrint("Forced entity purge\n");
             return addEntity(entity, addedFlag, false);
         }
@@ -98,7 +102,7 @@ int EntityTable::addEntity(Entity* entity, bool addedFlag, bool allowPurge)
     slots[taken].entity = entity;
     ++occupiedSlots;
     if (Player* player = dynamic_cast<Player*>(entity))
-        game.addPlayer(player);
+        links.roster.addPlayer(player);
     entity->setEntityNumber(taken);
     addEntityToLevelTree(entity);
     // Only creatures read the flag (they skip their attachments); the
@@ -115,7 +119,7 @@ void EntityTable::unlinkEntity(Entity& entity)
     // Compared by address: from ~Entity the Player part is already gone, so
     // a dynamic_cast would miss it.
     bool isPlayer = false;
-    for (Player*& player : game.getPlayerRoster().players) {
+    for (Player*& player : links.roster.players) {
         if (player && static_cast<Entity*>(player) == &entity) {
             player = nullptr;
             isPlayer = true;
@@ -130,13 +134,11 @@ void EntityTable::unlinkEntity(Entity& entity)
         removeEntityFromLevelTree(&entity);
         slots[number].entity = nullptr;
         --occupiedSlots;
-        slots[number].freedTime = game.getClock().getGameTime();
+        slots[number].freedTime = links.clock.getGameTime();
         if (!isPlayer && gWorld)
             gWorld->removeEntityLevel(number);
     }
-    game.getTimedEvents().cancelEventsFor(&entity);
-    if (held && game.getConnection())
-        game.getConnection()->forgetEntity(number);
+    links.owner.onEntityUnlinked(entity, number, held);
 }
 
 void EntityTable::removeEntity(Entity* entity, bool immediate)
@@ -157,9 +159,9 @@ int EntityTable::getFactionRelationLevel(const Entity* a, const Entity* b) const
     return gFactionSystem ? gFactionSystem->getRelationLevel(a, b) : FactionSystem::Neutral;
 }
 
-bool Game::isLevelNearPlayer(int level) const
+bool EntityTable::isLevelNearPlayer(int level) const
 {
-    for (Player* player : playerRoster.players) {
+    for (Player* player : links.roster.players) {
         if (!player)
             continue;
         int at = player->getPosition().level;
@@ -175,17 +177,17 @@ bool Game::isLevelNearPlayer(int level) const
     return false;
 }
 
-void Game::purgeEntities(bool force, int excludedLevel)
+void EntityTable::purgeEntities(bool force, int excludedLevel)
 {
-    if (!entityTable.getPurgeTimer().isActive())
-        entityTable.getPurgeTimer().start();
+    if (!purgeTimer.isActive())
+        purgeTimer.start();
     if (!force) {
-        if (!entityTable.getPurgeTimer().isDone())
+        if (!purgeTimer.isDone())
             return;
-        if (MaxGameEntities * settings.purgeThreshold > static_cast<float>(countEntities()))
+        if (MaxGameEntities * links.settings.purgeThreshold > static_cast<float>(countEntities()))
             return;
     }
-    const int count = static_cast<int>(levelState.levelData.size());
+    const int count = static_cast<int>(links.levels.levelData.size());
     // Each level is tried at most once per call: when none yields anything
     // the repetition ends instead of cycling forever.
     std::vector<bool> tried(static_cast<size_t>(count), false);
@@ -193,7 +195,7 @@ void Game::purgeEntities(bool force, int excludedLevel)
     for (;;) {
         int chosen = -1;
         for (int j = 0; j < count; ++j) {
-            const GameLevelData& data = levelState.levelData[j];
+            const GameLevelData& data = links.levels.levelData[j];
             if (j == excludedLevel || tried[j] || !data.blockSetsReady || data.spawnedBlockCount <= 0)
                 continue;
             if (isLevelNearPlayer(j))
@@ -201,7 +203,7 @@ void Game::purgeEntities(bool force, int excludedLevel)
             Level* level = gWorld ? gWorld->getLevel(j) : nullptr;
             if (!level || !level->area || !level->area->canBePurged)
                 continue;
-            if (chosen == -1 || !(data.lastSpawnTime > levelState.levelData[chosen].lastSpawnTime))
+            if (chosen == -1 || !(data.lastSpawnTime > links.levels.levelData[chosen].lastSpawnTime))
                 chosen = j;
         }
         if (chosen == -1)
@@ -212,14 +214,14 @@ void Game::purgeEntities(bool force, int excludedLevel)
             break;
     }
     if (found)
-        entityTable.getPurgeTimer().start();
+        purgeTimer.start();
 }
 
-bool Game::purgeLevelEntities(int level, bool immediate)
+bool EntityTable::purgeLevelEntities(int level, bool immediate)
 {
-    if (level < 0 || level >= static_cast<int>(levelState.levelData.size()))
+    if (level < 0 || level >= static_cast<int>(links.levels.levelData.size()))
         return false;
-    GameLevelData& data = levelState.levelData[level];
+    GameLevelData& data = links.levels.levelData[level];
     data.spawnedBlockCount = 0;
     for (size_t cell = 0; cell < data.spawnedBlocks.size(); ++cell) {
         if (!data.spawnedBlocks[cell])
@@ -233,7 +235,6 @@ bool Game::purgeLevelEntities(int level, bool immediate)
 
     // Numbers first: immediate removal empties slots while we walk.
     std::vector<int> numbers;
-    const Array<GameEntityData>& slots = entityTable.getSlots();
     for (int i = 0; i < MaxGameEntities; ++i)
         if (slots[i].entity && slots[i].entity->getPosition().level == level)
             numbers.push_back(i);
@@ -252,14 +253,14 @@ bool Game::purgeLevelEntities(int level, bool immediate)
         removeEntity(entity, immediate);
         removed = true;
     }
-    data.lastSpawnTime = clock.getGameTime();
+    data.lastSpawnTime = links.clock.getGameTime();
     return removed;
 }
 
 Entity* EntityTable::spawnEffect(const String& model, const Position& position, float lifetime, Entity* face)
 {
     float nearest = noPlayerDistance;
-    for (Player* player : game.getPlayerRoster().players)
+    for (Player* player : links.roster.players)
         if (player)
             nearest = std::min(nearest, player->getPosition().getDistanceTo(position));
     if (nearest > effectVisibleDistance)
@@ -333,4 +334,16 @@ void EntityTable::stopUsersOf(Entity& entity)
             user->isUsing(&entity))
             entity.stopUsing(user);
     }
+}
+
+bool EntityTable::isWorldClearOfMonsters() const
+{
+    for (const GameEntityData& slot : slots) {
+        const auto* creature = dynamic_cast<const Actor*>(slot.entity);
+        if (!creature || !slot.entity->isAlive() || slot.entity->isTrap() || creature->isNpc() ||
+            isSecretMonster(creature->getMonsterType()))
+            continue;
+        return false;
+    }
+    return true;
 }

@@ -119,7 +119,7 @@ bool Game::payGateFee(Player* player, int level)
         return false;
     const bool payOwners = gGameRules && gGameRules->vendorsUseRealMoney;
     // Nobody to pay: the jump is refused before the fee is taken.
-    if (payOwners && price != 0 && countJumpGateOwners(level) == 0)
+    if (payOwners && price != 0 && levelState.countJumpGateOwners(level) == 0)
         return false;
     takeMoney(player, price);
     return !payOwners || payJumpGateOwners(price, level);

@@ -47,18 +47,6 @@ MonsterType* Game::getBaseMonsterType(const Entity* entity) const
     return gGameRules->findMonsterType(type->baseTypeName);
 }
 
-bool Game::isWorldClearOfMonsters() const
-{
-    for (const GameEntityData& slot : entityTable.getSlots()) {
-        const auto* creature = dynamic_cast<const Actor*>(slot.entity);
-        if (!creature || !slot.entity->isAlive() || slot.entity->isTrap() || creature->isNpc() ||
-            isSecretMonster(creature->getMonsterType()))
-            continue;
-        return false;
-    }
-    return true;
-}
-
 // ---- Players ----
 
 Player* PlayerRoster::getPlayer(int slot) const
@@ -365,45 +353,11 @@ void Game::endAllCovenants()
 
 // ---- Jump gate owners ----
 
-int Game::countJumpGateOwners(int level) const
-{
-    if (level < 0 || level >= static_cast<int>(levelState.jumpGateOwners.size()))
-        return 0;
-    int count = 0;
-    for (int bit = 0; bit < MaxMaskedCovenants; ++bit)
-        if (levelState.jumpGateOwners[level] & (1 << bit))
-            ++count;
-    return count;
-}
-
-bool Game::isJumpGateOwner(int covenantIndex, int level) const
-{
-    if (level < 0 || level >= static_cast<int>(levelState.jumpGateOwners.size()))
-        return false;
-    if (covenantIndex < 0 || covenantIndex >= MaxMaskedCovenants || covenantIndex >= getNumCovenants())
-        return false;
-    return (levelState.jumpGateOwners[level] & (1 << covenantIndex)) != 0;
-}
-
-void Game::setJumpGateOwner(int covenantIndex, int level, bool owner)
-{
-    if (covenantIndex < 0 || covenantIndex >= MaxMaskedCovenants || level < 0)
-        return;
-    if (gWorld && level >= gWorld->getNumLevels())
-        return;
-    if (level >= static_cast<int>(levelState.jumpGateOwners.size()))
-        levelState.jumpGateOwners.resize(level + 1, 0);
-    if (owner)
-        levelState.jumpGateOwners[level] |= 1 << covenantIndex;
-    else
-        levelState.jumpGateOwners[level] &= ~(1 << covenantIndex);
-}
-
 bool Game::canUseGate(const Player* player, int gateLevel) const
 {
     if (!player || !player->isGateKnown(gateLevel))
         return false;
-    return countJumpGateOwners(gateLevel) > 0 || player->boundGateLevel == gateLevel;
+    return levelState.countJumpGateOwners(gateLevel) > 0 || player->boundGateLevel == gateLevel;
 }
 
 int Game::getJumpGatePrice(const Covenant* payer, int level, const Covenant* singleOwner)
@@ -415,7 +369,7 @@ int Game::getJumpGatePrice(const Covenant* payer, int level, const Covenant* sin
     if (singleOwner) {
         price = gGameRules->getJumpGatePriceShare(singleOwner->getRelation(payer->covenantIndex),
                                                   monsterLevel, 1);
-    } else if (int owners = countJumpGateOwners(level); owners > 0) {
+    } else if (int owners = levelState.countJumpGateOwners(level); owners > 0) {
         for (int bit = 0; bit < MaxMaskedCovenants && bit < getNumCovenants(); ++bit) {
             Covenant* owner = covenants[bit];
             if (owner && (levelState.jumpGateOwners[level] & (1 << bit)))
@@ -440,7 +394,7 @@ bool Game::payJumpGateOwners(int amount, int level)
 {
     if (amount == 0)
         return true;
-    int owners = countJumpGateOwners(level);
+    int owners = levelState.countJumpGateOwners(level);
     if (owners == 0)
         return false;
     const int share = amount / owners;

@@ -1,13 +1,12 @@
-// Free positions, ring search, line tests, relocation off blocked spots, main
-// gates and the start position.
+// Free positions, ring search, line tests, relocation off blocked spots and
+// the dead body left behind.
 #include <cmath>
 
 #include "core/ClassInfo.h"
 #include "rules/GameRules.h"
-#include "server/covenants/Covenant.h"
 #include "server/creatures/Player.h"
 #include "server/game/EntityTable.h"
-#include "server/game/Game.h"
+#include "server/game/PlayerRoster.h"
 #include "shared/World.h"
 
 namespace {
@@ -220,7 +219,7 @@ bool EntityTable::isLineBlocked(const Position& from, const Position& to, int ma
     return true;
 }
 
-void Game::relocateBlockedEntities(int level)
+void EntityTable::relocateBlockedEntities(int level)
 {
     if (!gGameRules || !gWorld || level < 0 || level >= gWorld->getNumLevels())
         return;
@@ -234,66 +233,20 @@ void Game::relocateBlockedEntities(int level)
                              CollisionMaskTeleport))
             entity->warp(found, true);
     };
-    for (Player* player : playerRoster.players)
+    for (Player* player : links.roster.players)
         if (player && player->getPosition().level == level)
             relocate(player, widthInCells);
     // A copy of the level's numbers: relocation moves entities in the tree.
     Array<int> numbers;
-    entityTable.getEntityNumbersOnLevel(level, numbers);
+    getEntityNumbersOnLevel(level, numbers);
     for (int number : numbers) {
-        Entity* entity = entityTable.getSlots()[number].entity;
+        Entity* entity = getSlots()[number].entity;
         if (entity && entity->isMovable() && entity->getPosition().level == level)
             relocate(entity, widthInCells * 2);
     }
 }
 
-Entity* Game::findMainGate(int level)
-{
-    if (!hooks.gateTypeOf || level < 0)
-        return nullptr;
-    Array<int> numbers;
-    entityTable.getEntityNumbersOnLevel(level, numbers);
-    for (int number : numbers) {
-        Entity* entity = entityTable.getSlots()[number].entity;
-        if (!entity || entity->getPosition().level != level)
-            continue;
-        const int type = hooks.gateTypeOf(*entity);
-        if (type == GateTypeWorld || type == GateTypeJumpGate)
-            return entity;
-    }
-    return nullptr;
-}
-
-Position Game::getMainGatePosition(int level)
-{
-    Entity* gate = findMainGate(level);
-    if (gate && hooks.gateTypeOf(*gate) == GateTypeJumpGate)
-        return gate->getPosition();
-    return Position();
-}
-
-Position Game::getLevelEntryPosition(int level)
-{
-    if (Entity* gate = findMainGate(level))
-        return gate->getPosition();
-    return gWorld ? gWorld->getRandomLevelPosition(level) : Position();
-}
-
-Position Game::getStartPosition()
-{
-    if (covenantStart) {
-        const Covenant* covenant = relations.getRandomCovenant(false, nullptr, false, false, false, false,
-                                                               Position(), false, false, false, false);
-        if (const Entity* home = covenant ? covenant->getHomePlanet() : nullptr)
-            return home->getPosition();
-    }
-    const Position start = getMainGatePosition(0);
-    if (start.level != -1)
-        return start + Vector2(0.0f, -200.0f);
-    return gGameRules ? gGameRules->getStartPosition() : Position();
-}
-
-void Game::leaveDeadBody(Entity* entity)
+void EntityTable::leaveDeadBody(Entity* entity)
 {
     if (!entity)
         return;

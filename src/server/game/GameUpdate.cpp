@@ -161,7 +161,7 @@ void Game::update(float dt)
         for (size_t i = 0; i < levelState.levelData.size(); ++i)
             levelState.levelData[i].updateRespawns(dt, static_cast<int>(i));
     if (worldState.updateSwitches.purge)
-        purgeEntities(false, -1);
+        entityTable.purgeEntities(false, -1);
     // An entity made during the loop in a higher slot thinks this step.
     const Array<GameEntityData>& slots = entityTable.getSlots();
     for (size_t i = 0; i < slots.size(); ++i) {

@@ -63,7 +63,7 @@ void Game::spawnAmbientObjects()
     if (roll.name.empty())
         return;
     // Not through a bound gate's surroundings.
-    const Position gate = getMainGatePosition(levelIndex);
+    const Position gate = worldServices.getMainGatePosition(levelIndex);
     if (gate.level != -1 && roll.maxDistance > player->getPosition().getDistanceTo(gate) &&
         playerRoster.isPlayerBoundToLevel(levelIndex))
         return;

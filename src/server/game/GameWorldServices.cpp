@@ -3,6 +3,7 @@
 #include "server/game/GameWorldServices.h"
 
 #include "core/PackedData.h"
+#include "rules/GameRules.h"
 #include "server/covenants/Covenant.h"
 #include "server/entities/Gate.h"
 #include "server/game/Game.h"
@@ -11,6 +12,18 @@
 #include "server/quests/Quest.h"
 #include "shared/Level.h"
 #include "shared/World.h"
+
+EntityTable* entityTable()
+{
+    return gGame ? &gGame->getEntityTable() : nullptr;
+}
+
+void GameWorldServices::onEntityUnlinked(Entity& entity, int number, bool held)
+{
+    game.getTimedEvents().cancelEventsFor(&entity);
+    if (held && game.getConnection())
+        game.getConnection()->forgetEntity(number);
+}
 
 void GameWorldServices::updateEntityPosition(Entity& entity, const Position& oldPosition,
                                              const Position& newPosition)
@@ -407,7 +420,16 @@ Entity* GameWorldServices::getNearestBreakableObject(const Position& position, f
 
 Position GameWorldServices::getStartPosition()
 {
-    return game.getStartPosition();
+    if (game.covenantStart) {
+        const Covenant* covenant = game.getCovenantRelations().getRandomCovenant(
+            false, nullptr, false, false, false, false, Position(), false, false, false, false);
+        if (const Entity* home = covenant ? covenant->getHomePlanet() : nullptr)
+            return home->getPosition();
+    }
+    const Position start = getMainGatePosition(0);
+    if (start.level != -1)
+        return start + Vector2(0.0f, -200.0f);
+    return gGameRules ? gGameRules->getStartPosition() : Position();
 }
 
 float GameWorldServices::getDifficultyArmorMult(const Entity* actor, int difficulty) const
@@ -695,7 +717,7 @@ int GameWorldServices::getWinKind() const
 
 bool GameWorldServices::isWorldClearOfMonsters() const
 {
-    return game.isWorldClearOfMonsters();
+    return game.getEntityTable().isWorldClearOfMonsters();
 }
 
 const Array<String>& GameWorldServices::getUnlocks() const
@@ -897,17 +919,34 @@ void GameWorldServices::activateGate(int gateLevel, Player* player)
 
 Entity* GameWorldServices::findMainGate(int level)
 {
-    return game.findMainGate(level);
+    if (!game.getHooks().gateTypeOf || level < 0)
+        return nullptr;
+    Array<int> numbers;
+    game.getEntityTable().getEntityNumbersOnLevel(level, numbers);
+    for (int number : numbers) {
+        Entity* entity = game.getEntityTable().getSlots()[number].entity;
+        if (!entity || entity->getPosition().level != level)
+            continue;
+        const int type = game.getHooks().gateTypeOf(*entity);
+        if (type == GateTypeWorld || type == GateTypeJumpGate)
+            return entity;
+    }
+    return nullptr;
 }
 
 Position GameWorldServices::getLevelEntryPosition(int level)
 {
-    return game.getLevelEntryPosition(level);
+    if (Entity* gate = findMainGate(level))
+        return gate->getPosition();
+    return gWorld ? gWorld->getRandomLevelPosition(level) : Position();
 }
 
 Position GameWorldServices::getMainGatePosition(int level)
 {
-    return game.getMainGatePosition(level);
+    Entity* gate = findMainGate(level);
+    if (gate && game.getHooks().gateTypeOf(*gate) == GateTypeJumpGate)
+        return gate->getPosition();
+    return Position();
 }
 
 Position GameWorldServices::getPlayerHomePosition(const Player* player)

@@ -3,15 +3,22 @@
 // interface answered by the running world's parts (the entity table, the
 // town, the quest board, the news, the level records, the covenants) and,
 // where an answer is the world's own rule, by the Game. Game owns one; the
-// composition root installs it as gEntityWorld while the world runs.
+// composition root installs it as gEntityWorld while the world runs. It is
+// also the one the entity table tells of an entity leaving its slot.
 #include "server/entities/EntityWorld.h"
+#include "server/game/EntityTable.h"
 
 class Game;
 
-class GameWorldServices : public EntityWorld {
+class GameWorldServices : public EntityWorld, public EntityTableOwner {
   public:
     explicit GameWorldServices(Game& game) : game(game) {}
 
+    // ---- EntityTableOwner ----
+    // The entity's queued events go, and the clients forget a held slot.
+    void onEntityUnlinked(Entity& entity, int number, bool held) override;
+
+    // ---- EntityWorld ----
     void updateEntityPosition(Entity& entity, const Position& oldPosition,
                               const Position& newPosition) override;
     void queueEvent(Event* event, Listener* listener, float delay) override;

@@ -80,6 +80,13 @@ class LevelState {
     unsigned getLevelCovenantMask(int level) const;
     int getHomeLevel() const { return homeLevel; }
 
+    // ---- Jump gate owners ----
+    int countJumpGateOwners(int level) const;
+    // Only the world's covenants (the covenant registry's) own gates.
+    bool isJumpGateOwner(int covenantIndex, int level) const;
+    // Bits 0 to 30 only; nothing for another covenant index or level.
+    void setJumpGateOwner(int covenantIndex, int level, bool owner);
+
     Array<GameLevelData> levelData;
     LinkedList<int> activatedLevels;
     Array<unsigned> levelCovenantMasks; // per level; bit i = covenant i (0 to 30)

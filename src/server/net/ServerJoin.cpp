@@ -238,7 +238,7 @@ void Server::answerConnect(ClientData& client, PackedData& message)
         if (auto* own = dynamic_cast<PlayerCovenant*>(covenant))
             own->setHero(player);
     }
-    const Position start = gGame->getStartPosition();
+    const Position start = gGame->getWorldServices().getStartPosition();
     if (gWorld)
         gWorld->setEntityLevel(player->getEntityNumber(), start.level, true, true);
     // Through the warp, so the client is told where its ship stands and the

@@ -370,7 +370,7 @@ bool QuestStarter::startUniqueMonster()
         if (!target)
             return refuse();
         if (d.blocksGate && gGame)
-            moveHome(target, gGame->getMainGatePosition(questLevelIndex()));
+            moveHome(target, gGame->getWorldServices().getMainGatePosition(questLevelIndex()));
         if (d.needsGuard) {
             q.guardSpawnSlot = cell;
             q.spawnGuards();
@@ -385,7 +385,7 @@ bool QuestStarter::startUniqueMonster()
         Actor* target = findOrSpawnTarget(type, cell);
         q.npc2 = target;
         if (target && d.blocksGate && gGame)
-            moveHome(target, gGame->getMainGatePosition(questLevelIndex()));
+            moveHome(target, gGame->getWorldServices().getMainGatePosition(questLevelIndex()));
     }
     if (Actor* target = asActor(q.npc2.get()))
         target->setQuestMonster(true);
@@ -751,7 +751,8 @@ bool QuestStarter::startUprising()
     int cell = -1;
     if (d.blocksGate && gGame && gWorld) {
         int levelIndex = -1;
-        gWorld->getGridCell(gGame->getMainGatePosition(questLevelIndex()), levelIndex, cell);
+        gWorld->getGridCell(gGame->getWorldServices().getMainGatePosition(questLevelIndex()), levelIndex,
+                            cell);
     }
     for (int i = 0; i < count; ++i)
         if (Actor* creature = spawnInLevel(q.getTargetMonsterType(0), cell, -1, rarityNormal, rarityBoss))

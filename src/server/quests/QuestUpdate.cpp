@@ -417,7 +417,7 @@ bool updateDebt(Quest& q, float, Player*)
 
 bool updateLocateAnySystem(Quest& q, float, Player* player)
 {
-    if (player && player->getPosition().level != gGame->getStartPosition().level) {
+    if (player && player->getPosition().level != gGame->getWorldServices().getStartPosition().level) {
         completeQuest(q);
         return false;
     }
