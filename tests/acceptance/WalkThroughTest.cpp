@@ -690,16 +690,21 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
         std::vector<WayBack> waysBack;
         // A click on a gate flies the ship to it and through; false when
         // it took the ship nowhere.
-        auto goThrough = [&](Near through) {
+        auto goThrough = [&](Near through, int attempts) {
             const int from = where().level;
             bool crossed = false;
-            for (int attempt = 0; attempt < 3 && !crossed; ++attempt) {
+            for (int attempt = 0; attempt < attempts && !crossed; ++attempt) {
+                const PlayerState start = where();
                 run.click(Pixel{through.x, through.y});
                 for (int second = 0; second < 40 && !crossed; ++second) {
                     run.setMark();
                     if (!run.seen("player .*", 3))
                         break;
                     crossed = where().level != from;
+                    // A ship that has not moved at all after a while was
+                    // not sent anywhere.
+                    if (second == 8 && std::hypot(where().x - start.x, where().y - start.y) < 0.5f)
+                        break;
                 }
                 if (!crossed) {
                     around = nearNow(run);
@@ -725,7 +730,7 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
             ASSERT_FALSE(gate.entity.empty()) << "no lane gate came on screen on a tour of the town's system\n"
                                               << run.failureReport();
             run.snap("lane-gate");
-            ASSERT_TRUE(goThrough(gate)) << "the lane gate " << gate.entity << " took the ship nowhere\n"
+            ASSERT_TRUE(goThrough(gate, 3)) << "the lane gate " << gate.entity << " took the ship nowhere\n"
                                          << run.failureReport();
             run.snap("next-system");
         }
@@ -756,9 +761,14 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
         int kills = 0;
         bool sawLabel = false;
         std::string lastLabel;
-        // A system that shows no foe but suicide drones, a look around
-        // after another, is left for a further one, two at most.
+        // A system that shows no foe but suicide drones on two looks
+        // around in a row is left for a further one, two at most.
         int barren = 0;
+        std::set<std::string> triedGates;
+        // A ship that no click has moved for two minutes stands where no
+        // path leads out (a gate's arrival point in solid cells).
+        PlayerState lastMove = where();
+        Clock::time_point movedAt = Clock::now();
         const size_t furthestSystem = 3;
         // A ship low on hull after its repair kit turns home.
         bool retreat = false;
@@ -771,6 +781,17 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
                 run.setMark();
                 ASSERT_TRUE(run.seen("player .*", 5)) << "the program stopped answering\n" << run.failureReport();
                 around = nearNow(run);
+                {
+                    const PlayerState now = where();
+                    if (now.level != lastMove.level || std::hypot(now.x - lastMove.x, now.y - lastMove.y) > 0.5f) {
+                        lastMove = now;
+                        movedAt = Clock::now();
+                    }
+                    ASSERT_LT(Clock::now() - movedAt, std::chrono::minutes(2))
+                        << "the ship stands stuck at " << now.x << " " << now.y << " in level " << now.level
+                        << " (it came out beside " << waysBack.back().gate << "): no click moves it\n"
+                        << run.failureReport();
+                }
                 {
                     // Whatever the ship is doing: the repair kit at half
                     // hull, home when the hull runs low again.
@@ -825,18 +846,26 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
                         if (clicks[marker.entity] < 6 && (anyFoe || !selfDestructs(marker.entity)) &&
                             (!closest || fromCentre(marker.x, marker.y) < fromCentre(closest->x, closest->y)))
                             closest = &marker;
-                    if (closest || barren >= 4)
+                    if (closest || barren >= 2)
                         break;
                 }
-                const bool foeHere = !target.entity.empty() || (closest && !selfDestructs(closest->entity));
+                // Drones that only blow themselves up bring no kill: a
+                // system of nothing else is soon left.
+                const bool foeHere = (!target.entity.empty() && !selfDestructs(target.entity)) ||
+                                     (closest && !selfDestructs(closest->entity));
                 barren = foeHere ? 0 : barren + 1;
-                if (barren >= 4 && waysBack.size() < furthestSystem) {
+                if (barren >= 2 && waysBack.size() < furthestSystem) {
                     // Through a further lane of this system, not the one
                     // home, when one is on screen; else the tour goes on.
-                    const std::string cameBy = waysBack.back().gate;
-                    const Near further =
-                        nearest(around, [&](const Near& n) { return starLane(n) && n.entity != cameBy; });
-                    if (!further.entity.empty() && goThrough(further)) {
+                    // A gate is tried once: one that took the ship nowhere
+                    // leaves the fight its time.
+                    triedGates.insert(waysBack.back().gate);
+                    const Near further = nearest(around, [&](const Near& n) {
+                        return starLane(n) && !triedGates.count(n.entity);
+                    });
+                    if (!further.entity.empty())
+                        triedGates.insert(further.entity);
+                    if (!further.entity.empty() && goThrough(further, 1)) {
                         run.snap("further-system");
                         barren = 0;
                         clicks.clear();
