@@ -199,12 +199,12 @@ void installWorldHandOns(Game& game)
     // end while hearing, so each is looked up anew.
     hooks.tellQuestsOfLevelActivated = [&game](int level) {
         for (int i = 0; i < static_cast<int>(game.getQuestBoard().quests.size()); ++i)
-            if (Quest* quest = game.getQuest(i))
+            if (Quest* quest = game.getQuestBoard().getQuest(i))
                 quest->onLevelLoaded(level);
     };
     hooks.tellQuestsOfTrigger = [&game](Entity* activator, Entity* source, const String&) {
         for (int i = 0; i < static_cast<int>(game.getQuestBoard().quests.size()); ++i)
-            if (Quest* quest = game.getQuest(i))
+            if (Quest* quest = game.getQuestBoard().getQuest(i))
                 quest->onTriggerEvent(activator, source);
     };
     // A traded item the receiver has no room for lies at its feet, kept for it.

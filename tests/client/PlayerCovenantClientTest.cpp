@@ -110,7 +110,7 @@ class PlayerCovenantClientTest : public testing::Test {
         auto* creature = new Actor;
         creature->setMonsterType(gGameRules->findMonsterType("MonsterMothDrifter"), 1, false);
         creature->setPosition(own->position + offset);
-        EXPECT_NE(world.game().addEntity(creature), -1);
+        EXPECT_NE(world.game().getEntityTable().addEntity(creature), -1);
         return creature;
     }
     // A recruit whose creature is not in the world: it sends its record.

@@ -73,7 +73,7 @@ class ActorCombatTest : public CreatureTest {
         auto* actor = new T;
         actor->setMonsterType(type("TestMonsterEmpty"), 1, false);
         actor->setPosition(Position(1, Vector2(100.0f, 100.0f)));
-        EXPECT_NE(game().addEntity(actor), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(actor), -1);
         actor->setFlag(EntityFlagNoDamage, false);
         actor->setMaxHealth(health);
         actor->setHealth(health);

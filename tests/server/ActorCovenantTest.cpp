@@ -394,7 +394,7 @@ TEST_F(ActorCovenantTest, AnAlarmKeepsTheCovenantAlertedForItsAlertTime)
     covenant->raiseAlarm();
     EXPECT_TRUE(covenant->isAlarmActive());
     EXPECT_TRUE(covenant->isAlerted());
-    game().getGameTime().addSeconds(definition->alertTime + 1.0f);
+    game().getClock().getGameTime().addSeconds(definition->alertTime + 1.0f);
     EXPECT_FALSE(covenant->isAlerted());
 }
 
@@ -493,7 +493,7 @@ TEST_F(ActorCovenantTest, TheWorldMakesAComputerRunCovenantForEveryCovenantNobod
     settings.covenantDifficulty = 2;
     settings.monsterStartingLevel = 1;
     ASSERT_TRUE(game().startAdventure(settings));
-    ASSERT_GT(game().getNumCovenants(), 0);
+    ASSERT_GT(game().getCovenants().size(), 0);
     for (Covenant* made : game().getCovenants()) {
         if (!made || made->playerControlled)
             continue;

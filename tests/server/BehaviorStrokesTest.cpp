@@ -166,7 +166,7 @@ TEST_F(BehaviorStrokesTest, APendingSkillUseHoldsOnAndTheSkillWaitKeepsItFromSta
     auto* caster = new SkillfulActor;
     caster->setMonsterType(type("TestMonsterEmpty"), 1, false);
     caster->setPosition(at(100.0f, 300.0f));
-    ASSERT_NE(game().addEntity(caster), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(caster), -1);
     caster->best = caster->addSkill(skills[0].get(), 1);
     ASSERT_NE(caster->best, nullptr);
     MonsterArchetype& archetype = *caster->archetype;

@@ -278,8 +278,8 @@ class KnowledgeValueTest : public CovenantValuationTest {
             c->destroyed = false;
         for (Covenant* c : {static_cast<Covenant*>(own), static_cast<Covenant*>(other)})
             c->destroyed = false;
-        for (int i = 0; i < game().getNumCovenants(); ++i)
-            for (int j = 0; j < game().getNumCovenants(); ++j)
+        for (int i = 0; i < game().getCovenants().size(); ++i)
+            for (int j = 0; j < game().getCovenants().size(); ++j)
                 if (i != j)
                     game().getCovenant(i)->setTreaty(j, CovenantTreatyUnknown);
     }

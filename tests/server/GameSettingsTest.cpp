@@ -35,7 +35,7 @@ class GameSettingsTest : public testing::Test {
     {
         for (int i = 0; i < count; ++i) {
             auto* covenant = new Covenant;
-            covenant->covenantIndex = game().getNumCovenants();
+            covenant->covenantIndex = game().getCovenants().size();
             game().getCovenants().push_back(covenant);
         }
         game().getCovenants().markWorldCovenants();

@@ -186,7 +186,7 @@ TEST_F(LevelRecordsTest, MoneyFoundIsSplitRoundedUpAmongThePlayers)
 
     // Capped at the most a character may hold.
     gGameRules->maxMoney = 7;
-    Player* player = game().getPlayer(0);
+    Player* player = game().getPlayerRoster().getPlayer(0);
     game().giveMoneyToPlayers(5);
     EXPECT_EQ(player->getStat(StatMoney), 7);
 }

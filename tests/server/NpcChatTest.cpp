@@ -330,7 +330,7 @@ class UpgradeSpawns : public SpawnSystem {
         made->generatedName = "Grown";
         made->setPosition(Position(position.level, Vector2(position.x + 40.0f, position.y)));
         made->setHidden(true);
-        if (gGame->addEntity(made) == -1) {
+        if (entityTable()->addEntity(made) == -1) {
             delete made;
             return nullptr;
         }
@@ -375,7 +375,7 @@ class KillUpgradeTest : public testing::Test {
         actor->setMaxHealth(10);
         actor->setHealth(10);
         actor->setPosition(where);
-        EXPECT_NE(game().addEntity(actor), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(actor), -1);
         return actor;
     }
     int upgradeLines()
@@ -444,11 +444,11 @@ TEST_F(KillUpgradeTest, ARareKillerWhoseReplacementFallsShortStays)
 {
     killer->rarity = MonsterRarityRare;
     spawns.rarity = MonsterRarityVeryRare;
-    const int before = game().countEntities();
+    const int before = game().getEntityTable().countEntities();
     game().upgradeKiller(killer, victim);
     EXPECT_EQ(spawns.asked.size(), 1u);
     EXPECT_EQ(spawns.last.get(), nullptr);
-    EXPECT_EQ(game().countEntities(), before);
+    EXPECT_EQ(game().getEntityTable().countEntities(), before);
     EXPECT_EQ(upgradeLines(), 0);
     SafePtr<Actor> stays = killer;
     game().getTimedEvents().updateEvents(ServerTestWorld::tickSeconds);
@@ -509,7 +509,7 @@ TEST_F(KillUpgradeTest, SomeKillersNeverGrow)
         game().upgradeKiller(monster, victim);
         EXPECT_TRUE(spawns.asked.empty()) << c.what;
         monster->archetype = &archetype;
-        game().removeEntity(monster, true);
+        game().getEntityTable().removeEntity(monster, true);
     }
     // Nor without a victim that is a creature.
     game().upgradeKiller(killer, nullptr);

@@ -62,7 +62,7 @@ class PlanetTest : public ::testing::Test {
         auto* planet = new Actor;
         planet->setMonsterType(gGameRules->findMonsterType(type), 1, false);
         planet->setPosition(Position(level, Vector2(x, y)));
-        EXPECT_NE(game().addEntity(planet), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(planet), -1);
         return planet;
     }
     Covenant* makeCovenant(const char* definitionName, bool destroyed = false)
@@ -351,7 +351,7 @@ TEST_F(PlanetTest, ThePlanetsOfALevelAreRenamedUntilTheirNamesDiffer)
         if (!planet || !planet->isPlanet())
             continue;
         ++planets;
-        const String name = game().getEntityDisplayName(planet);
+        const String name = game().getNews().getEntityDisplayName(planet);
         EXPECT_FALSE(name.empty()) << slot;
         EXPECT_TRUE(namesByLevel[planet->getPosition().level].insert(name.c_str()).second)
             << name << " twice on level " << planet->getPosition().level;

@@ -205,7 +205,7 @@ class PlanetFixture : public ::testing::Test {
         auto* actor = new Actor;
         actor->setMonsterType(gGameRules->findMonsterType(type), level, false);
         actor->setPosition(position);
-        EXPECT_NE(game().addEntity(actor), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(actor), -1);
         return actor;
     }
     Actor* makePlanet(const char* type = "TestPlanet", int level = 1)

@@ -69,7 +69,7 @@ class PlayerDeathTest : public SpawnWorldTest<SpawnSystem> {
         auto* pirate = new Actor;
         pirate->setMonsterType(gGameRules->findMonsterType("MonsterPirateSkiff"), 1, false);
         pirate->setPosition(place);
-        EXPECT_NE(game().addEntity(pirate), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(pirate), -1);
         return pirate;
     }
 
@@ -248,7 +248,7 @@ TEST_F(PlayerDeathTest, ADeathLeavesDebtAStoneAndALineUnlessAnIntactPodSavesTheP
 
         if (pod)
             unequip(pod);
-        game().removeEntity(pirate, true);
+        game().getEntityTable().removeEntity(pirate, true);
     }
 }
 
@@ -377,7 +377,7 @@ TEST_F(PlayerDeathTest, TheStartingKitComesFromTheClassAndBareBonesKeepOnlyTheBa
                 }
         EXPECT_EQ(bags, 1);
         EXPECT_EQ(swords, c.swordGiven ? 1 : 0);
-        game().removeEntity(fresh, true);
+        game().getEntityTable().removeEntity(fresh, true);
     }
 }
 

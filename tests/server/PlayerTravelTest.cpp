@@ -59,7 +59,7 @@ class PlayerTravelTest : public testing::Test {
     {
         entity->setPosition(where);
         entity->setPreviousPosition(where);
-        EXPECT_NE(game().addEntity(entity), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(entity), -1);
         return entity;
     }
     Gate* addGate(GateType type, const Position& where)

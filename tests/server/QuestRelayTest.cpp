@@ -138,7 +138,7 @@ class QuestRelayTest : public QuestTestWorld {
         auto* planet = new Actor;
         planet->setMonsterType(gGameRules->findMonsterType("PlanetRocky"), 1, false);
         planet->setPosition(Position(level, Vector2(300.0f, 300.0f)));
-        EXPECT_NE(game().addEntity(planet), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(planet), -1);
         return planet;
     }
     Actor* colonised(Covenant* covenant, int level, bool home = false)
@@ -209,7 +209,7 @@ TEST_F(QuestRelayTest, WorldOperationsReachTheQuestTheyConcern)
              auto* trap = new TrapGround;
              trap->setDatabaseEntry(entry("TrapGroundMine"));
              trap->setPosition(Position(1, Vector2(400.0f, 400.0f)));
-             ASSERT_NE(game().addEntity(trap), -1);
+             ASSERT_NE(game().getEntityTable().addEntity(trap), -1);
              trap->createTrap();
              trap->setQuestTrap(true);
              q.addEntity(trap);
@@ -234,7 +234,7 @@ TEST_F(QuestRelayTest, WorldOperationsReachTheQuestTheyConcern)
         Quest* quest = place(test.quest);
         const int index = quest->index;
         test.event(*quest);
-        ASSERT_EQ(game().getQuest(index), quest) << "a held quest stays in the list";
+        ASSERT_EQ(game().getQuestBoard().getQuest(index), quest) << "a held quest stays in the list";
         EXPECT_STREQ(outcomeName(outcomeOf(*quest)), outcomeName(test.outcome));
     }
 }

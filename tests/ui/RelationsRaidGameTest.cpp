@@ -61,7 +61,7 @@ TEST_F(RelationsRaidGameTest, TheRaidStartsWithTheRecruitsChosenOnTheScreen)
         auto* creature = new Actor;
         creature->setMonsterType(type, 1, false);
         creature->setPosition(serverPlayer->getPosition());
-        ASSERT_NE(gGame->addEntity(creature), -1);
+        ASSERT_NE(entityTable()->addEntity(creature), -1);
         own->addRecruit(creature);
         ASSERT_EQ(own->findRecruitPlace(creature), place);
         numbers.push_back(creature->getEntityNumber());

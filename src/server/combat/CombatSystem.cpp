@@ -362,7 +362,7 @@ int CombatSystem::damageArea(Entity* attacker, const Position& center, float rad
     int flags = hitEverything ? Game::SearchAll | Game::SearchOnlyLiving
                               : Game::SearchHostileTargets | Game::SearchOnlyLiving | Game::SearchTorches;
     Array<Entity*> found;
-    gGame->findEntities(attacker, radius, flags, center, true, found);
+    entityTable()->findEntities(attacker, radius, flags, center, true, found);
     // A kill may remove entities of the list before their turn.
     Array<SafePtr<Entity>> targets;
     for (Entity* entity : found)
@@ -741,7 +741,7 @@ void CombatSystem::spawnHitEffect(AttackSoundType kind, Entity* attacker, Entity
         return;
     if (!target->isAlive() && hasDeathEffect(target))
         return;
-    if (gGame->getDistanceToNearestPlayer(target->getPosition()) > effectPlayerDistance)
+    if (playerRoster()->getDistanceToNearestPlayer(target->getPosition()) > effectPlayerDistance)
         return;
     String model;
     target->getCombatEffect(kind, model);
@@ -760,7 +760,7 @@ void CombatSystem::spawnElementalEffect(Entity* target, DamageType type)
     String model = gGameRules->getCombatElementalEffect(type);
     if (model.empty())
         return;
-    if (Entity* effect = gGame->spawnEffect(model, target->getPosition(), effectLifetime))
+    if (Entity* effect = entityTable()->spawnEffect(model, target->getPosition(), effectLifetime))
         effect->setCombatEffect(true);
 }
 

@@ -94,7 +94,7 @@ bool isInPlayersQuestArea(const Covenant& covenant, int level)
     for (const Quest* quest : questBoard()->quests) {
         const Entity* giver = quest ? quest->giver.get() : nullptr;
         if (giver && giver->getCovenant() == &covenant && quest->isInLevel(level) &&
-            covenantWorld()->isQuestInAnyJournal(quest->index))
+            questBoard()->isQuestInAnyJournal(quest->index))
             return true;
     }
     return false;

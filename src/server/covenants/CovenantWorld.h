@@ -1,9 +1,10 @@
 #pragma once
 // CovenantWorld: what covenant code asks of the world it runs in beyond
 // what entities ask (EntityWorld) and the covenant list (CovenantRegistry):
-// the world's news and scores, sounds to every player, the quests' events
-// about covenants, influence shares, gate prices and a covenant's end. The
-// Game answers it; covenantWorld() is null while no server world runs.
+// the world's news and scores, the treaty news, influence shares, gate
+// prices and a covenant's end (the quests hear of covenants through the
+// QuestBoard). The Game answers it; covenantWorld() is null while no server
+// world runs.
 #include "core/Position.h"
 #include "core/String.h"
 
@@ -20,22 +21,9 @@ class CovenantWorld {
 
     virtual WorldNews& getNews() = 0;
     virtual VictoryState& getVictory() = 0;
-    // Each player's own client hears it once; answers the player slots.
-    virtual int playSoundToAllPlayers(const String& sound, float range, int value) = 0;
     virtual void playNonAggressionSound(Covenant* a, Covenant* b) = 0;
     virtual void announcePeaceRejected(Covenant* proposer, Covenant* answerer, const TradeOffer& offer,
                                        bool accepted) = 0;
-
-    // The quests hear of two covenants paid or met, of a covenant's entity,
-    // of propaganda and sabotage done; escalating is true at the first
-    // quest that took it.
-    virtual void onCovenantsPaid(Covenant* a, Covenant* b) = 0;
-    virtual void onCovenantsMet(Covenant* a, Covenant* b) = 0;
-    virtual void onCovenantEntityEvent(Covenant* covenant, Entity* entity) = 0;
-    virtual bool escalateQuests(Entity* entity, int questTypeIndex, float seconds) = 0;
-    virtual void onSabotageDone(int kind, Entity* actor, Entity* target) = 0;
-    virtual void onPropagandaDone(int kind, Entity* actor, Entity* target) = 0;
-    virtual bool isQuestInAnyJournal(int index) const = 0;
 
     // A share of the covenant's influence drawn between the factors, taken
     // or given; answers the amount.

@@ -118,10 +118,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     void loadSettings() override;
 
     // ---- Accessors and forwarding ----
-    Time& getGameTime() { return clock.getGameTime(); }
-    bool isNight() const { return clock.isNight(); }
-    void addLegendPoints(float amount) { victory.addLegendPoints(amount); }
-    void addFearPoints(float amount) { victory.addFearPoints(amount); }
     void playSoundAt(const String& name, const Position& position, float range, int value);
     bool isMultiplayer() const;
     // Torches within radius a go out when strength b reaches their limit.
@@ -131,9 +127,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     int getNumItemEffects() const;
     bool getItemEffect(int i, int& slot, DatabaseEntry*& modifier, DatabaseEntry*& statusEffect,
                        int& batch) const;
-    void onAfterReceive() {}
-    void onBeforeSend() {}
-    void onPlayerConnect(Player*) {}
     void setConnection(ServerConnection* value) { connection = value; }
     ServerConnection* getConnection() const { return connection; }
     // Persistent galaxy: the program's one galaxy, never the fake game's.
@@ -145,57 +138,20 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     std::unique_ptr<Weather> replaceWeather(std::unique_ptr<Weather> replacement);
 
     // ---- Entity table (the part: EntityTable.h) ----
-    int addEntity(Entity* entity, bool addedFlag = false, bool allowPurge = true)
-    {
-        return entityTable.addEntity(entity, addedFlag, allowPurge);
-    }
-    void unlinkEntity(Entity& entity) { entityTable.unlinkEntity(entity); }
-    void removeEntity(Entity* entity, bool immediate) { entityTable.removeEntity(entity, immediate); }
-    Entity* spawnEffect(const String& model, const Position& position, float lifetime, Entity* face = nullptr)
-    {
-        return entityTable.spawnEffect(model, position, lifetime, face);
-    }
-    int getFactionRelationLevel(const Entity* a, const Entity* b) const
-    {
-        return entityTable.getFactionRelationLevel(a, b);
-    }
     // A unique, legend or boss creature's base type; another creature's own
     // type; null for anything else.
     MonsterType* getBaseMonsterType(const Entity* entity) const;
-    int countEntities() const { return entityTable.countEntities(); }
-    bool hasFreeEntitySlot() const { return entityTable.hasFreeEntitySlot(); }
 
     // ---- Players ----
     // Slots and where the players are: the roster's (PlayerRoster.h).
-    Player* getPlayer(int slot) const { return playerRoster.getPlayer(slot); }
-    int getNumPlayers() const { return playerRoster.getNumPlayers(); }
-    bool hasPlayers() const { return playerRoster.hasPlayers(); }
-    Covenant* getPlayerCovenant() const { return playerRoster.getPlayerCovenant(); }
     int getPlayerCovenantIndex() const;
     Covenant* getPlayerCovenantOfSlot(int slot) const;
-    bool isPlayerOnLevel(int level) const { return playerRoster.isAnyPlayerOnLevel(level); }
-    bool isAnyPlayerTargeting(const Entity* entity) const { return playerRoster.isAnyPlayerTargeting(entity); }
     // An open, valid quest held by a player on that level whose giver is a
     // planet of the covenant, from a kind that picks a covenant planet.
     bool hasPlayerCovenantQuestOnLevel(const Covenant* covenant, int level) const;
     bool isAnyPlayerDealingWith(const Covenant* covenant) const;
-    void getPlayerLevels(int* lowest, int* average, int* highest, const Player* leaveOut) const
-    {
-        playerRoster.getPlayerLevels(lowest, average, highest, leaveOut);
-    }
 
     // ---- Player slots and sharing (GameLookups.cpp; the roster's) ----
-    void addPlayer(Player* player) { playerRoster.addPlayer(player); }
-    Player* getRandomPlayer() const { return playerRoster.getRandomPlayer(); }
-    Player* getNearestPlayer(const Position& position, bool onlyLiving) const
-    {
-        return playerRoster.getNearestPlayer(position, onlyLiving);
-    }
-    float getDistanceToNearestPlayer(const Position& position) const
-    {
-        return playerRoster.getDistanceToNearestPlayer(position);
-    }
-    bool isNearPlayer(const Position& position) const { return playerRoster.isNearPlayer(position); }
     // What a joining player shares that needs the world (its gates); the
     // keys, experience and score are the roster's (GameLookups.cpp).
     void shareWithJoiningPlayer(Player* joining);
@@ -206,21 +162,12 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // ---- Behaviour stacks (the town's deaths: Town.h) ----
     void applyCovenantBehaviorStack(const CovenantDefinition* definition, Actor* actor,
                                     Array<BehaviorBase*>& behaviors);
-    bool isFreeForQuest(const Entity* entity) const { return questBoard.isFreeForQuest(entity); }
-    Quest* findQuestOfTypeFor(const Entity* entity, QuestType type, int flag) const
-    {
-        return questBoard.findQuestOfTypeFor(entity, type, flag);
-    }
 
     // ---- World helpers (GameWorldHelpers.cpp) ----
     // One attempt per call around a random player.
     void spawnAmbientObjects();
     void addUnlock(const String& name);
     void addItemSearch(Entity* searcher, DatabaseEntry* itemEntry, int minItemLevel, const Entity* place);
-    void collectQuestMonsterTypes(QuestType kind, int minLevel, int maxLevel, Array<MonsterType*>& out) const
-    {
-        questBoard.collectQuestMonsterTypes(kind, minLevel, maxLevel, out);
-    }
     void buildCovenantBehaviorStacks();
     // One prototype stack for every archetype whose entry names one.
     void loadBehaviorStacks();
@@ -228,16 +175,11 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // owner; nothing when none was made.
     void cloneBehaviorStack(const MonsterArchetype* archetype, Sentient* owner,
                             Array<BehaviorBase*>& list) const;
-    void givePlayerItemFromEntry(DatabaseEntry* entry, const Player* skip)
-    {
-        playerRoster.givePlayerItemFromEntry(entry, skip);
-    }
     void activateGate(int gateLevel, Player* player);
     bool hasPlayerQuestOnLevel(int level) const;
 
     // ---- Covenants ----
     Covenant* getCovenant(int index);
-    int getNumCovenants() const { return covenants.size(); }
     // A planet of the entity's covenant; else the entity itself when
     // fallBackToSelf, else null. Null when the entity has no covenant.
     Entity* getRandomCovenantPlanet(Entity* entity, bool excludeSelf, bool fallBackToSelf) override;
@@ -273,12 +215,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     bool onEntityKilled(Entity* victim, Entity* killer);
 
     // ---- The win text and its summary (GameMessages.cpp) ----
-    // The news desk's (WorldNews.h).
-    String getEntityDisplayName(const Entity* entity, bool withAffiliation = false,
-                                bool actorNameOption = false) const
-    {
-        return news.getEntityDisplayName(entity, withAffiliation, actorNameOption);
-    }
     // Game summary of the win text.
     void recordQuestSolved(const Quest* quest);
     // A creature died: the toughest monster kill and the NPC deaths that
@@ -330,17 +266,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     void onDungeonDepthReached(Player* player);
     void bringNear(Entity* sentient, Entity* entity, int tries);
 
-    // ---- Positions (the part's, GamePositions.cpp) ----
-    bool isPositionClear(const Position& position, Entity* entity, int mask, bool skipMapTest)
-    {
-        return entityTable.isPositionClear(position, entity, mask, skipMapTest);
-    }
-    bool isPositionFreeOfLoot(const Position& position) { return entityTable.isPositionFreeOfLoot(position); }
-    bool findOpenPosition(const Position& position, int rings, Position& out, Entity* entity, bool lootMode,
-                          bool otherLevels, bool fallBack, int mask)
-    {
-        return entityTable.findOpenPosition(position, rings, out, entity, lootMode, otherLevels, fallBack, mask);
-    }
     // Set when the world starts players at a covenant's home: the home
     // planet of a covenant drawn evenly among the surviving computer-run
     // ones; without one, the gate or the rules decide.
@@ -366,49 +291,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     Entity* getEntityBySavedNumber(int number);
     EntityReferences& getEntityReferences() { return entityReferences; }
 
-    // ---- Level trees and searches (the part's, GameSearches.cpp) ----
-    void addEntityToLevelTree(Entity* entity) { entityTable.addEntityToLevelTree(entity); }
-    void onEntityMoved(Entity* entity, const Position& oldPosition, const Position& newPosition)
-    {
-        entityTable.onEntityMoved(entity, oldPosition, newPosition);
-    }
-    void getEntityNumbersInRadius(const Position& position, float radius, bool edgeMode, Array<int>& out) const
-    {
-        entityTable.getEntityNumbersInRadius(position, radius, edgeMode, out);
-    }
-    int getEntitiesInRadius(const Position& position, float radius, bool edgeMode, Array<Entity*>& out)
-    {
-        return entityTable.getEntitiesInRadius(position, radius, edgeMode, out);
-    }
-    int findEntities(Entity* source, float radius, int flags, const Position& position, bool edgeMode,
-                     Array<Entity*>& out)
-    {
-        return entityTable.findEntities(source, radius, flags, position, edgeMode, out);
-    }
-    int findEntitiesNear(Entity* source, float radius, int flags, bool edgeMode, Array<Entity*>& out)
-    {
-        return entityTable.findEntitiesNear(source, radius, flags, edgeMode, out);
-    }
-    Entity* findNearestEntity(Entity* source, const Position& position, float radius, int flags)
-    {
-        return entityTable.findNearestEntity(source, position, radius, flags);
-    }
-    bool hasPlanetNear(const Position& position, float radius) { return entityTable.hasPlanetNear(position, radius); }
-    Entity* getNearestBreakableObject(const Position& position, float radius, bool onlySolid)
-    {
-        return entityTable.getNearestBreakableObject(position, radius, onlySolid);
-    }
-    bool isSeenByActor(Entity* entity, float radius) { return entityTable.isSeenByActor(entity, radius); }
-    void sendEventToEntitiesNear(Entity* source, Event* event, float radius, int flags)
-    {
-        entityTable.sendEventToEntitiesNear(source, event, radius, flags);
-    }
-    void sendHeardSoundEvent(Entity* source, SafeClass* sound, float radius)
-    {
-        entityTable.sendHeardSoundEvent(source, sound, radius);
-    }
-    void detachUsersOf(Entity* entity) { entityTable.detachUsersOf(entity); }
-
     // ---- The object spawn by name (GameSeams.cpp) ----
     // The entity of the named entry at position (at the nearest open spot
     // when asked), set up for its level and added to the table; null for an
@@ -416,9 +298,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // it; without one (or while objectKindOf makes it) the kind follows the
     // entry's type and its "ObjectType" or trigger keys.
     Entity* spawnObjectByName(const String& entryName, const Position& position, bool findOpenSpot);
-    // An earthquake (the LocalEvents part): screens near position shake and,
-    // on a dungeon level, the ground around it weakens.
-    void shakeScreen(const Position& position, float strength) { localEvents.shakeScreen(position, strength); }
 
     // ---- Projectiles, traps and triggers ----
     // A fired trigger reaches every entity, then the quests (through the
@@ -434,35 +313,12 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     void onLevelActivated(int level);
     void onLevelUnloaded(int level);
 
-    // ---- Quests: the quest board's (QuestBoard.h); the relations ask them here ----
-    // What the covenants' relations ask of the quests.
-    bool escalateQuests(Entity* entity, int questTypeIndex, float seconds) override
-    {
-        return questBoard.escalateQuests(entity, questTypeIndex, seconds);
-    }
-    void onSabotageDone(int kind, Entity* actor, Entity* target) override { questBoard.onSabotageDone(kind, actor, target); }
-    void onPropagandaDone(int kind, Entity* actor, Entity* target) override
-    {
-        questBoard.onPropagandaDone(kind, actor, target);
-    }
-    void onCovenantsPaid(Covenant* a, Covenant* b) override { questBoard.onCovenantsPaid(a, b); }
-    void onCovenantEntityEvent(Covenant* covenant, Entity* entity) override
-    {
-        questBoard.onCovenantEntityEvent(covenant, entity);
-    }
-    void onCovenantsMet(Covenant* a, Covenant* b) override { questBoard.onCovenantsMet(a, b); }
-    bool isQuestInAnyJournal(int index) const override { return questBoard.isQuestInAnyJournal(index); }
+    // ---- Quests (the quest board: QuestBoard.h) ----
     // A chest that tells the world it was opened: a level's bonus chest
     // marks its level; any other reaches the open quests as a used object.
     void onEntityScanned(Entity* scanner, Entity* entity);
-    Quest* getQuest(int index) const { return questBoard.getQuest(index); }
 
     // ---- Win tests (GameWinTests.cpp; the covenant picks are the relations part's) ----
-    // The surviving covenant made from the "Covenant" entry of that name.
-    Covenant* findCovenantByDefinitionName(const String& name)
-    {
-        return covenants.findCovenantByDefinitionName(name);
-    }
     // Appends it with the next index; the players' covenant takes back the
     // relations a loaded world kept for it.
     void addCovenant(Covenant* covenant);
@@ -519,7 +375,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
 
     // ---- Spawning by level block (GameSpawning.cpp) ----
     void spawnBlock(int level, int block, bool forced);
-    void spawnBlockForced(int level, int block) { spawnBlock(level, block, true); }
     void spawnAround(const Position& position, bool nearOnly);
     // block in: -1 for a random unspawned one; out: the block used.
     Entity* spawnQuestMonster(MonsterType* type, int level, int& block, int optionA, int optionB, int optionC);
@@ -587,11 +442,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     void overthrowRace(Covenant* covenant);
     bool onPlanetDiscovered(Entity* planet, Entity* discoverer);
     bool onTechnologyDiscovered(Entity* sentient, ItemBase* item);
-    // Each player's own client hears it once; answers the player slots.
-    int playSoundToAllPlayers(const String& sound, float range, int value) override
-    {
-        return news.playSoundToAllPlayers(sound, range, value);
-    }
     void playNonAggressionSound(Covenant* a, Covenant* b) override;
     bool hasDeathEffect(const Entity* entity) const;
     // ---- Adventure start and galaxy (GameAdventure.cpp, GameGalaxy.cpp,

@@ -279,7 +279,7 @@ bool Game::restartKeepingPlayers(const AdventureSettings& settings)
                 covenant->recruits.clear();
             keptCovenant = covenant;
         }
-        unlinkEntity(*player);
+        entityTable.unlinkEntity(*player);
         kept.push_back(player);
     }
 
@@ -299,7 +299,7 @@ bool Game::restartKeepingPlayers(const AdventureSettings& settings)
     }
 
     for (Player* player : kept) {
-        if (addEntity(player) == -1) {
+        if (entityTable.addEntity(player) == -1) {
             logError("Failed to readd players!\n");
             delete player;
             continue;

@@ -139,7 +139,7 @@ void handleAlliedVictoryReject(Game& game, const CommandArgs&, ClientData*, Play
     if (!game.getVictory().alliedVictoryOffered || !own)
         return;
     game.getVictory().alliedVictoryOffered = false;
-    for (int i = 0; i < game.getNumCovenants(); ++i) {
+    for (int i = 0; i < game.getCovenants().size(); ++i) {
         Covenant* covenant = game.getCovenant(i);
         if (!covenant || covenant->destroyed)
             continue;

@@ -176,8 +176,8 @@ void Game::setupCovenants(int covenantStartingLevel, int covenantDifficultyLevel
     Array<float> values;
     gWorld->getStartingRelations(first, second, values, treaties);
     for (size_t i = 0; i < first.size(); ++i) {
-        Covenant* a = findCovenantByDefinitionName(first[i]);
-        Covenant* b = findCovenantByDefinitionName(second[i]);
+        Covenant* a = covenants.findCovenantByDefinitionName(first[i]);
+        Covenant* b = covenants.findCovenantByDefinitionName(second[i]);
         if (!a || !b || a == b)
             continue;
         a->setRelation(b->covenantIndex, values[i]);

@@ -51,7 +51,7 @@ Quest* heldQuestOf(Game& game, Player* player, int questIndex)
 {
     if (!player || player->isDead() || !player->holdsQuest(questIndex))
         return nullptr;
-    return game.getQuest(questIndex);
+    return game.getQuestBoard().getQuest(questIndex);
 }
 
 // False, with the refusal sent, when the player's money is below the price.
@@ -161,7 +161,7 @@ void Game::updateItemSearches()
             if (known)
                 tellPlayer(*this, player,
                            LocalizationSystem::makeKey("ItemSearchData", "%s %s %d %s",
-                                                       getEntityDisplayName(vendor).c_str(), itemName.c_str(),
+                                                       news.getEntityDisplayName(vendor).c_str(), itemName.c_str(),
                                                        item->getEffectiveLevel(), levelNameOf(*vendor).c_str()),
                            WorldNews::MessageForeignNews);
             else

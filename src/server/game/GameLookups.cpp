@@ -74,13 +74,13 @@ Covenant* PlayerRoster::getPlayerCovenant() const
 
 int Game::getPlayerCovenantIndex() const
 {
-    Covenant* covenant = getPlayerCovenant();
+    Covenant* covenant = playerRoster.getPlayerCovenant();
     return covenant ? covenant->covenantIndex : -1;
 }
 
 Covenant* Game::getPlayerCovenantOfSlot(int slot) const
 {
-    Player* player = getPlayer(slot);
+    Player* player = playerRoster.getPlayer(slot);
     return player ? player->getCovenant() : nullptr;
 }
 
@@ -370,7 +370,7 @@ int Game::getJumpGatePrice(const Covenant* payer, int level, const Covenant* sin
         price = gGameRules->getJumpGatePriceShare(singleOwner->getRelation(payer->covenantIndex),
                                                   monsterLevel, 1);
     } else if (int owners = levelState.countJumpGateOwners(level); owners > 0) {
-        for (int bit = 0; bit < MaxMaskedCovenants && bit < getNumCovenants(); ++bit) {
+        for (int bit = 0; bit < MaxMaskedCovenants && bit < covenants.size(); ++bit) {
             Covenant* owner = covenants[bit];
             if (owner && (levelState.jumpGateOwners[level] & (1 << bit)))
                 price += gGameRules->getJumpGatePriceShare(owner->getRelation(payer->covenantIndex),
@@ -398,7 +398,7 @@ bool Game::payJumpGateOwners(int amount, int level)
     if (owners == 0)
         return false;
     const int share = amount / owners;
-    for (int bit = 0; bit < MaxMaskedCovenants && bit < getNumCovenants(); ++bit) {
+    for (int bit = 0; bit < MaxMaskedCovenants && bit < covenants.size(); ++bit) {
         if (!(levelState.jumpGateOwners[level] & (1 << bit)))
             continue;
         Covenant* covenant = covenants[bit];
@@ -441,7 +441,7 @@ Actor* Game::getRandomTownNpc(NpcType type)
     Array<Actor*> candidates;
     for (const SafePtr<Actor>& slot : town.townNpcs) {
         Actor* npc = slot.get();
-        if (npc && npc->isAlive() && npc->getNpcType() == type && isFreeForQuest(npc))
+        if (npc && npc->isAlive() && npc->getNpcType() == type && questBoard.isFreeForQuest(npc))
             candidates.push_back(npc);
     }
     if (candidates.empty())

@@ -147,18 +147,18 @@ bool Game::onEntityKilled(Entity* victim, Entity* killer)
     auto* killerPlayer = dynamic_cast<Player*>(killer);
     if (!victimCovenant && !killerCovenant)
         return false;
-    for (int i = 0; i < getNumCovenants(); ++i)
+    for (int i = 0; i < covenants.size(); ++i)
         if (Covenant* covenant = getCovenant(i))
             covenant->onMemberKilled(victim, killer);
     if (!victim->isPlanet() || !victimCovenant)
         return false;
-    const String planet = getEntityDisplayName(victim, true);
+    const String planet = news.getEntityDisplayName(victim, true);
     const String level = levelNameOf(victim);
-    const String killerName = dynamic_cast<Sentient*>(killer) ? getEntityDisplayName(killer, true) : String();
+    const String killerName = dynamic_cast<Sentient*>(killer) ? news.getEntityDisplayName(killer, true) : String();
     String text;
     Covenant* second = nullptr;
     if (killerPlayer || killerCovenant) {
-        const String name = killerPlayer ? getEntityDisplayName(killerPlayer, true)
+        const String name = killerPlayer ? news.getEntityDisplayName(killerPlayer, true)
                                          : getCovenantName(killerCovenant->covenantIndex);
         text = LocalizationSystem::makeKey("ADestroysBInC", "%s %s %s", name.c_str(), planet.c_str(),
                                            level.c_str());
@@ -180,8 +180,8 @@ void Game::announceMonsterAttackingPlanet(Entity* monster, Entity* planet)
     if (!actor || !covenant || actor->rarity <= MonsterRarityVeryRare)
         return;
     const String text = LocalizationSystem::makeKey(
-        "XMonsterAttackingPlanetYInZ", "%s %s %s", getEntityDisplayName(monster, true, true).c_str(),
-        getEntityDisplayName(planet, true).c_str(), levelNameOf(planet).c_str());
+        "XMonsterAttackingPlanetYInZ", "%s %s %s", news.getEntityDisplayName(monster, true, true).c_str(),
+        news.getEntityDisplayName(planet, true).c_str(), levelNameOf(planet).c_str());
     news.broadcastRelationMessage(covenant, nullptr, nullptr, text, metFilter, 1);
 }
 
@@ -216,7 +216,7 @@ bool Game::onPlanetDiscovered(Entity* planet, Entity* discoverer)
     DatabaseEntry* entry = planet && discoverer ? findQuestEntry("QuestPlanetKnowledge") : nullptr;
     if (!entry)
         return false;
-    for (int i = 0; i < getNumCovenants(); ++i) {
+    for (int i = 0; i < covenants.size(); ++i) {
         Covenant* covenant = getCovenant(i);
         if (!isStanding(covenant) || !covenant->isComputerRun() || covenant->knowsPlanet(planet))
             continue;
@@ -224,7 +224,7 @@ bool Game::onPlanetDiscovered(Entity* planet, Entity* discoverer)
             questBoard.createQuest(entry, giver, planet, nullptr, false, nullptr);
     }
     if (gGameRules)
-        addLegendPoints(gGameRules->legendChangePlanetDiscovered);
+        victory.addLegendPoints(gGameRules->legendChangePlanetDiscovered);
     return true;
 }
 
@@ -239,7 +239,7 @@ bool Game::onTechnologyDiscovered(Entity* sentient, ItemBase* item)
     DatabaseEntry* entry = findQuestEntry("QuestTechnologyKnowledge");
     if (!entry)
         return false;
-    for (int i = 0; i < getNumCovenants(); ++i) {
+    for (int i = 0; i < covenants.size(); ++i) {
         Covenant* covenant = getCovenant(i);
         if (!isStanding(covenant) || !covenant->canResearch(technology))
             continue;
@@ -277,7 +277,7 @@ void Game::playNonAggressionSound(Covenant* a, Covenant* b)
         return;
     Covenant* players = getCovenant(getPlayerCovenantIndex());
     if (players && (a->hasMet(players) || b->hasMet(players)))
-        playSoundToAllPlayers("Sounds/non-aggressionAgreementSigned.ogg", 0.0f, 0);
+        news.playSoundToAllPlayers("Sounds/non-aggressionAgreementSigned.ogg", 0.0f, 0);
 }
 
 bool Game::hasDeathEffect(const Entity* entity) const

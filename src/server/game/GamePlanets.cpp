@@ -45,9 +45,9 @@ Actor* asPlanet(Entity* entity)
     return entity && entity->isPlanet() ? dynamic_cast<Actor*>(entity) : nullptr;
 }
 
-String planetName(const Game& game, const Entity* planet)
+String planetName(Game& game, const Entity* planet)
 {
-    return game.getEntityDisplayName(planet, false);
+    return game.getNews().getEntityDisplayName(planet, false);
 }
 
 String levelName(int level)
@@ -156,7 +156,7 @@ int Game::countActiveCovenants() const
 
 Covenant* Game::findDormantCovenant(bool preferUnmet) const
 {
-    const Covenant* players = getPlayerCovenant();
+    const Covenant* players = playerRoster.getPlayerCovenant();
     Covenant* first = nullptr;
     for (Covenant* covenant : covenants) {
         if (!covenant || !covenant->destroyed || covenant->playerControlled)
@@ -346,7 +346,7 @@ void Game::moveMoney(Covenant& from, Covenant& to, int amount)
 
 void Game::raiseRelationTowardPlayers(Covenant& covenant, float boost)
 {
-    Covenant* players = getPlayerCovenant();
+    Covenant* players = playerRoster.getPlayerCovenant();
     if (boost > 0.0f && players && players != &covenant)
         covenant.changeRelationWithCause(players->covenantIndex, boost, true, nullptr, 8);
 }
@@ -357,7 +357,7 @@ Covenant* Game::createNewRace(Actor* planet, const String& definitionName, float
         return nullptr;
     DatabaseEntry* entry = gDatabase->findEntry(definitionName, String(), DbTypeCovenant);
     const CovenantDefinition* definition = entry ? gGameRules->findCovenantDefinition(entry) : nullptr;
-    if (!definition || findCovenantByDefinitionName(definitionName))
+    if (!definition || covenants.findCovenantByDefinitionName(definitionName))
         return nullptr;
     Covenant* covenant = awakenDormantCovenant(definition, true, parent, planet->getPosition());
     if (!covenant)
@@ -383,7 +383,7 @@ bool Game::splitRace(Covenant* covenant)
     DatabaseEntry* rebelsEntry =
         rebelsName.empty() ? nullptr : gDatabase->findEntry(rebelsName, String(), DbTypeCovenant);
     const CovenantDefinition* rebelsDefinition = rebelsEntry ? gGameRules->findCovenantDefinition(rebelsEntry) : nullptr;
-    if (!rebelsDefinition || findCovenantByDefinitionName(rebelsName))
+    if (!rebelsDefinition || covenants.findCovenantByDefinitionName(rebelsName))
         return false;
 
     Array<Actor*> owned;
@@ -444,7 +444,7 @@ bool Game::splitSubrace(Actor* planet, const String& subraceName, Quest* quest, 
     if (!definition)
         return false;
 
-    if (Covenant* existing = findCovenantByDefinitionName(subraceName)) {
+    if (Covenant* existing = covenants.findCovenantByDefinitionName(subraceName)) {
         if (existing == owner)
             return false;
         transferPlanet(planet, existing);
@@ -545,7 +545,7 @@ void Game::takePlanetForSubrace(Actor* planet, Covenant* former, Entity* killer)
     if (!definition)
         return;
 
-    Covenant* subrace = findCovenantByDefinitionName(subraceName);
+    Covenant* subrace = covenants.findCovenantByDefinitionName(subraceName);
     if (subrace == former)
         subrace = nullptr;
     if (!subrace) {
@@ -601,7 +601,7 @@ Actor* placeBody(Game& game, MonsterType* type, const Position& position, bool u
     body->setPosition(position);
     if (undiscovered)
         body->setFlag(EntityFlagUndiscovered, true);
-    if (game.addEntity(body) == -1) {
+    if (game.getEntityTable().addEntity(body) == -1) {
         delete body;
         return nullptr;
     }
@@ -717,7 +717,7 @@ void Game::generatePlanets()
                 auto* body = new Actor;
                 body->setMonsterType(type, level->monsterLevel, false);
                 body->setPosition(Position(index, spot));
-                if (addEntity(body) == -1)
+                if (entityTable.addEntity(body) == -1)
                     delete body;
             }
         }

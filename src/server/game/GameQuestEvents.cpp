@@ -85,7 +85,7 @@ float karmaChance(float ratio, float maxMult, float minChance, float maxChance)
 
 void Game::updateQuestEvents(float dt)
 {
-    if (!hasPlayers() || worldState.oneSystemWorld)
+    if (!playerRoster.hasPlayers() || worldState.oneSystemWorld)
         return;
     if (questBoard.startingQuestsPending)
         createStartingQuests();
@@ -170,7 +170,7 @@ void Game::createStartingQuests()
         DatabaseEntry* entry = questEntryNamed(gWorld->getBeginningQuestCovenant(i));
         if (!entry)
             continue;
-        Covenant* covenant = findCovenantByDefinitionName(gWorld->getBeginningQuestCovenant(i + 1));
+        Covenant* covenant = covenants.findCovenantByDefinitionName(gWorld->getBeginningQuestCovenant(i + 1));
         Entity* planet = covenant ? covenant->getRandomPlanet(nullptr) : nullptr;
         if (planet)
             questBoard.createQuest(entry, planet, nullptr, nullptr, false, nullptr);
@@ -323,7 +323,7 @@ void Game::onActorKilled(Actor* dead, Entity* killer)
     if (covenant && isFreighterKind(shipKind) && !byPlayer) {
         bool helpNear = false;
         Array<Entity*> near;
-        getEntitiesInRadius(where, freighterHelpDistance, false, near);
+        entityTable.getEntitiesInRadius(where, freighterHelpDistance, false, near);
         for (Entity* entity : near)
             if (entity && entity != dead && entity->isAlive() && entity->getCovenant() == covenant)
                 helpNear = true;
@@ -384,7 +384,7 @@ void Game::onActorKilled(Actor* dead, Entity* killer)
     // A covenant hears of a threat killed near what it holds.
     if (rules.maxDistanceThreateningMonster > 0.0f) {
         Array<Entity*> witnesses;
-        findEntities(dead, rules.maxDistanceThreateningMonster, threatenedSearchFlags, where, false,
+        entityTable.findEntities(dead, rules.maxDistanceThreateningMonster, threatenedSearchFlags, where, false,
                      witnesses);
         for (Entity* witness : witnesses)
             if (Covenant* covenant = witness ? witness->getCovenant() : nullptr)

@@ -45,7 +45,7 @@ void Game::writeWorldState(Player* player, PackedData& data)
     data.writeInt(victory.winKind, 32, true);
     data.writeInt(victory.loseKind, 32, true);
 
-    data.writeObjectStart(getNumCovenants());
+    data.writeObjectStart(covenants.size());
     for (Covenant* covenant : covenants) {
         data.writeOptionalObjectStart(covenant != nullptr, getBaseline(CovenantObjectType));
         if (covenant)
@@ -61,7 +61,7 @@ void Game::writeWorldState(Player* player, PackedData& data)
     for (int slot = 0; slot < town.getNumTownNpcSlots(); ++slot) {
         Actor* npc = town.getTownNpc(slot);
         data.writeInt(npc ? npc->getNpcType() : 0, 32, true);
-        data.writeString(npc ? getEntityDisplayName(npc) : String(), true);
+        data.writeString(npc ? news.getEntityDisplayName(npc) : String(), true);
     }
     data.writeObjectEnd();
 

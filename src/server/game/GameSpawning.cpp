@@ -291,12 +291,12 @@ void Game::upgradeKiller(Sentient* killer, Entity* victim)
     auto* replacement = dynamic_cast<Actor*>(made);
     if (!replacement) {
         if (made)
-            removeEntity(made, true);
+            entityTable.removeEntity(made, true);
         return;
     }
     if (lowest == MonsterRarityUnique && replacement->rarity != MonsterRarityUnique &&
         replacement->rarity != MonsterRarityLegend) {
-        removeEntity(replacement, true);
+        entityTable.removeEntity(replacement, true);
         return;
     }
 
@@ -307,8 +307,8 @@ void Game::upgradeKiller(Sentient* killer, Entity* victim)
     // The flags alone would leave the statue's effects on it.
     replacement->clearGargoyle();
 
-    const String killerName = getEntityDisplayName(actor, true);
-    const String victimName = getEntityDisplayName(prey, true);
+    const String killerName = news.getEntityDisplayName(actor, true);
+    const String victimName = news.getEntityDisplayName(prey, true);
     String text;
     if (rarity == MonsterRarityNormal)
         text = LocalizationSystem::makeKey("NormalMonsterUpgrade", "%s %s", killerName.c_str(),
@@ -319,9 +319,9 @@ void Game::upgradeKiller(Sentient* killer, Entity* victim)
     else
         text =
             LocalizationSystem::makeKey("EliteMonsterUpgrade", "%s %s %s", killerName.c_str(),
-                                        victimName.c_str(), getEntityDisplayName(replacement, true).c_str());
+                                        victimName.c_str(), news.getEntityDisplayName(replacement, true).c_str());
     const float reach = gGameRules ? gGameRules->levelWidth : 0.0f;
     news.sendMessageNear(text, WorldNews::MessageForeignNews, actor->getPosition(), reach, true,
                          monsterUpgradeCategory, -1, -1);
-    removeEntity(actor, false);
+    entityTable.removeEntity(actor, false);
 }

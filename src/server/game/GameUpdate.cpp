@@ -96,11 +96,11 @@ void GameLevelData::updateRespawns(float dt, int levelIndex)
         }
         const Position position = it->position;
         bool spawned = false;
-        Player* nearest = game->getNearestPlayer(position, false);
+        Player* nearest = game->getPlayerRoster().getNearestPlayer(position, false);
         if (allowed && nearest && nearest->getPosition().getDistanceTo(position) >= minDistance &&
             isClearOfOwnGate(*nearest, position, minDistance)) {
             const bool clearOfPlanets =
-                !game->hasPlanetNear(position, tuning->respawnMinInhabitedPlanetDistance) ||
+                !game->getEntityTable().hasPlanetNear(position, tuning->respawnMinInhabitedPlanetDistance) ||
                 (tuning->respawnNearInhabitedPlanetChance > 0.0f &&
                  tuning->respawnNearInhabitedPlanetChance > randomFloat(1.0f, playStream));
             if (clearOfPlanets && gSpawnSystem) {
@@ -130,7 +130,7 @@ Player* Game::getHostPlayer() const
 void Game::update(float dt)
 {
     clock.setLastTimeStep(dt);
-    if (!getPlayer(0) && !worldState.advanceWithoutPlayers)
+    if (!playerRoster.getPlayer(0) && !worldState.advanceWithoutPlayers)
         return;
     for (Timer* timer : {&covenants.getUpkeepTimer(), &questBoard.newQuestTimer,
                          &questBoard.newLeadershipQuestTimer, &questBoard.newEventTimer,
@@ -424,8 +424,8 @@ bool Game::checkLoseConditions()
         Actor* npc = town.getTownNpcOfType(type);
         MainNpc out{true, false, !npc || !npc->isAlive()};
         if (npc) {
-            out.unusable = !npc->isAlive() || getFactionRelationLevel(npc, host) < 2;
-            out.petrified = findQuestOfTypeFor(npc, QuestTypePetrify, 0) != nullptr;
+            out.unusable = !npc->isAlive() || entityTable.getFactionRelationLevel(npc, host) < 2;
+            out.petrified = questBoard.findQuestOfTypeFor(npc, QuestTypePetrify, 0) != nullptr;
         }
         return out;
     };

@@ -87,13 +87,13 @@ Entity* Game::placeRewardChest(const String& entryName, int level, const Positio
     const Position wanted(
         anchor.level, Vector2(anchor.x + std::cos(angle) * distance, anchor.y + std::sin(angle) * distance));
     Position spot = wanted;
-    findOpenPosition(wanted, blockRings(), spot, chest, false, false, true, chest->getCollisionMask());
+    entityTable.findOpenPosition(wanted, blockRings(), spot, chest, false, false, true, chest->getCollisionMask());
     chest->setPosition(spot);
     chest->setPreviousPosition(spot);
     chest->setDirection(getDirectionAngle(chestFacing), false);
     if (player)
         chest->setSpecificPlayer(player);
-    if (addEntity(chest) == -1) {
+    if (entityTable.addEntity(chest) == -1) {
         delete chest;
         return nullptr;
     }
@@ -311,12 +311,12 @@ void Game::onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const P
         Chest* chest = chestLevel > 0 ? makeChest(smallRewardChest, chestLevel) : nullptr;
         if (chest && destroyerIsPlayers) {
             Position spot = home->getPosition();
-            findOpenPosition(home->getPosition(), homeChestRings, spot, chest, false, false, true,
+            entityTable.findOpenPosition(home->getPosition(), homeChestRings, spot, chest, false, false, true,
                              chest->getCollisionMask());
             chest->setPosition(spot);
             chest->setPreviousPosition(spot);
             chest->setDirection(getDirectionAngle(chestFacing), false);
-            if (addEntity(chest) == -1) {
+            if (entityTable.addEntity(chest) == -1) {
                 delete chest;
             } else {
                 Player* hero = nullptr;
@@ -358,7 +358,7 @@ void Game::announceDeath(Entity* dead, Entity* killer, bool quiet)
     town.onNpcRemoved(dead, questGiverLostReason);
     auto* npc = dynamic_cast<Actor*>(dead);
     auto* killerActor = dynamic_cast<Actor*>(killer);
-    const String deadName = getEntityDisplayName(dead, true);
+    const String deadName = news.getEntityDisplayName(dead, true);
     const MonsterType* killerType = killerActor ? killerActor->getMonsterType() : nullptr;
     const String killerTypeName = killerType ? killerType->name : String();
     const String rarityColor =
@@ -385,10 +385,10 @@ void Game::announceDeath(Entity* dead, Entity* killer, bool quiet)
                     gFactionSystem->getFactionIndex(type->getFactionName()),
                     gGameRules->fightKillOthersReputationChange);
             text = LocalizationSystem::makeKey("XWasKilledByY", "%s %s", deadName.c_str(),
-                                               getEntityDisplayName(killer, true).c_str());
+                                               news.getEntityDisplayName(killer, true).c_str());
         } else if (dynamic_cast<Player*>(killer)) {
             text = LocalizationSystem::makeKey("XWasKilledByY", "%s %s", deadName.c_str(),
-                                               getEntityDisplayName(killer, true).c_str());
+                                               news.getEntityDisplayName(killer, true).c_str());
         } else {
             text = LocalizationSystem::makeKey("XHasDied", "%s", deadName.c_str());
         }
@@ -397,7 +397,7 @@ void Game::announceDeath(Entity* dead, Entity* killer, bool quiet)
 
     if (killerActor && !killerTypeName.empty()) {
         const int ownType = npc ? npc->getNpcType() : NpcTypeNone;
-        const String killerName = getEntityDisplayName(killer, false);
+        const String killerName = news.getEntityDisplayName(killer, false);
         if (isRareKiller(killerActor->rarity)) {
             townChat.triggerNpcChat(ownType, "NpcKilledByUniqueMonster",
                            LocalizationSystem::makeArgs("%s%s%s", rarityColor.c_str(), killerName.c_str(),

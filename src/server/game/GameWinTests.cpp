@@ -63,7 +63,7 @@ bool Game::isAlliedWithWinnerWin() const
     if (!gGameRules || !gGameRules->winConditionAlliedWithWinningCovenant ||
         relations.countSurvivingCovenants(false) != 1 || questBoard.isWinPreventedByQuest(GameEndMilitary))
         return false;
-    const Covenant* players = getPlayerCovenant();
+    const Covenant* players = playerRoster.getPlayerCovenant();
     return allWorldActorCovenants(*this, [&](const Covenant& covenant) {
         return covenant.getTreaty(players) == CovenantTreatyAlliance;
     });
@@ -74,7 +74,7 @@ bool Game::isLostToUnalliedWinner() const
     if (!gGameRules || !gGameRules->loseConditionWinningCovenantNotAlly ||
         relations.countSurvivingCovenants(false) != 1)
         return false;
-    const Covenant* players = getPlayerCovenant();
+    const Covenant* players = playerRoster.getPlayerCovenant();
     return !allWorldActorCovenants(*this, [&](const Covenant& covenant) {
         return covenant.getTreaty(players) == CovenantTreatyAlliance;
     });

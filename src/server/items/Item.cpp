@@ -455,7 +455,7 @@ void Item::useGenerally(Sentient* holder, Sentient* target, Entity* source, bool
     if (!useText.empty() && gGame)
         gGame->getNews().broadcastMessage(
             LocalizationSystem::makeKey(useText, "%s %s", getDisplayName(false, true).c_str(),
-                                        gGame->getEntityDisplayName(holder, true).c_str()),
+                                        worldNews()->getEntityDisplayName(holder, true).c_str()),
             3, true, 0, -1, -1);
     if (chanceSucceeds(damageChances[ItemDamageChanceOnUse]))
         damageDurability(1, holder, true);

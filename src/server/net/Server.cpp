@@ -507,7 +507,7 @@ void Server::leaveGame(ClientData& client)
         if (gGame) {
             // The world's consequences (its stashes go) and the announcement.
             gGame->onPlayerLeft(player);
-            gGame->removeEntity(player, false);
+            entityTable()->removeEntity(player, false);
         }
         const bool shared = gGameRules && gGameRules->playersShareCovenant;
         if (client.covenant && !shared)
