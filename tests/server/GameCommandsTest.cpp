@@ -642,7 +642,7 @@ TEST_F(GameCommandsTest, QueriesAnswerOnlyTheAskingPlayer)
     planet->setStat(StatMinerals, 3);
     gGameRules->foodEatenPerPopulation = 0.5f;
     game().getHooks().planetOutputOf = [](const Actor&, float population) {
-        Game::PlanetOutput output;
+        PlanetOutput output;
         output.food = population;
         output.growth = 0.25f;
         return output;

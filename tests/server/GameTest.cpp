@@ -446,7 +446,6 @@ TEST_F(GameTest, EntityTableReusesSlotsFreedLongestAgo)
     EXPECT_EQ(game().getEntityTable().getEntity(1), b);
     EXPECT_EQ(game().getEntityTable().getEntity(-1), nullptr);
     EXPECT_EQ(game().getEntityTable().getEntity(MaxGameEntities), nullptr);
-    EXPECT_EQ(Game::getEntityNumber(nullptr), -1);
 }
 
 TEST_F(GameTest, ADeletedEntityOrPlayerLeavesNoSlotPointingAtIt)
@@ -712,13 +711,13 @@ TEST_F(GameTest, BaseMonsterTypeOfUniqueLegendAndBossVersions)
         type.baseTypeName = c.baseName;
         TestCreature creature(&type);
         MonsterType* expected = c.expectOwn ? &type : c.expectBase ? ordinary : nullptr;
-        EXPECT_EQ(game().getBaseMonsterType(&creature), expected) << c.name;
+        EXPECT_EQ(game().getWorldRules().getBaseMonsterType(&creature), expected) << c.name;
     }
     TestCreature untyped(nullptr);
     Entity plain;
-    EXPECT_EQ(game().getBaseMonsterType(&untyped), nullptr);
-    EXPECT_EQ(game().getBaseMonsterType(&plain), nullptr);
-    EXPECT_EQ(game().getBaseMonsterType(nullptr), nullptr);
+    EXPECT_EQ(game().getWorldRules().getBaseMonsterType(&untyped), nullptr);
+    EXPECT_EQ(game().getWorldRules().getBaseMonsterType(&plain), nullptr);
+    EXPECT_EQ(game().getWorldRules().getBaseMonsterType(nullptr), nullptr);
 }
 
 TEST_F(GameTest, WorldIsClearWhenNoCountedMonsterLives)

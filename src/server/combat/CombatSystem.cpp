@@ -135,7 +135,7 @@ bool CombatSystem::showsCombatEffects() const
 void CombatSystem::noteCombatEvents(Entity* target, Entity* attacker, EntityState targetKind,
                                     EntityState attackerKind) const
 {
-    target->noteCombatEvent(targetKind, Game::getEntityNumber(attacker));
+    target->noteCombatEvent(targetKind, attacker ? attacker->getEntityNumber() : -1);
     if (attacker)
         attacker->noteCombatEvent(attackerKind, target->getEntityNumber());
 }
@@ -645,8 +645,9 @@ int CombatSystem::scaleDamageBetweenSides(Entity* attacker, Entity* target, int 
     Covenant* targetCovenant = target->getCovenant();
     if (attackerCovenant && targetCovenant && !participants->isLifestone(*targetCovenant, *target))
         x *= gGameRules->pvpDamageMult;
-    bool attackerPlayerSide = gGame && gGame->isPlayerControlled(attacker);
-    bool targetPlayerSide = gGame && gGame->isPlayerControlled(target);
+    const WorldRules* rules = worldRules();
+    bool attackerPlayerSide = rules && rules->isPlayerControlled(attacker);
+    bool targetPlayerSide = rules && rules->isPlayerControlled(target);
     if (!attackerCovenant && !attackerPlayerSide && targetCovenant && !targetPlayerSide)
         x *= gGameRules->monsterToNonPlayerCovenantDamageMult;
     if (target->isPlanet())

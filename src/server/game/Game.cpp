@@ -74,6 +74,21 @@ const GameSettings* gameSettings()
     return gGame ? &gGame->getSettings() : nullptr;
 }
 
+WorldRules* worldRules()
+{
+    return gGame ? &gGame->getWorldRules() : nullptr;
+}
+
+Baselines* gameBaselines()
+{
+    return gGame ? &gGame->getBaselines() : nullptr;
+}
+
+WorldStateRecord* worldStateRecord()
+{
+    return gGame ? &gGame->getWorldStateRecord() : nullptr;
+}
+
 LevelState* gameLevels()
 {
     return gGame ? &gGame->getLevelState() : nullptr;
@@ -189,15 +204,15 @@ void createGame()
     Entity::registerClass();
     Trap::registerClass();
     // The kinds' baseline records, before the world builds its baselines.
-    Game::registerDefaultBaseline<Projectile>(NetworkObjectTypeProjectile);
-    Game::registerDefaultBaseline<TrapGround>(NetworkObjectTypeGroundTrap);
+    Baselines::registerDefaultBaseline<Projectile>(NetworkObjectTypeProjectile);
+    Baselines::registerDefaultBaseline<TrapGround>(NetworkObjectTypeGroundTrap);
     gGame = new Game;
     createGameEventRegistry();
     createCombatSystem();
     FactionSystem::create();
     StatSystem::create();
     gGame->getClientCommands().registerCommands();
-    gGame->createBaselines();
+    gGame->getBaselines().createBaselines();
 }
 
 void destroyGame()
@@ -218,9 +233,7 @@ void destroyGame()
 
 PackedDataObject* Game::getBaseline(int networkObjectType)
 {
-    if (networkObjectType < 0 || networkObjectType >= NetworkObjectTypeCount)
-        return nullptr;
-    return baselines[networkObjectType].deltaObject;
+    return baselines.getBaseline(networkObjectType);
 }
 
 String WorldNews::getCovenantName(int covenantIndex) const
@@ -239,31 +252,6 @@ void Game::applyWorldModifiers(DatabaseEntry* objectEntry, int levelIndex, float
 
 // ---- Accessors and forwarding ----
 
-void Game::playSoundAt(const String& name, const Position& position, float range, int value)
-{
-    if (connection)
-        connection->playSoundAt(name, -1, position, range, value);
-}
-
-bool Game::isMultiplayer() const
-{
-    return connection && connection->isMultiplayer();
-}
-
-void Game::addWeatherEffect(const Position& position, float a, float b)
-{
-    if (weather)
-        weather->addEffect(position, a, b);
-}
-
-void Game::getWeatherAt(const Position& position, float& strength, Vector2& wind) const
-{
-    strength = 0.0f;
-    wind = Vector2(0.0f, 0.0f);
-    if (weather)
-        weather->getWeatherAt(position, strength, wind);
-}
-
 void Game::onEntityScanned(Entity* scanner, Entity* entity)
 {
     // A level's bonus chest only marks its level as having given it.
@@ -274,22 +262,6 @@ void Game::onEntityScanned(Entity* scanner, Entity* entity)
         return;
     }
     questBoard.onEntityScanned(scanner, entity);
-}
-
-int Game::getEntityNumber(const Entity* entity)
-{
-    return entity ? entity->getEntityNumber() : -1;
-}
-
-int Game::getNumItemEffects() const
-{
-    return itemEffects.size();
-}
-
-bool Game::getItemEffect(int i, int& slot, DatabaseEntry*& modifier, DatabaseEntry*& statusEffect,
-                         int& batch) const
-{
-    return itemEffects.get(i, slot, modifier, statusEffect, batch);
 }
 
 // ---- Kills ----

@@ -14,8 +14,8 @@
 // table itself is the EntityTable part), GameLookups.cpp (players,
 // covenants, jump gates), GameReset.cpp (reset, modifiers by name, unlocks),
 // GamePlanets.cpp (home positions), GameSettings.cpp (the
-// settings, initial quest counts), GameModifiedValues.cpp (durations,
-// difficulty factors, modified values, classifications).
+// settings, initial quest counts); the durations, difficulty factors,
+// modified values and classifications are the WorldRules part.
 //
 // Players and creatures are src/server/creatures, covenants
 // src/server/covenants, quests src/server/quests; the connection
@@ -55,6 +55,7 @@
 #include "server/game/GameClock.h"
 #include "server/game/GameHooks.h"
 #include "server/game/GameSettings.h"
+#include "server/game/Baselines.h"
 #include "server/game/GameWorldServices.h"
 #include "server/game/ItemEffectTable.h"
 #include "server/game/LevelState.h"
@@ -68,8 +69,10 @@
 #include "server/game/VictoryState.h"
 #include "server/game/WorldModifiers.h"
 #include "server/game/WorldNews.h"
+#include "server/game/WorldRules.h"
 #include "server/game/WorldSave.h"
 #include "server/game/WorldState.h"
+#include "server/game/WorldStateRecord.h"
 #include "shared/covenants/TradeOffer.h"
 #include "shared/game/GameBase.h"
 #include "shared/game/GameEndKind.h"
@@ -118,15 +121,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     void loadSettings() override;
 
     // ---- Accessors and forwarding ----
-    void playSoundAt(const String& name, const Position& position, float range, int value);
-    bool isMultiplayer() const;
-    // Torches within radius a go out when strength b reaches their limit.
-    void addWeatherEffect(const Position& position, float a, float b);
-    void getWeatherAt(const Position& position, float& strength, Vector2& wind) const;
-    static int getEntityNumber(const Entity* entity);
-    int getNumItemEffects() const;
-    bool getItemEffect(int i, int& slot, DatabaseEntry*& modifier, DatabaseEntry*& statusEffect,
-                       int& batch) const;
     void setConnection(ServerConnection* value) { connection = value; }
     ServerConnection* getConnection() const { return connection; }
     // Persistent galaxy: the program's one galaxy, never the fake game's.
@@ -138,9 +132,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     std::unique_ptr<Weather> replaceWeather(std::unique_ptr<Weather> replacement);
 
     // ---- Entity table (the part: EntityTable.h) ----
-    // A unique, legend or boss creature's base type; another creature's own
-    // type; null for anything else.
-    MonsterType* getBaseMonsterType(const Entity* entity) const;
 
     // ---- Players ----
     // Slots and where the players are: the roster's (PlayerRoster.h).
@@ -229,42 +220,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     void removeWorldModifier(const String& name);
     void addDebugWorldModifiers();
     String getUnlock(int index) const;
-
-    // ---- Settings (GameSettings.cpp) ----
-    // Quests a new world starts with for its lowest monster level.
-    int getMinInitialQuests(int level);
-    int getMaxInitialQuests(int level);
-
-    // ---- Durations, difficulty, modified values (GameModifiedValues.cpp) ----
-    float getIdentifyTime(int characterLevel, int itemLevel) const;
-    float getChestOpenTime(int characterLevel, int chestLevel) const;
-    // The planet level is capped at the rules' level cap first; 0 or less
-    // means the scan is done at once.
-    float getPlanetScanTime(int characterLevel, int planetLevel) const;
-    // The rules' table value when the actor is subject to difficulty; 1 for
-    // a null actor or a level outside the tables (saves and settings carry
-    // the level).
-    float getDifficultyArmorMult(const Entity* actor, int difficulty) const;
-    float getDifficultyDefenseMult(const Entity* actor, int difficulty) const;
-    float getDifficultyAttackMult(const Entity* actor, int difficulty) const;
-    float getDifficultyHealthMult(const Entity* actor, int difficulty) const;
-    float getDifficultyDamageMult(const Entity* actor, int difficulty) const;
-    float getDifficultyResistanceMult(const Entity* actor, int difficulty) const;
-    bool isSubjectToDifficulty(const Entity* actor) const;
-    float getModifiedValue(ModifiedNumberType kind, int levelIndex, float value) const;
-    float getBanishReputation() const;
-    float getActivityChance(const DatabaseEntry* activity, const Entity* actor, int levelIndex,
-                            float chance) const;
-    bool allowsHighStressQuests() const;
-    bool isNpcTypeDisallowedOnStart(NpcType type) const;
-    void activateWorldModifiers();
-    bool canAddWorldModifier(const String& name) const;
-    bool isPlayerControlled(const Entity* entity) const;
-    bool isNotable(const Entity* entity) const;
-    bool isMonster(const Entity* entity) const;
-    bool endFactionFeud(const MonsterType* a, const MonsterType* b);
-    void onDungeonDepthReached(Player* player);
-    void bringNear(Entity* sentient, Entity* entity, int tries);
 
     // Set when the world starts players at a covenant's home: the home
     // planet of a covenant drawn evenly among the surviving computer-run
@@ -399,36 +354,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // the world story's (below).
     void announceWonSector(int winKind);
 
-    // What the planet status reply reads of a planet for a population
-    // (GameHooks::planetOutputOf unless a test installs another).
-    using PlanetOutput = ::PlanetOutput;
-    static PlanetOutput getPlanetOutput(const Actor& planet, float population);
-    // The world state (network object type 3) for player, or for nobody
-    // (the weather then of level 0); the caller put the stream in delta mode.
-    void writeWorldState(Player* player, PackedData& data);
-    // Writes the default object of one network object type with its class's
-    // network writer.
-    using BaselineRecorder = std::function<void(Game& game, PackedData& data)>;
-    // The owner of a type (an entity kind, items, quests, covenants, the
-    // connection) registers its recorder at start-up, before the world is
-    // created; a second registration of a type replaces the first. Type 15
-    // (client input) takes none.
-    static void registerBaselineRecorder(int networkObjectType, BaselineRecorder recorder);
-    // The usual recorder: a default-made T's full snapshot and update data.
-    template <class T> static void registerDefaultBaseline(int networkObjectType)
-    {
-        registerBaselineRecorder(networkObjectType, [](Game&, PackedData& data) {
-            T object;
-            object.writeSnapshot(data, true, nullptr);
-            object.writeUpdateData(data, nullptr);
-        });
-    }
-    // Records every registered type; called once per world object. A type
-    // without a recorder keeps no baseline; type 15 keeps an empty one.
-    void createBaselines();
-    // Switches data to bit mode and appends the baselines in type order, as
-    // every joining client receives them.
-    void writeBaselines(PackedData& data) const;
 
     // ---- Diplomacy news (GameNews.cpp; treaties, trade and covert
     // operations are the relations part's) ----
@@ -604,9 +529,12 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     WorldState& getWorldState() { return worldState; }
     const WorldState& getWorldState() const { return worldState; }
     WorldModifiers& getWorldModifiers() { return worldModifiers; }
+    WorldRules& getWorldRules() { return worldRules; }
+    const WorldRules& getWorldRules() const { return worldRules; }
     PriceFactors& getPriceFactors() { return priceFactors; }
-    // The baseline stream of a replicated object type (empty until built).
-    const PackedData& getBaselineData(int networkObjectType) const { return baselines[networkObjectType]; }
+    Baselines& getBaselines() { return baselines; }
+    const Baselines& getBaselines() const { return baselines; }
+    WorldStateRecord& getWorldStateRecord() { return stateRecord; }
     // The behaviour stacks made for the monster types (owned).
     const Array<BehaviorStack*>& getBehaviorStacks() const { return behaviorStacks; }
     // What the entities ask of this world (installed as gEntityWorld).
@@ -646,14 +574,15 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     GameHooks hooks;
     EntityReferences entityReferences;
     WorldModifiers worldModifiers;
+    WorldRules worldRules{{settings, worldModifiers}};
     // The spawn system's enhancement lists until it exists.
     EnhancementChanceRecorder enhancementChances;
     PriceFactors priceFactors;
     Array<BehaviorStack*> behaviorStacks; // owned
     UserVarRef activeActorPrint;          // "ai_numActive"
-    // One baseline stream per replicated object type; built with the
-    // snapshot baselines, empty until then.
-    PackedData baselines[NetworkObjectTypeCount];
+    Baselines baselines{{clock, stateRecord}};
+    WorldStateRecord stateRecord{{*this, clock, victory, covenants, town, questBoard, news, weather, worldModifiers,
+                                  worldRules, levelState, persistentGalaxy, baselines}};
     ServerConnection* connection = nullptr;
     PersistentGalaxy* persistentGalaxy = nullptr;
 };

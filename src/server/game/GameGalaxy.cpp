@@ -285,7 +285,7 @@ void Game::chooseWinBonusCovenants()
     victory.winBonusCovenant5 = nullptr;
     victory.winBonusStartWar = nullptr;
     victory.winBonusCovenant6 = nullptr;
-    if (worldState.oneSystemWorld || getModifiedValue(ModifiedNumberLeadershipQuests, -1, 1.0f) > 0.0f ||
+    if (worldState.oneSystemWorld || worldRules.getModifiedValue(ModifiedNumberLeadershipQuests, -1, 1.0f) > 0.0f ||
         !gGameRules)
         return;
     const GameRules& rules = *gGameRules;

@@ -31,22 +31,6 @@ bool isSecretMonster(const MonsterType* type)
 
 } // namespace
 
-// ---- Creatures ----
-
-MonsterType* Game::getBaseMonsterType(const Entity* entity) const
-{
-    const auto* creature = dynamic_cast<const Actor*>(entity);
-    MonsterType* type = creature ? creature->getMonsterType() : nullptr;
-    if (!type)
-        return nullptr;
-    if (type->rarity != MonsterRarityUnique && type->rarity != MonsterRarityLegend &&
-        type->rarity != MonsterRarityBoss)
-        return type;
-    if (!gGameRules || type->baseTypeName.empty())
-        return nullptr;
-    return gGameRules->findMonsterType(type->baseTypeName);
-}
-
 // ---- Players ----
 
 Player* PlayerRoster::getPlayer(int slot) const

@@ -43,7 +43,7 @@ void Game::recordActorDeath(Entity* actor)
     }
     if (facts->hasExcusingStatusEffect() || !type->archetype)
         return;
-    const float change = getModifiedValue(ModifiedNumberNpcKilledReputationChange, actor->getPosition().level,
+    const float change = worldRules.getModifiedValue(ModifiedNumberNpcKilledReputationChange, actor->getPosition().level,
                                           static_cast<float>(type->archetype->reputationChangeForKill));
     if (std::ceil(change) < 0.0f)
         ++victory.npcDeathsCounted;

@@ -86,17 +86,6 @@ void Game::onPlanetColonized(Actor& planet, Covenant* covenant, bool home)
         covenant->homePlanet = &planet;
 }
 
-Game::PlanetOutput Game::getPlanetOutput(const Actor& planet, float population)
-{
-    PlanetOutput output;
-    output.food = planet.getFoodProduction(population);
-    output.minerals = planet.getMineralsProduction(population, true);
-    output.technology = planet.getTechnologyProduction(population, true);
-    output.money = planet.getMoneyProduction(population, true);
-    output.growth = planet.populationGrowth;
-    return output;
-}
-
 // ---- Look-ups ----
 
 Actor* Game::getPlanetAt(const Position& position)

@@ -94,7 +94,7 @@ void Game::updateQuestEvents(float dt)
         float chance =
             chanceForCount(settings.questThresholds, settings.questChances, questBoard.countActiveQuests());
         if (settings.questsAllowed) {
-            chance = getModifiedValue(ModifiedNumberQuests, -1, chance);
+            chance = worldRules.getModifiedValue(ModifiedNumberQuests, -1, chance);
             if (rollBelow(chance))
                 questBoard.createRandomQuest(nullptr, nullptr, -1, false, false);
         }
@@ -105,13 +105,13 @@ void Game::updateQuestEvents(float dt)
     if (questBoard.newLeadershipQuestTimer.isDone()) {
         float chance = chanceForCount(settings.leadershipQuestThresholds, settings.leadershipQuestChances,
                                       questBoard.countOpenLeadershipQuests());
-        chance = getModifiedValue(ModifiedNumberLeadershipQuests, -1, chance);
+        chance = worldRules.getModifiedValue(ModifiedNumberLeadershipQuests, -1, chance);
         if (rollBelow(chance))
             questBoard.createLeadershipQuest();
     }
     if (questBoard.newEventTimer.isDone()) {
         if (settings.eventsAllowed &&
-            rollBelow(getModifiedValue(ModifiedNumberEvents, -1, settings.eventChance)))
+            rollBelow(worldRules.getModifiedValue(ModifiedNumberEvents, -1, settings.eventChance)))
             questBoard.createRandomEvent();
         town.runLottery();
         updateKarmaQuests();
@@ -155,10 +155,11 @@ void Game::createStartingQuests()
     };
     const bool randomQuests = gWorld->allowRandomStartingQuests;
     if (randomQuests) {
-        const int drawn =
-            randomIntRange(getMinInitialQuests(lowest), getMaxInitialQuests(lowest), playStream);
+        const int surviving = relations.countSurvivingCovenants(true);
+        const int drawn = randomIntRange(settings.getMinInitialQuests(lowest, surviving),
+                                         settings.getMaxInitialQuests(lowest, surviving), playStream);
         const int count = static_cast<int>(
-            std::ceil(getModifiedValue(ModifiedNumberStartingQuests, -1, static_cast<float>(drawn))));
+            std::ceil(worldRules.getModifiedValue(ModifiedNumberStartingQuests, -1, static_cast<float>(drawn))));
         for (int i = 0; i < count; ++i)
             questBoard.createRandomQuest(nullptr, nullptr, startingLevel(), false, false);
     }
@@ -243,7 +244,7 @@ void Game::spawnStartingTownNpcs()
         if (chance > 0.0f && !(randomFloat(1.0f, playStream) < chance))
             continue;
         const auto type = static_cast<NpcType>(gNpcTypeNames.nameToNum(town.townNpcTypes[slot], true));
-        if (!town.isTownNpcSlotUsable(slot) || isNpcTypeDisallowedOnStart(type))
+        if (!town.isTownNpcSlotUsable(slot) || worldRules.isNpcTypeDisallowedOnStart(type))
             continue;
         town.createTownNpcForSlot(slot, nullptr);
     }
@@ -303,7 +304,7 @@ void Game::onActorKilled(Actor* dead, Entity* killer)
         news.changeReputationOfPlayers(dead->getReputationForKill(), dead->getStat(StatLevel));
 
     Covenant* covenant = dead->getCovenant();
-    const bool byPlayer = isPlayerControlled(killer);
+    const bool byPlayer = worldRules.isPlayerControlled(killer);
     const int shipKind = dead->covenantRole;
     if (byPlayer) {
         if (covenant) {
@@ -312,7 +313,7 @@ void Game::onActorKilled(Actor* dead, Entity* killer)
                 victory.legendPoints += isCivilianShipKind(shipKind)
                                     ? definition->legendChangeCovenantMemberKilledCivilian
                                     : definition->legendChangeCovenantMemberKilled;
-        } else if (isMonster(dead)) {
+        } else if (worldRules.isMonster(dead)) {
             victory.fearPoints += rules.getFearChangeMonsterKilled(dead->rarity);
             victory.legendPoints += rules.getLegendChangeMonsterKilled(dead->rarity);
         }

@@ -48,8 +48,8 @@ MonsterSpawnData makeRespawn(const Position& position, float respawnTime)
     MonsterSpawnData respawn;
     respawn.position = position;
     float time = randomVariance(respawnTime, 0.05f);
-    if (gGame)
-        time = gGame->getModifiedValue(ModifiedNumberRespawnTime, position.level, time);
+    if (const WorldRules* rules = worldRules())
+        time = rules->getModifiedValue(ModifiedNumberRespawnTime, position.level, time);
     respawn.respawnTimer.setManaged();
     respawn.respawnTimer.start(time);
     return respawn;

@@ -256,7 +256,7 @@ class WorldReader {
         if (version <= leadershipModifierVersion)
             game.getWorldModifiers().append(
                 WorldModifier::create(WorldModifier::findEntry(leadershipModifierName)));
-        game.activateWorldModifiers();
+        game.getWorldRules().activateWorldModifiers();
         return true;
     }
 

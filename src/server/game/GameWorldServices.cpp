@@ -8,6 +8,7 @@
 #include "server/entities/Gate.h"
 #include "server/game/Game.h"
 #include "server/game/ServerConnection.h"
+#include "server/game/Weather.h"
 #include "server/game/SpawnSystem.h"
 #include "server/quests/Quest.h"
 #include "shared/Level.h"
@@ -292,12 +293,13 @@ float GameWorldServices::getDistanceToNearestPlayer(const Position& position) co
 
 bool GameWorldServices::isPlayerControlled(const Entity* entity) const
 {
-    return game.isPlayerControlled(entity);
+    return game.getWorldRules().isPlayerControlled(entity);
 }
 
 bool GameWorldServices::isMultiplayer() const
 {
-    return game.isMultiplayer();
+    const ServerConnection* connection = game.getConnection();
+    return connection && connection->isMultiplayer();
 }
 
 bool GameWorldServices::isNight() const
@@ -312,7 +314,10 @@ bool GameWorldServices::isWorldFreezing() const
 
 void GameWorldServices::getWeatherAt(const Position& position, float& strength, Vector2& wind) const
 {
-    game.getWeatherAt(position, strength, wind);
+    strength = 0.0f;
+    wind = Vector2(0.0f, 0.0f);
+    if (const Weather* weather = game.getWeather())
+        weather->getWeatherAt(position, strength, wind);
 }
 
 Time GameWorldServices::getWorldTime() const
@@ -337,12 +342,12 @@ int GameWorldServices::getCurrentWorldNumber() const
 
 float GameWorldServices::getModifiedValue(ModifiedNumberType kind, int levelIndex, float value) const
 {
-    return game.getModifiedValue(kind, levelIndex, value);
+    return game.getWorldRules().getModifiedValue(kind, levelIndex, value);
 }
 
 float GameWorldServices::getChestOpenTime(int characterLevel, int chestLevel) const
 {
-    return game.getChestOpenTime(characterLevel, chestLevel);
+    return game.getWorldRules().getChestOpenTime(characterLevel, chestLevel);
 }
 
 void GameWorldServices::addLegendPoints(float amount)
@@ -370,7 +375,7 @@ Array<SafePtr<Actor>>* GameWorldServices::getTownNpcs()
 
 float GameWorldServices::getBanishReputation() const
 {
-    return game.getBanishReputation();
+    return game.getWorldRules().getBanishReputation();
 }
 
 void GameWorldServices::banishNpc(Actor* npc, bool decideNow)
@@ -434,32 +439,32 @@ Position GameWorldServices::getStartPosition()
 
 float GameWorldServices::getDifficultyArmorMult(const Entity* actor, int difficulty) const
 {
-    return game.getDifficultyArmorMult(actor, difficulty);
+    return game.getWorldRules().getDifficultyArmorMult(actor, difficulty);
 }
 
 float GameWorldServices::getDifficultyDefenseMult(const Entity* actor, int difficulty) const
 {
-    return game.getDifficultyDefenseMult(actor, difficulty);
+    return game.getWorldRules().getDifficultyDefenseMult(actor, difficulty);
 }
 
 float GameWorldServices::getDifficultyAttackMult(const Entity* actor, int difficulty) const
 {
-    return game.getDifficultyAttackMult(actor, difficulty);
+    return game.getWorldRules().getDifficultyAttackMult(actor, difficulty);
 }
 
 float GameWorldServices::getDifficultyHealthMult(const Entity* actor, int difficulty) const
 {
-    return game.getDifficultyHealthMult(actor, difficulty);
+    return game.getWorldRules().getDifficultyHealthMult(actor, difficulty);
 }
 
 float GameWorldServices::getDifficultyDamageMult(const Entity* actor, int difficulty) const
 {
-    return game.getDifficultyDamageMult(actor, difficulty);
+    return game.getWorldRules().getDifficultyDamageMult(actor, difficulty);
 }
 
 float GameWorldServices::getDifficultyResistanceMult(const Entity* actor, int difficulty) const
 {
-    return game.getDifficultyResistanceMult(actor, difficulty);
+    return game.getWorldRules().getDifficultyResistanceMult(actor, difficulty);
 }
 
 int GameWorldServices::getNpcFoodCost(int level) const
@@ -469,13 +474,13 @@ int GameWorldServices::getNpcFoodCost(int level) const
 
 int GameWorldServices::getNumItemEffects() const
 {
-    return game.getNumItemEffects();
+    return game.getItemEffects().size();
 }
 
 bool GameWorldServices::getItemEffect(int i, int& slot, DatabaseEntry*& modifier,
                                       DatabaseEntry*& statusEffect, int& batch) const
 {
-    return game.getItemEffect(i, slot, modifier, statusEffect, batch);
+    return game.getItemEffects().get(i, slot, modifier, statusEffect, batch);
 }
 
 bool GameWorldServices::isItemNeededByQuests(const ItemBase* item) const
@@ -785,7 +790,7 @@ bool GameWorldServices::isFreeForQuest(const Entity* entity) const
 float GameWorldServices::getActivityChance(const DatabaseEntry* activity, const Entity* actor, int levelIndex,
                                            float chance) const
 {
-    return game.getActivityChance(activity, actor, levelIndex, chance);
+    return game.getWorldRules().getActivityChance(activity, actor, levelIndex, chance);
 }
 
 void GameWorldServices::npcLeavesTown(Actor* npc, bool afterVote)
@@ -832,7 +837,7 @@ void GameWorldServices::setLastMonsterHidden(bool hidden)
 
 float GameWorldServices::getPlanetScanTime(int characterLevel, int planetLevel) const
 {
-    return game.getPlanetScanTime(characterLevel, planetLevel);
+    return game.getWorldRules().getPlanetScanTime(characterLevel, planetLevel);
 }
 
 bool GameWorldServices::onPlanetDiscovered(Entity* planet, Entity* discoverer)
@@ -1040,7 +1045,7 @@ void GameWorldServices::onPlayerTeleported(Player* player, const Position& from,
 
 void GameWorldServices::onDungeonDepthReached(Player* player)
 {
-    game.onDungeonDepthReached(player);
+    game.getWorldRules().onDungeonDepthReached(player);
 }
 
 void GameWorldServices::onProjectileEvent(Entity* projectile, Entity* entity)

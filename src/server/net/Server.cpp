@@ -242,7 +242,7 @@ void Server::registerCommands()
     maxPlayers.setup("ServerMaxPlayers", "4");
     registerConsoleCommands();
     // Every snapshot's player list is a delta against this record.
-    Game::registerBaselineRecorder(ProtocolPlayerListObject, [](Game&, PackedData& data) {
+    Baselines::registerBaselineRecorder(ProtocolPlayerListObject, [](PackedData& data) {
         if (gServer)
             gServer->writePlayerList(data, nullptr);
         else

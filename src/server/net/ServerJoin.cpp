@@ -149,7 +149,7 @@ void Server::answerJoin(const NetAddress& sender, PackedData& message)
     PackedData reply;
     writeJoinResponse(reply, answer, [](PackedData& data) {
         if (gGame)
-            gGame->writeBaselines(data);
+            gGame->getBaselines().writeBaselines(data);
     });
     sendToClient(*client, reply);
     printName("SS - JoinResponse", sender);

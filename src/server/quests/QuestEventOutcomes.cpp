@@ -115,7 +115,7 @@ void Quest::winWar()
         endQuest(*uprising, true);
         return;
     }
-    if (!gGame->endFactionFeud(target, enemy))
+    if (!gGame->getWorldRules().endFactionFeud(target, enemy))
         return;
     gGame->getNews().broadcastMessage(
         LocalizationSystem::makeKey("QuestEventWonWar", "%s %s", ownFaction.c_str(), enemyFaction.c_str()),

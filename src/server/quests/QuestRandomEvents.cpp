@@ -315,7 +315,7 @@ Step followOnEvents(Quest& q)
 {
     const QuestDefinition& d = *q.definition;
     q.startQuestsFromList(d.onEventQuestName, d.onEventQuestChance, d.onEventQuestOnlyOne, d.onEventQuestAlwaysOne);
-    const float townAttack = gGame->getModifiedValue(ModifiedNumberTownAttack, q.levelIndex, d.townAttackChance);
+    const float townAttack = gGame->getWorldRules().getModifiedValue(ModifiedNumberTownAttack, q.levelIndex, d.townAttackChance);
     if (roll(townAttack) && d.townAttackMinLevel < q.level) {
         if (q.questType == QuestTypeRenegade) {
             if (startChild(q, QuestTypeRenegadeAttack)) {
@@ -556,7 +556,7 @@ bool endWar(Quest& q, const QuestDefinition&, const String&)
 {
     const MonsterType* first = q.getTargetMonsterType(0);
     const MonsterType* second = q.getTargetMonsterType(1);
-    if (factionsAtWar(first, second) && gGame->endFactionFeud(first, second))
+    if (factionsAtWar(first, second) && gGame->getWorldRules().endFactionFeud(first, second))
         gGame->getNews().broadcastMessage(L::makeKey("QuestEventEndWar", "%s %s", factionNameOf(first).c_str(),
                                            factionNameOf(second).c_str()),
                                 WorldNews::MessageForeignNews, true, 0, -1, -1);
