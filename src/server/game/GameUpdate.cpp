@@ -4,8 +4,6 @@
 // the win and loss tests and the calendar, in that fixed order.
 #include <algorithm>
 
-#include "assets/LocalizationSystem.h"
-#include "core/LogSystem.h"
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
 #include "server/covenants/Covenant.h"
@@ -13,7 +11,6 @@
 #include "server/creatures/Player.h"
 #include "server/game/Game.h"
 #include "server/game/SpawnSystem.h"
-#include "server/game/Weather.h"
 #include "server/quests/Quest.h"
 #include "shared/World.h"
 
