@@ -125,11 +125,11 @@ void forwardLevelsToTheGame()
     gWorld->addLevelCallbacks(
         [](int level) {
             if (gGame)
-                gGame->onLevelActivated(level);
+                gGame->getLevelEvents().onLevelActivated(level);
         },
         [](int level) {
             if (gGame)
-                gGame->onLevelUnloaded(level);
+                gGame->getLevelEvents().onLevelUnloaded(level);
         },
         false);
 }
@@ -226,7 +226,7 @@ void installWorldHandOns(Game& game)
         game.getTown().placeConnectionGatePair(from, to, gateType);
     };
     hooks.planetOutputOf = &GameHooks::getPlanetOutput;
-    hooks.planetValueOf = &Game::covenantPlanetValue;
+    hooks.planetValueOf = &covenantPlanetValue;
     game.getPlayerEvents().createChestStatue = [](Entity& hero, const Position& at) -> Entity* {
         return Chest::createStatue(&hero, at, true);
     };

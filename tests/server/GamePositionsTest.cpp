@@ -289,7 +289,7 @@ TEST_F(GamePositionsTest, ACovenantStartIsTheHomePlanetOfASurvivingComputerRunCo
 
     // The players' home never counts; a drawn covenant without a home
     // leaves the start to the gate or the rules.
-    game().covenantStart = true;
+    game().getWorldState().covenantStart = true;
     EXPECT_EQ(game().getWorldServices().getStartPosition().level, rulesStart.level);
 
     homeless->destroyed = true;
@@ -300,7 +300,7 @@ TEST_F(GamePositionsTest, ACovenantStartIsTheHomePlanetOfASurvivingComputerRunCo
     EXPECT_FLOAT_EQ(start.x, home.x);
     EXPECT_FLOAT_EQ(start.y, home.y);
 
-    game().covenantStart = false;
+    game().getWorldState().covenantStart = false;
     EXPECT_EQ(game().getWorldServices().getStartPosition().level, rulesStart.level);
 }
 

@@ -270,8 +270,8 @@ TEST_F(GameSnapshotTest, TheWorldStateIsWrittenInTheClientsOrder)
 
 TEST_F(GameSnapshotTest, ListsKeepTheirLayoutWhateverTheyHold)
 {
-    ASSERT_NE(game().addWorldModifier("WorldModifierNormalPace"), nullptr);
-    ASSERT_NE(game().addWorldModifier("WorldModifierCalmSpace"), nullptr);
+    ASSERT_NE(game().getWorldModifiers().addWorldModifier("WorldModifierNormalPace"), nullptr);
+    ASSERT_NE(game().getWorldModifiers().addWorldModifier("WorldModifierCalmSpace"), nullptr);
     addQuest();
     game().getQuestBoard().quests.push_back(nullptr);
     addQuest();

@@ -373,7 +373,7 @@ TEST_F(GameTest, UnlockNamesByIndex)
         const char* name;
     } cases[] = {{-1, ""}, {0, "Alpha"}, {1, "Beta"}, {2, ""}};
     for (const Case& c : cases)
-        EXPECT_EQ(game().getUnlock(c.index), c.name) << c.index;
+        EXPECT_EQ(game().getWorldState().getUnlock(c.index), c.name) << c.index;
 }
 
 TEST_F(GameTest, ModifiersByNameAndFromUserVariables)
@@ -384,14 +384,14 @@ TEST_F(GameTest, ModifiersByNameAndFromUserVariables)
             out.push_back(modifier->getName());
         return out;
     };
-    ASSERT_NE(game().addWorldModifier("WorldModifierSolarStorms"), nullptr);
-    ASSERT_NE(game().addWorldModifier("WorldModifierCalmSpace"), nullptr);
-    ASSERT_NE(game().addWorldModifier("WorldModifierSolarStorms"), nullptr);
-    EXPECT_EQ(game().addWorldModifier("NoSuchModifier"), nullptr);
+    ASSERT_NE(game().getWorldModifiers().addWorldModifier("WorldModifierSolarStorms"), nullptr);
+    ASSERT_NE(game().getWorldModifiers().addWorldModifier("WorldModifierCalmSpace"), nullptr);
+    ASSERT_NE(game().getWorldModifiers().addWorldModifier("WorldModifierSolarStorms"), nullptr);
+    EXPECT_EQ(game().getWorldModifiers().addWorldModifier("NoSuchModifier"), nullptr);
     // Active twice: one removal takes only the first copy.
-    game().removeWorldModifier("WorldModifierSolarStorms");
+    game().getWorldModifiers().removeWorldModifier("WorldModifierSolarStorms");
     EXPECT_EQ(names(), (std::vector<String>{"WorldModifierCalmSpace", "WorldModifierSolarStorms"}));
-    game().removeWorldModifier("NoSuchModifier");
+    game().getWorldModifiers().removeWorldModifier("NoSuchModifier");
     EXPECT_EQ(game().getWorldModifiers().count(), 2);
 
     game().reset();
@@ -399,7 +399,7 @@ TEST_F(GameTest, ModifiersByNameAndFromUserVariables)
     gUserVarSystem->setVar("WorldModifier_WorldModifierFamine", "1");
     gUserVarSystem->setVar("WorldModifier_NoSuchModifier", "1");
     gUserVarSystem->setVar("WorldModifier_WorldModifierMinefield", "0"); // not set
-    game().addDebugWorldModifiers();
+    game().getWorldModifiers().addDebugWorldModifiers();
     EXPECT_EQ(names(), std::vector<String>{"WorldModifierFamine"});
 }
 

@@ -267,7 +267,7 @@ class WorldSaveTest : public ::testing::Test {
         fronts.resetPosition();
         EXPECT_TRUE(game().getWeather()->readFronts(fronts));
 
-        game().addWorldModifier("WorldModifierCalmSpace");
+        game().getWorldModifiers().addWorldModifier("WorldModifierCalmSpace");
         game().getWorldSave().savedStrings = {"first", "second"};
         auto* unique = new UniquePlayer;
         unique->playerId = 42;

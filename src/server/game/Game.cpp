@@ -109,6 +109,21 @@ WorldState* worldState()
     return gGame ? &gGame->getWorldState() : nullptr;
 }
 
+AdventureStart* adventureStart()
+{
+    return gGame ? &gGame->getAdventureStart() : nullptr;
+}
+
+GameOutcome* gameOutcome()
+{
+    return gGame ? &gGame->getGameOutcome() : nullptr;
+}
+
+LevelEvents* levelEvents()
+{
+    return gGame ? &gGame->getLevelEvents() : nullptr;
+}
+
 TownChat* townChat()
 {
     return gGame ? &gGame->getTownChat() : nullptr;
@@ -159,8 +174,6 @@ Game::Game()
     chatLinks.entities = &entityTable;
     chatLinks.settings = &settings;
     townChat.link(chatLinks);
-    if (gUserVarSystem)
-        activeActorPrint.setup("ai_numActive", "0");
     worldState.remainingStartCount = 0;
     for (Timer* timer : {&covenants.getUpkeepTimer(), &questBoard.newQuestTimer,
                          &questBoard.newLeadershipQuestTimer, &questBoard.newEventTimer,
@@ -273,32 +286,6 @@ void Game::reportKill(Entity* victim, Entity* killer)
 }
 
 // ---- Level hooks ----
-
-void Game::onLevelActivated(int level)
-{
-    if (!worldState.worldReady || levelState.isLevelActivated(level))
-        return;
-    levelState.activatedLevels.push_back(level);
-    entityTable.relocateBlockedEntities(level);
-    if (hooks.tellQuestsOfLevelActivated)
-        hooks.tellQuestsOfLevelActivated(level);
-    town.placeBonusChest(level);
-    if (!gWorld || !gGameRules)
-        return;
-    const int blocks = gGameRules->blocksPerLevelX * gGameRules->blocksPerLevelX;
-    for (int slot = 0; slot < blocks; ++slot) {
-        if (gWorld->getBlockSlotFlag(level, slot)) {
-            townChat.triggerNpcChat(NpcTypeNone, "SpecialLevel",
-                           LocalizationSystem::makeArgs("%s", gWorld->getLevelName(level).c_str()));
-            return;
-        }
-    }
-}
-
-void Game::onLevelUnloaded(int level)
-{
-    levelState.activatedLevels.remove(level);
-}
 
 void WorldNews::sendToPlayersNear(const String& line, const Position& position, float distance, Entity* alwaysTo)
 {

@@ -12,7 +12,9 @@
 // the baselines stay. Files by topic: Game.cpp (construction, creation and
 // teardown, the entities' world), GameEntityTable.cpp (the purge; the
 // table itself is the EntityTable part), GameLookups.cpp (players,
-// covenants, jump gates), GameReset.cpp (reset, modifiers by name, unlocks),
+// covenants, jump gates), GameReset.cpp (the reset), GameAdventure.cpp
+// (the start; a new world is the AdventureStart part's, the win and loss
+// tests the GameOutcome part's, level loads the LevelEvents part's),
 // GamePlanets.cpp (home positions), GameSettings.cpp (the
 // settings, initial quest counts); the durations, difficulty factors,
 // modified values and classifications are the WorldRules part.
@@ -44,6 +46,7 @@
 #include "rules/GameEnums.h"
 #include "rules/NpcChat.h"
 #include "server/Systems.h"
+#include "server/game/AdventureStart.h"
 #include "server/covenants/CovenantRegistry.h"
 #include "server/covenants/CovenantRelations.h"
 #include "server/creatures/Player.h"
@@ -54,10 +57,12 @@
 #include "server/game/EntityTable.h"
 #include "server/game/GameClock.h"
 #include "server/game/GameHooks.h"
+#include "server/game/GameOutcome.h"
 #include "server/game/GameSettings.h"
 #include "server/game/Baselines.h"
 #include "server/game/GameWorldServices.h"
 #include "server/game/ItemEffectTable.h"
+#include "server/game/LevelEvents.h"
 #include "server/game/LevelState.h"
 #include "server/game/LocalEvents.h"
 #include "server/game/PlayerEvents.h"
@@ -214,17 +219,10 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     void winGame(bool fullWin);
     void confirmPendingWin();
 
-    // ---- Reset, modifiers by name, unlocks (GameReset.cpp) ----
+    // ---- Reset (GameReset.cpp; modifiers by name: WorldModifiers, unlocks:
+    // WorldState) ----
     void reset();
-    WorldModifier* addWorldModifier(const String& name);
-    void removeWorldModifier(const String& name);
-    void addDebugWorldModifiers();
-    String getUnlock(int index) const;
 
-    // Set when the world starts players at a covenant's home: the home
-    // planet of a covenant drawn evenly among the surviving computer-run
-    // ones; without one, the gate or the rules decide.
-    bool covenantStart = false;
     using UpdateSwitches = WorldState::UpdateSwitches;
 
     // ---- Entity references (EntityReferences.cpp) ----
@@ -263,10 +261,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // A monster that killed may be replaced by a rarer one of its type; a
     // Unique or rarer killer only counts the kill on the quests about it.
     void upgradeKiller(Sentient* killer, Entity* victim);
-
-    // ---- Level hooks ----
-    void onLevelActivated(int level);
-    void onLevelUnloaded(int level);
 
     // ---- Quests (the quest board: QuestBoard.h) ----
     // A chest that tells the world it was opened: a level's bonus chest
@@ -334,25 +328,9 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // block in: -1 for a random unspawned one; out: the block used.
     Entity* spawnQuestMonster(MonsterType* type, int level, int& block, int optionA, int optionB, int optionC);
 
-    // ---- The world update, win and loss (GameUpdate.cpp) ----
+    // ---- The world update (GameUpdate.cpp; win and loss: GameOutcome) ----
     // One step of dt seconds; nothing while player slot 0 is empty.
     void update(float dt);
-    Player* getHostPlayer() const;
-    bool checkWinConditions(bool ignoreStartingQuests) const;
-    bool checkAlliedVictory() const;
-    bool checkAllCovenantsHostile() const;
-    // Records the lose kind.
-    bool checkLoseConditions();
-    void loseGame(int kind);
-    void announceLoss();
-    bool hasLost();
-    void spawnAroundPlayers();
-    void updateWeather(float dt);
-    void printActiveActors();
-    // The sector-won news (GameNews.cpp) announces the first win test that
-    // holds; the kind is not read. The quest events and the win rewards are
-    // the world story's (below).
-    void announceWonSector(int winKind);
 
 
     // ---- Diplomacy news (GameNews.cpp; treaties, trade and covert
@@ -369,43 +347,19 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     bool onTechnologyDiscovered(Entity* sentient, ItemBase* item);
     void playNonAggressionSound(Covenant* a, Covenant* b) override;
     bool hasDeathEffect(const Entity* entity) const;
-    // ---- Adventure start and galaxy (GameAdventure.cpp, GameGalaxy.cpp,
-    // GamePlanets.cpp) ----
+    // ---- Adventure start (GameAdventure.cpp; a new world is made by the
+    // AdventureStart part) ----
     // A saved world (load) or a new one, then the start announcement. False,
     // with the world reset and not ready and one log line, when the save was
     // missing or refused or the world could not be generated: the adventure
     // does not start. A new world while one is running is refused (logged)
     // and the running one stays as it is.
     bool startAdventure(const AdventureSettings& settings);
-    // Nothing, and false, while the world is ready; false too when the entry
-    // lays out no levels (it names no world).
-    bool generateWorld(const AdventureSettings& settings);
-    void setupCovenants(int covenantStartingLevel, int covenantDifficultyLevel, int worldDifficulty,
-                        int numberOfCovenants, int startingPlanets);
-    // Extra planets by rounds, each with its free ships: a covenant with n
-    // starting planets (fixed per covenant, else the same for all) takes
-    // n - 1 more, the planet it values most each round.
-    void giveStartingPlanets(const Array<Covenant*>& placed, const Array<int>& fixedPlanets,
-                             int startingPlanets);
-    void chooseWinBonusCovenants();
-    // A kept player the table refuses is logged and left out; the server
-    // keeps running. A name that lays out no world is refused with a line
-    // before anything changes: false, and the running world goes on.
-    static bool namesLayableWorld(const String& worldEntryName);
+    // The players in the slots go over to a fresh world. A kept player the
+    // table refuses is logged and left out; the server keeps running. A name
+    // that lays out no world is refused with a line before anything changes:
+    // false, and the running world goes on.
     bool restartKeepingPlayers(const AdventureSettings& settings);
-    // The world settings of the new-world screen. Each draw is on stream 0.
-    static String chooseWorldSizeName(int setting, bool oneSystem);
-    static String getWorldPaceModifierName(int setting);
-    static String getNpcPaceModifierName(int setting);
-    // An unknown or empty involvement is logged and counts as Minimal.
-    static String getLeadershipModifierName(const String& involvement);
-    // Starting planets per covenant for the "WorldTime" setting (1 to 3).
-    int getStartingPlanetsPerCovenant(int worldTime, int numberOfCovenants) const;
-    // The covenant count setupCovenants draws or keeps (before the
-    // candidates cut it).
-    static int chooseCovenantCount(int asked, int least, int most);
-    // A planet's worth to a covenant (GameHooks::planetValueOf as shipped).
-    static float covenantPlanetValue(const Covenant& covenant, const Entity& planet, const Entity* home);
 
     // ---- Planets, colonies and races (GamePlanets.cpp) ----
     Actor* getPlanetAt(const Position& position);
@@ -543,10 +497,17 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     ClientCommands& getClientCommands() { return clientCommands; }
     LocalEvents& getLocalEvents() { return localEvents; }
     PlayerEvents& getPlayerEvents() { return playerEvents; }
+    AdventureStart& getAdventureStart() { return adventureStart; }
+    LevelEvents& getLevelEvents() { return levelEvents; }
+    GameOutcome& getGameOutcome() { return gameOutcome; }
+    const GameOutcome& getGameOutcome() const { return gameOutcome; }
 
   private:
     // Tests change a setting through this.
     friend struct GameSettingsAccess;
+
+    // The update's spawning around each player, and the town's tutor.
+    void spawnAroundPlayers();
 
     GameSettings settings;
     LevelState levelState;
@@ -568,6 +529,7 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     ClientCommands clientCommands;
     LocalEvents localEvents{worldServices, playerRoster};
     PlayerEvents playerEvents{playerRoster, news, victory, worldModifiers};
+    LevelEvents levelEvents{{worldState, levelState, entityTable, hooks, town, townChat}};
     WorldSave save{*this};
     CovenantRelations relations{{covenants, playerRoster, questBoard, news, clock, victory, entityTable, worldServices, *this}};
     std::unique_ptr<Weather> weather;
@@ -579,12 +541,15 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     EnhancementChanceRecorder enhancementChances;
     PriceFactors priceFactors;
     Array<BehaviorStack*> behaviorStacks; // owned
-    UserVarRef activeActorPrint;          // "ai_numActive"
     Baselines baselines{{clock, stateRecord}};
     WorldStateRecord stateRecord{{*this, clock, victory, covenants, town, questBoard, news, weather, worldModifiers,
                                   worldRules, levelState, persistentGalaxy, baselines}};
     ServerConnection* connection = nullptr;
     PersistentGalaxy* persistentGalaxy = nullptr;
+    GameOutcome gameOutcome{{worldState, victory, questBoard, covenants, relations, playerRoster, town, entityTable,
+                             news, connection, *this}};
+    AdventureStart adventureStart{{worldState, levelState, entityTable, covenants, relations, victory, questBoard,
+                                   worldModifiers, town, clock, hooks, worldServices, persistentGalaxy, *this}};
 };
 
 // The world modifiers' say on an ambient object's chance, in the form of the

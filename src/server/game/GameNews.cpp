@@ -251,26 +251,6 @@ bool Game::onTechnologyDiscovered(Entity* sentient, ItemBase* item)
     return true;
 }
 
-void Game::announceWonSector(int)
-{
-    if (isAlliedWithWinnerWin()) {
-        if (Covenant* winner = relations.getLastCovenant(false))
-            broadcastNews(*this, LocalizationSystem::makeKey("WonSectorMilitary", "%s",
-                                                             getCovenantName(winner->covenantIndex).c_str()));
-    } else if (isAllCovenantsAlliedWin()) {
-        const int count = relations.countSurvivingCovenants(false);
-        const String ending = gLocalizationSystem ? gLocalizationSystem->getPluralEnding(count) : String();
-        broadcastNews(*this,
-                      LocalizationSystem::makeKey("WonSectorDiplomatic", "%d %s", count, ending.c_str()));
-    } else if (isEconomicWin()) {
-        broadcastNews(*this, "$$WonSectorEconomic$$");
-    } else if (isFearWin()) {
-        broadcastNews(*this, "$$WonSectorFear$$");
-    } else if (isLegendWin()) {
-        broadcastNews(*this, "$$WonSectorLegend$$");
-    }
-}
-
 void Game::playNonAggressionSound(Covenant* a, Covenant* b)
 {
     if (!a || !b)

@@ -182,7 +182,7 @@ void Game::createStartingQuests()
 
     if (gGameRules && gGameRules->winConditionAllWorldQuestsSolved) {
         DatabaseEntry* spotted = questEntryNamed("QuestUniqueMonsterSpotted");
-        for (int i = 0; spotted && i < maxWinBlockingQuests && checkWinConditions(true); ++i)
+        for (int i = 0; spotted && i < maxWinBlockingQuests && gameOutcome.checkWinConditions(true); ++i)
             questBoard.createRandomQuest(spotted, nullptr, startingLevel(), false, false);
     }
 

@@ -425,7 +425,7 @@ Entity* GameWorldServices::getNearestBreakableObject(const Position& position, f
 
 Position GameWorldServices::getStartPosition()
 {
-    if (game.covenantStart) {
+    if (game.getWorldState().covenantStart) {
         const Covenant* covenant = game.getCovenantRelations().getRandomCovenant(
             false, nullptr, false, false, false, false, Position(), false, false, false, false);
         if (const Entity* home = covenant ? covenant->getHomePlanet() : nullptr)

@@ -165,7 +165,7 @@ void Quest::fail(bool obsolete, bool skipFailQuests)
     (this->*questServerKind(questType).failedCleanUp)(d);
 
     if (d.leadership)
-        gGame->loseGame(leadershipLossEnding);
+        gGame->getGameOutcome().loseGame(leadershipLossEnding);
 }
 
 // ---- Completion ----
@@ -201,7 +201,7 @@ void Quest::complete()
     if (questType == QuestTypeNeededItem)
         stopQuests(d.onFinishStopQuestName);
     if (!refused && !d.worldModifier.empty())
-        gGame->removeWorldModifier(d.worldModifier);
+        gGame->getWorldModifiers().removeWorldModifier(d.worldModifier);
 }
 
 // ---- Solving ----
