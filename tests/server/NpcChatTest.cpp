@@ -414,7 +414,7 @@ TEST_F(KillUpgradeTest, EachRarityGrowsIntoTheNextBand)
         spawns.rarity = c.lowest;
         spawns.asked.clear();
         world.connection.clear();
-        game().upgradeKiller(killer, victim);
+        game().getWorldStory().upgradeKiller(killer, victim);
 
         ASSERT_EQ(spawns.asked.size(), 1u) << c.rarity;
         EXPECT_EQ(spawns.asked[0].level, 7);
@@ -445,7 +445,7 @@ TEST_F(KillUpgradeTest, ARareKillerWhoseReplacementFallsShortStays)
     killer->rarity = MonsterRarityRare;
     spawns.rarity = MonsterRarityVeryRare;
     const int before = game().countEntities();
-    game().upgradeKiller(killer, victim);
+    game().getWorldStory().upgradeKiller(killer, victim);
     EXPECT_EQ(spawns.asked.size(), 1u);
     EXPECT_EQ(spawns.last.get(), nullptr);
     EXPECT_EQ(game().countEntities(), before);
@@ -476,7 +476,7 @@ TEST_F(KillUpgradeTest, ABossNeverGrowsButItsKillCountsOnItsQuests)
     Quest* otherBoss = addQuest(QuestTypeBoss, victim, nullptr, false);
     Quest* failed = addQuest(QuestTypeBoss, killer, nullptr, true);
 
-    game().upgradeKiller(killer, victim);
+    game().getWorldStory().upgradeKiller(killer, victim);
     EXPECT_TRUE(spawns.asked.empty());
     EXPECT_EQ(boss->progress, 1);
     EXPECT_EQ(spotted->progress, 1);
@@ -506,13 +506,13 @@ TEST_F(KillUpgradeTest, SomeKillersNeverGrow)
         own.upgradeChanceMult = 1.0f;
         monster->archetype = &own;
         c.apply(*monster, own);
-        game().upgradeKiller(monster, victim);
+        game().getWorldStory().upgradeKiller(monster, victim);
         EXPECT_TRUE(spawns.asked.empty()) << c.what;
         monster->archetype = &archetype;
         game().removeEntity(monster, true);
     }
     // Nor without a victim that is a creature.
-    game().upgradeKiller(killer, nullptr);
+    game().getWorldStory().upgradeKiller(killer, nullptr);
     EXPECT_TRUE(spawns.asked.empty());
 }
 

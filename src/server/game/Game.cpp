@@ -64,6 +64,16 @@ QuestBoard* questBoard()
     return gGame ? &gGame->getQuestBoard() : nullptr;
 }
 
+WorldStory* worldStory()
+{
+    return gGame ? &gGame->getWorldStory() : nullptr;
+}
+
+WinTests* winTests()
+{
+    return gGame ? &gGame->getWinTests() : nullptr;
+}
+
 Weather* gameWeather()
 {
     return gGame ? gGame->getWeather() : nullptr;
@@ -290,14 +300,6 @@ bool Game::getItemEffect(int i, int& slot, DatabaseEntry*& modifier, DatabaseEnt
                          int& batch) const
 {
     return itemEffects.get(i, slot, modifier, statusEffect, batch);
-}
-
-// ---- Kills ----
-
-void Game::reportKill(Entity* victim, Entity* killer)
-{
-    dispatchGameEvent(gGameEventRegistry, dynamic_cast<Sentient*>(killer), dynamic_cast<Sentient*>(victim),
-                      GameEventKill);
 }
 
 // ---- Level hooks ----

@@ -175,7 +175,7 @@ void Game::update(float dt)
             if (Covenant* covenant = covenants[i])
                 covenant->think(dt);
     if (worldState.updateSwitches.questEvents)
-        updateQuestEvents(dt);
+        story.updateQuestEvents(dt);
     townChat.updateDynamicChats(dt);
     if (worldState.updateSwitches.weather)
         updateWeather(dt);
@@ -198,18 +198,18 @@ void Game::update(float dt)
                 if (victory.winHoldTime < winHoldSeconds && !victory.winReached && !victory.winConfirmed) {
                     victory.winHoldTime += dt;
                 } else if (!(tuning && tuning->confirmWin) || victory.winConfirmed) {
-                    winGame(true);
+                    story.winGame(true);
                 } else {
                     victory.winReached = true;
                     if (!victory.winRewardsGiven) {
-                        announceWonSector(victory.winKind);
-                        giveWinRewards();
+                        news.announceWonSector(victory.winKind);
+                        story.giveWinRewards();
                     }
                 }
             }
         }
         if (victory.winReached && (victory.winConfirmTimer.isDone() || playerRoster.isWinConfirmed(victory)))
-            confirmPendingWin();
+            story.confirmPendingWin();
         if (!victory.alliedVictoryOffered && !victory.gameOver && checkAlliedVictory()) {
             Covenant* strongest = relations.getStrongestCovenant(true);
             if (strongest != getPlayerCovenantOfSlot(0))
@@ -286,15 +286,15 @@ namespace {
 // The kind of the win that holds, in the order the tests run.
 int winKindOf(const Game& game)
 {
-    if (game.isAllCovenantsAlliedWin())
+    if (game.getWinTests().isAllCovenantsAlliedWin())
         return GameEndDiplomatic;
-    if (game.isAlliedWithWinnerWin())
+    if (game.getWinTests().isAlliedWithWinnerWin())
         return GameEndMilitary;
-    if (game.isEconomicWin())
+    if (game.getWinTests().isEconomicWin())
         return GameEndEconomic;
-    if (game.isFearWin())
+    if (game.getWinTests().isFearWin())
         return GameEndFear;
-    if (game.isLegendWin())
+    if (game.getWinTests().isLegendWin())
         return GameEndLegend;
     return GameEndMilitary;
 }
@@ -311,7 +311,8 @@ bool Game::checkWinConditions(bool ignoreStartingQuests) const
     const Player* host = getHostPlayer();
     if (!host || questBoard.isWinPrevented())
         return false;
-    if (isAllCovenantsAlliedWin() || isAlliedWithWinnerWin() || isEconomicWin() || isFearWin() || isLegendWin()) {
+    if (winTests.isAllCovenantsAlliedWin() || winTests.isAlliedWithWinnerWin() || winTests.isEconomicWin() ||
+        winTests.isFearWin() || winTests.isLegendWin()) {
         const_cast<Game*>(this)->victory.winKind = winKindOf(*this);
         return true;
     }
@@ -402,7 +403,7 @@ bool Game::checkLoseConditions()
         victory.loseKind = GameEndDiplomatic;
         return true;
     }
-    if (isLostToUnalliedWinner()) {
+    if (winTests.isLostToUnalliedWinner()) {
         victory.loseKind = GameEndMilitary;
         return true;
     }
@@ -453,7 +454,7 @@ void Game::loseGame(int kind)
 void Game::announceLoss()
 {
     const char* key = nullptr;
-    if (isLostToUnalliedWinner())
+    if (winTests.isLostToUnalliedWinner())
         key = "LostSectorMilitary";
     else if (checkAllCovenantsHostile())
         key = "LostSectorDiplomatic";
