@@ -192,7 +192,7 @@ void installWorldHandOns(Game& game)
 {
     GameHooks& hooks = game.getHooks();
     hooks.placeStartingTownNpcs = [&game] {
-        game.spawnStartingTownNpcs();
+        game.getWorldStory().spawnStartingTownNpcs();
         game.getTownChat().pairRoommateSpouses();
     };
     // The quests hear of levels coming alive and fired triggers; a quest may

@@ -1681,7 +1681,7 @@ TEST_F(SinglePlayerHintsTest, AWinTheServerDeclaresRunsTheClientsWinSequenceOnce
     ASSERT_FALSE(wonSound.empty());
     game->loadSettings();
 
-    gGame->winGame(true);
+    gGame->getWorldStory().winGame(true);
     EXPECT_FALSE(game->wonShown) << "nothing before the snapshot that carries the win";
     for (int i = 0; i < 40 && !game->won; ++i)
         tick(frameSeconds);

@@ -512,7 +512,7 @@ TEST_F(GameTest, AKillCreditedToATrapReachesTheSystemsWithNoKiller)
     registerGameSystem(gGameEventRegistry, &listener, GameEventKill);
     Entity trap;
     Player* victim = world.addPlayer(Position(0, Vector2(1, 1)));
-    game().reportKill(victim, &trap);
+    game().getWorldStory().reportKill(victim, &trap);
     EXPECT_EQ(listener.heard, 1);
     EXPECT_EQ(listener.lastKiller, nullptr);
     EXPECT_EQ(listener.lastKind, GameEventKill);
@@ -634,8 +634,8 @@ TEST_F(GameTest, DeathsRecordTheToughestKillAndTheNpcDeathsThatCostReputation)
     TestCreature strong(ordinary), weak(ordinary);
     strong.setStat(StatLevel, strongLevel);
     weak.setStat(StatLevel, weakLevel);
-    game().recordActorDeath(&strong);
-    game().recordActorDeath(&weak);
+    game().getWorldStory().recordActorDeath(&strong);
+    game().getWorldStory().recordActorDeath(&weak);
     EXPECT_EQ(game().getVictory().toughestKillValue, xpOf(ordinary, strongLevel));
     EXPECT_EQ(game().getVictory().toughestKillName, ordinary->name);
 
@@ -646,7 +646,7 @@ TEST_F(GameTest, DeathsRecordTheToughestKillAndTheNpcDeathsThatCostReputation)
     unique.name = "Dread Captain";
     TestCreature named(&unique);
     named.setStat(StatLevel, strongLevel);
-    game().recordActorDeath(&named);
+    game().getWorldStory().recordActorDeath(&named);
     EXPECT_EQ(game().getVictory().toughestKillName,
               gGameRules->getMonsterRarityColorCode(MonsterRarityUnique) + "Dread Captain" + getColorCode(145));
 
@@ -670,12 +670,12 @@ TEST_F(GameTest, DeathsRecordTheToughestKillAndTheNpcDeathsThatCostReputation)
         TestCreature npc(&villager);
         npc.npc = true;
         npc.excused = c.excused;
-        game().recordActorDeath(&npc);
+        game().getWorldStory().recordActorDeath(&npc);
         EXPECT_EQ(game().getVictory().npcDeathsCounted, c.counted) << c.name;
     }
     // Something that is no creature counts nothing.
     Entity crate;
-    game().recordActorDeath(&crate);
+    game().getWorldStory().recordActorDeath(&crate);
     EXPECT_EQ(game().getVictory().toughestKillName,
               gGameRules->getMonsterRarityColorCode(MonsterRarityUnique) + "Dread Captain" + getColorCode(145));
 }

@@ -203,7 +203,8 @@ TEST_F(QuestRelayTest, WorldOperationsReachTheQuestTheyConcern)
              finder->onEntitySeen(planet);
          },
          Outcome::Obsolete},
-        {"the world is won", "RelayGameWin", [&](Quest&) { game().giveWinRewards(); }, Outcome::Complete},
+        {"the world is won", "RelayGameWin", [&](Quest&) { game().getWorldStory().giveWinRewards(); },
+         Outcome::Complete},
         {"the quest's ground trap is disarmed", "RelayTraps",
          [&](Quest& q) {
              auto* trap = new TrapGround;
@@ -223,7 +224,7 @@ TEST_F(QuestRelayTest, WorldOperationsReachTheQuestTheyConcern)
          [&](Quest& q) {
              Actor* boss = addActor();
              q.npc2 = boss;
-             game().onEntityKilled(addActor(), boss);
+             game().getWorldStory().onEntityKilled(addActor(), boss);
          },
          Outcome::Tallied},
     };

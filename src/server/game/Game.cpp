@@ -64,6 +64,16 @@ QuestBoard* questBoard()
     return gGame ? &gGame->getQuestBoard() : nullptr;
 }
 
+WorldStory* worldStory()
+{
+    return gGame ? &gGame->getWorldStory() : nullptr;
+}
+
+WinTests* winTests()
+{
+    return gGame ? &gGame->getWinTests() : nullptr;
+}
+
 Weather* gameWeather()
 {
     return gGame ? gGame->getWeather() : nullptr;
@@ -277,12 +287,6 @@ void Game::onEntityScanned(Entity* scanner, Entity* entity)
     questBoard.onEntityScanned(scanner, entity);
 }
 
-// ---- Kills ----
-
-void Game::reportKill(Entity* victim, Entity* killer)
-{
-    dispatchGameEvent(gGameEventRegistry, dynamic_cast<Sentient*>(killer), dynamic_cast<Sentient*>(victim),
-                      GameEventKill);
 }
 
 // ---- Level hooks ----

@@ -72,12 +72,14 @@
 #include "server/game/Town.h"
 #include "server/game/TownChat.h"
 #include "server/game/VictoryState.h"
+#include "server/game/WinTests.h"
 #include "server/game/WorldModifiers.h"
 #include "server/game/WorldNews.h"
 #include "server/game/WorldRules.h"
 #include "server/game/WorldSave.h"
 #include "server/game/WorldState.h"
 #include "server/game/WorldStateRecord.h"
+#include "server/game/WorldStory.h"
 #include "shared/covenants/TradeOffer.h"
 #include "shared/game/GameBase.h"
 #include "shared/game/GameEndKind.h"
@@ -201,23 +203,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // The computed test: every spawning cell spawned, no living monster.
     bool isLevelClearOfMonsters(int level) const;
 
-    // ---- Kills (the game-system handlers) ----
-    // Tells the registered systems; a killer that is not a sentient (a trap,
-    // a hazard) is passed as none.
-    void reportKill(Entity* victim, Entity* killer);
-    // The combat rules' kill announcement, after the systems heard of the
-    // kill (GameNews.cpp): every covenant hears of it, a planet's loss is
-    // announced; always false.
-    bool onEntityKilled(Entity* victim, Entity* killer);
-
-    // ---- The win text and its summary (GameMessages.cpp) ----
-    // Game summary of the win text.
-    void recordQuestSolved(const Quest* quest);
-    // A creature died: the toughest monster kill and the NPC deaths that
-    // cost reputation, for the game summary.
-    void recordActorDeath(Entity* actor);
-    void winGame(bool fullWin);
-    void confirmPendingWin();
 
     // ---- Reset (GameReset.cpp; modifiers by name: WorldModifiers, unlocks:
     // WorldState) ----
@@ -256,27 +241,15 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // A fired trigger reaches every entity, then the quests (through the
     // world's entity services); the hand-ons are GameHooks'.
 
-
-    // ---- Kill upgrades (GameSpawning.cpp; the town's chat: TownChat.h) ----
-    // A monster that killed may be replaced by a rarer one of its type; a
-    // Unique or rarer killer only counts the kill on the quests about it.
-    void upgradeKiller(Sentient* killer, Entity* victim);
-
     // ---- Quests (the quest board: QuestBoard.h) ----
     // A chest that tells the world it was opened: a level's bonus chest
     // marks its level; any other reaches the open quests as a used object.
     void onEntityScanned(Entity* scanner, Entity* entity);
 
-    // ---- Win tests (GameWinTests.cpp; the covenant picks are the relations part's) ----
+    // ---- Added covenants (the win tests: WinTests.h) ----
     // Appends it with the next index; the players' covenant takes back the
     // relations a loaded world kept for it.
     void addCovenant(Covenant* covenant);
-    bool isEconomicWin() const;
-    bool isFearWin() const;
-    bool isLegendWin() const;
-    bool isAlliedWithWinnerWin() const;
-    bool isLostToUnalliedWinner() const;
-    bool isAllCovenantsAlliedWin() const;
 
     // ---- Item and enemy searches, gate fees (GameItemSearches.cpp) ----
     // Both act only on a quest the player holds, and charge the quest's
@@ -333,20 +306,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     void update(float dt);
 
 
-    // ---- Diplomacy news (GameNews.cpp; treaties, trade and covert
-    // operations are the relations part's) ----
-    // The covenant and world news. The exchange between two sentients:
-    // netted, then checked (canSidesPay) before anything moves; false, with
-    // nothing moved, when a side cannot pay.
-    bool executePlayerTrade(Array<TradeItem>& items, Sentient* a, Sentient* b);
-    void announcePeaceRejected(Covenant* proposer, Covenant* answerer, const TradeOffer& offer,
-                               bool accepted) override;
-    void announceMonsterAttackingPlanet(Entity* monster, Entity* planet);
-    void overthrowRace(Covenant* covenant);
-    bool onPlanetDiscovered(Entity* planet, Entity* discoverer);
-    bool onTechnologyDiscovered(Entity* sentient, ItemBase* item);
-    void playNonAggressionSound(Covenant* a, Covenant* b) override;
-    bool hasDeathEffect(const Entity* entity) const;
     // ---- Adventure start (GameAdventure.cpp; a new world is made by the
     // AdventureStart part) ----
     // A saved world (load) or a new one, then the start announcement. False,
@@ -414,42 +373,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // Its relation toward every other covenant (and the other way when both).
     void giveFirstRelations(Covenant& covenant, bool bothWays);
 
-    // ---- World story: quest-driven events, win rewards, deaths and raid
-    // endings (GameQuestEvents.cpp, GameWinRewards.cpp) ----
-    // Every frame: starting quests, the quest, leadership and event timers
-    // (the event timer also runs the lottery and the karma quests), the
-    // key town NPCs' quests, old quests, then every quest's own time.
-    // Nothing without a player or in a one-system world.
-    void updateQuestEvents(float dt);
-    // Once after generation; the pending flag is cleared when done.
-    void createStartingQuests();
-    // Fills the town's NPC slots by their chances; the slot list is sized
-    // to the definitions first.
-    void spawnStartingTownNpcs();
-    // Only while two computer-run covenants survive: a quest against the
-    // strongest and one for the weakest, each by how far it is from the
-    // average power.
-    void updateKarmaQuests();
-    // The world's side of any actor's death, after the lost-actor notice or
-    // the death announcement: reputation, fear and legend, derelicts and
-    // rescues, the cleared level, war quests, witnesses and the respawn.
-    void onActorKilled(Actor* dead, Entity* killer);
-    // A covenant's freighter reached planet: it may solve one of the
-    // planet's needed-item quests that a covenant can solve.
-    void deliverNeededItem(Entity* planet, Covenant* covenant, float chance);
-    // Pays each player's reward chests and extras for the win once; records
-    // the win kind of the first win test that holds.
-    void giveWinRewards();
-    // Before the destroyed flag is set; destroyer null: monsters did it.
-    void onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const Position& position) override;
-    // A town NPC without covenant died (also quest code): its quests fail,
-    // the town hears and grieves; quiet leaves out the announcement.
-    void announceDeath(Entity* dead, Entity* killer, bool quiet);
-    // A reward chest of the entry at level near anchor (25 to 125 away, on
-    // an open spot), facing SouthWest, openable only by player when given;
-    // null (nothing placed) for a missing entry or a full table.
-    Entity* placeRewardChest(const String& entryName, int level, const Position& anchor, Player* player);
-
     // ---- Members, in declaration order ----
     Array<CovenantBehaviorStack> covenantBehaviorStacks;
     TradeOffer tradeOffer;
@@ -501,6 +424,10 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     LevelEvents& getLevelEvents() { return levelEvents; }
     GameOutcome& getGameOutcome() { return gameOutcome; }
     const GameOutcome& getGameOutcome() const { return gameOutcome; }
+    // The world's own story: quest events, deaths, kills, the win.
+    WorldStory& getWorldStory() { return story; }
+    WinTests& getWinTests() { return winTests; }
+    const WinTests& getWinTests() const { return winTests; }
 
   private:
     // Tests change a setting through this.
@@ -532,6 +459,10 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     LevelEvents levelEvents{{worldState, levelState, entityTable, hooks, town, townChat}};
     WorldSave save{*this};
     CovenantRelations relations{{covenants, playerRoster, questBoard, news, clock, victory, entityTable, worldServices, *this}};
+    WinTests winTests{{victory, questBoard, covenants, relations, playerRoster}};
+    WorldStory story{{entityTable, playerRoster, questBoard, victory, news, town, townChat, covenants,
+                      relations, levelState, worldState, settings, playerEvents, worldModifiers, winTests,
+                      worldServices, worldServices, persistentGalaxy}};
     std::unique_ptr<Weather> weather;
     GameHooks hooks;
     EntityReferences entityReferences;

@@ -159,7 +159,7 @@ void Game::update(float dt)
             if (Covenant* covenant = covenants[i])
                 covenant->think(dt);
     if (worldState.updateSwitches.questEvents)
-        updateQuestEvents(dt);
+        story.updateQuestEvents(dt);
     townChat.updateDynamicChats(dt);
     if (worldState.updateSwitches.weather)
         townChat.updateWeather(weather.get(), dt);
@@ -182,18 +182,18 @@ void Game::update(float dt)
                 if (victory.winHoldTime < winHoldSeconds && !victory.winReached && !victory.winConfirmed) {
                     victory.winHoldTime += dt;
                 } else if (!(tuning && tuning->confirmWin) || victory.winConfirmed) {
-                    winGame(true);
+                    story.winGame(true);
                 } else {
                     victory.winReached = true;
                     if (!victory.winRewardsGiven) {
                         gameOutcome.announceWonSector(victory.winKind);
-                        giveWinRewards();
+                        story.giveWinRewards();
                     }
                 }
             }
         }
         if (victory.winReached && (victory.winConfirmTimer.isDone() || playerRoster.isWinConfirmed(victory)))
-            confirmPendingWin();
+            story.confirmPendingWin();
         if (!victory.alliedVictoryOffered && !victory.gameOver && gameOutcome.checkAlliedVictory()) {
             Covenant* strongest = relations.getStrongestCovenant(true);
             if (strongest != getPlayerCovenantOfSlot(0))

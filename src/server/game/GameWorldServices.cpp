@@ -19,6 +19,38 @@ EntityTable* entityTable()
     return gGame ? &gGame->getEntityTable() : nullptr;
 }
 
+// ---- StoryWorld ----
+
+bool GameWorldServices::checkWinConditions(bool ignoreStartingQuests) const
+{
+    return game.checkWinConditions(ignoreStartingQuests);
+}
+
+int GameWorldServices::getMinInitialQuests(int level)
+{
+    return game.getMinInitialQuests(level);
+}
+
+int GameWorldServices::getMaxInitialQuests(int level)
+{
+    return game.getMaxInitialQuests(level);
+}
+
+bool GameWorldServices::isLevelClearOfMonsters(int level) const
+{
+    return game.isLevelClearOfMonsters(level);
+}
+
+bool GameWorldServices::isMonster(const Entity* entity) const
+{
+    return game.isMonster(entity);
+}
+
+void GameWorldServices::endAllCovenants()
+{
+    game.endAllCovenants();
+}
+
 void GameWorldServices::onEntityUnlinked(Entity& entity, int number, bool held)
 {
     game.getTimedEvents().cancelEventsFor(&entity);
@@ -500,7 +532,7 @@ void GameWorldServices::getQuestsOfNpc(const Actor* actor, int extra, Array<int>
 
 bool GameWorldServices::executePlayerTrade(Array<TradeItem>& items, Sentient* a, Sentient* b)
 {
-    return game.executePlayerTrade(items, a, b);
+    return game.getNews().executePlayerTrade(items, a, b);
 }
 
 void GameWorldServices::addFearPoints(float amount)
@@ -596,7 +628,7 @@ void GameWorldServices::raiseTownNpcsToLevel(const Player* player)
 
 void GameWorldServices::onActorKilled(Actor* dead, Entity* killer)
 {
-    game.onActorKilled(dead, killer);
+    game.getWorldStory().onActorKilled(dead, killer);
 }
 
 void GameWorldServices::onActorLost(Actor* actor, Entity* killer)
@@ -606,12 +638,12 @@ void GameWorldServices::onActorLost(Actor* actor, Entity* killer)
 
 void GameWorldServices::recordActorDeath(Entity* actor)
 {
-    game.recordActorDeath(actor);
+    game.getWorldStory().recordActorDeath(actor);
 }
 
 void GameWorldServices::announceDeath(Entity* dead, Entity* killer, bool quiet)
 {
-    game.announceDeath(dead, killer, quiet);
+    game.getWorldStory().announceDeath(dead, killer, quiet);
 }
 
 void GameWorldServices::onSentientResurrected(Entity* sentient)
@@ -621,7 +653,7 @@ void GameWorldServices::onSentientResurrected(Entity* sentient)
 
 void GameWorldServices::upgradeKiller(Sentient* killer, Entity* victim)
 {
-    game.upgradeKiller(killer, victim);
+    game.getWorldStory().upgradeKiller(killer, victim);
 }
 
 void GameWorldServices::onStarbaseBuilt(Entity* sentient)
@@ -641,7 +673,7 @@ void GameWorldServices::onNpcFightStopped(Actor* npc, Actor* other)
 
 void GameWorldServices::announceMonsterAttackingPlanet(Entity* monster, Entity* planet)
 {
-    game.announceMonsterAttackingPlanet(monster, planet);
+    game.getNews().announceMonsterAttackingPlanet(monster, planet);
 }
 
 void GameWorldServices::transferPlanetGuards(Entity* oldLeader, Entity* newLeader)
@@ -656,7 +688,7 @@ bool GameWorldServices::colonizePlanet(Actor* planet, Covenant* covenant, bool h
 
 void GameWorldServices::deliverNeededItem(Entity* planet, Covenant* covenant, float chance)
 {
-    game.deliverNeededItem(planet, covenant, chance);
+    game.getWorldStory().deliverNeededItem(planet, covenant, chance);
 }
 
 void GameWorldServices::onItemMoved(ItemBase* item, Player* player)
@@ -842,7 +874,7 @@ float GameWorldServices::getPlanetScanTime(int characterLevel, int planetLevel) 
 
 bool GameWorldServices::onPlanetDiscovered(Entity* planet, Entity* discoverer)
 {
-    return game.onPlanetDiscovered(planet, discoverer);
+    return game.getNews().onPlanetDiscovered(planet, discoverer);
 }
 
 void GameWorldServices::giveDiscoveryChest(Entity& receiver, DatabaseEntry& chest, const Position& near,

@@ -291,7 +291,7 @@ bool Item::use(Sentient* holder, Sentient* target, Entity* source)
         return false;
     }
     if (itemType == ItemTypeTechnology)
-        return gGame && holder && gGame->onTechnologyDiscovered(holder, this);
+        return gGame && holder && gGame->getNews().onTechnologyDiscovered(holder, this);
     if (needsIdentification()) {
         startIdentify(holder);
         return false;

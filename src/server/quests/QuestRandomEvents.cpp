@@ -215,7 +215,7 @@ Step worldEvents(Quest& q)
     }
     if (roll(d.covenantOverthrowChance)) {
         if (q.npc1)
-            gGame->overthrowRace(q.getNpcCovenant(0));
+            gGame->getNews().overthrowRace(q.getNpcCovenant(0));
         return Step::Stop;
     }
     if (roll(d.planetLeavesCovenantChance)) {
