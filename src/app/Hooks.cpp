@@ -225,7 +225,7 @@ void installWorldHandOns(Game& game)
     hooks.placeConnectionGates = [&game](const Position& from, const Position& to, int gateType) {
         game.getTown().placeConnectionGatePair(from, to, gateType);
     };
-    hooks.planetOutputOf = &Game::getPlanetOutput;
+    hooks.planetOutputOf = &CovenantPlanets::getPlanetOutput;
     hooks.planetValueOf = &Game::covenantPlanetValue;
     game.getPlayerEvents().createChestStatue = [](Entity& hero, const Position& at) -> Entity* {
         return Chest::createStatue(&hero, at, true);

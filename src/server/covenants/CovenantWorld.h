@@ -2,7 +2,7 @@
 // CovenantWorld: what covenant code asks of the world it runs in beyond
 // what entities ask (EntityWorld) and the covenant list (CovenantRegistry):
 // the world's news and scores, sounds to every player, the quests' events
-// about covenants, influence shares, gate prices and a covenant's end. The
+// about covenants, influence shares and a covenant's end. The
 // Game answers it; covenantWorld() is null while no server world runs.
 #include "core/Position.h"
 #include "core/String.h"
@@ -43,12 +43,6 @@ class CovenantWorld {
     virtual int gainInfluence(Covenant* covenant, float minFactor, float maxFactor) = 0;
     // This world's persistent galaxy; null for none.
     virtual PersistentGalaxy* getPersistentGalaxy() const = 0;
-
-    // A planet of the entity's covenant; else the entity itself when
-    // fallBackToSelf, else null.
-    virtual Entity* getRandomCovenantPlanet(Entity* entity, bool excludeSelf, bool fallBackToSelf) = 0;
-    // Rounded up; 0 for a null payer or a level outside the world.
-    virtual int getJumpGatePrice(const Covenant* payer, int level, const Covenant* singleOwner) = 0;
     // Before the destroyed flag is set; destroyer null: monsters did it.
     virtual void onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const Position& position) = 0;
 };

@@ -11,9 +11,9 @@
 // throws away everything of one world; what was read from the settings and
 // the baselines stay. Files by topic: Game.cpp (construction, creation and
 // teardown, the entities' world), GameEntityTable.cpp (the purge; the
-// table itself is the EntityTable part), GameLookups.cpp (players,
-// covenants, jump gates), GameReset.cpp (reset, modifiers by name, unlocks),
-// GamePlanets.cpp (home positions), GameSettings.cpp (the
+// table itself is the EntityTable part), GameLookups.cpp (players and
+// covenants), GameReset.cpp (reset, modifiers by name, unlocks),
+// GameSettings.cpp (the
 // settings, initial quest counts), GameModifiedValues.cpp (durations,
 // difficulty factors, modified values, classifications).
 //
@@ -45,6 +45,7 @@
 #include "rules/NpcChat.h"
 #include "server/Systems.h"
 #include "server/covenants/CovenantRegistry.h"
+#include "server/covenants/CovenantPlanets.h"
 #include "server/covenants/CovenantRelations.h"
 #include "server/creatures/Player.h"
 #include "server/entities/Entity.h"
@@ -235,30 +236,12 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     void activateGate(int gateLevel, Player* player);
     bool hasPlayerQuestOnLevel(int level) const;
 
-    // ---- Covenants ----
+    // ---- Covenants (the list: CovenantRegistry; their planets, set-up and
+    // gate fees: CovenantPlanets) ----
     Covenant* getCovenant(int index);
     int getNumCovenants() const { return covenants.size(); }
-    // A planet of the entity's covenant; else the entity itself when
-    // fallBackToSelf, else null. Null when the entity has no covenant.
-    Entity* getRandomCovenantPlanet(Entity* entity, bool excludeSelf, bool fallBackToSelf) override;
-    void removeTriggeredBeacon(Entity* entity);
-    void applyQuestJealousy(Entity* entity, Covenant* covenant);
-    void endAllCovenants();
 
-    // ---- Jump gate owners (who owns which: LevelState) ----
-    bool canUseGate(const Player* player, int gateLevel) const;
-    // Rounded up; 0 for a null payer or a level outside the world.
-    int getJumpGatePrice(const Covenant* payer, int level, const Covenant* singleOwner) override;
-    // 0 for a null player or the player's bound gate level.
-    int getJumpGatePriceFor(const Player* player, int level);
-    // False when nobody owns the level; each live owner gets amount / owners.
-    bool payJumpGateOwners(int amount, int level);
-
-    // ---- Home positions (GamePlanets.cpp) and levels (GameLevels.cpp) ----
-    // An invalid position when there is nothing to draw from.
-    Position chooseHomePosition(bool notFirst, Covenant* covenant);
-    // The planet (an actor once they exist); null until planets exist.
-    Entity* findBestHomePlanet(const Vector2& galaxyPosition, Covenant* covenant);
+    // ---- Levels (GameLevels.cpp) ----
     void resizeLevelData();
     // The computed test: every spawning cell spawned, no living monster.
     bool isLevelClearOfMonsters(int level) const;
@@ -463,9 +446,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     {
         return covenants.findCovenantByDefinitionName(name);
     }
-    // Appends it with the next index; the players' covenant takes back the
-    // relations a loaded world kept for it.
-    void addCovenant(Covenant* covenant);
     bool isEconomicWin() const;
     bool isFearWin() const;
     bool isLegendWin() const;
@@ -544,10 +524,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // the world story's (below).
     void announceWonSector(int winKind);
 
-    // What the planet status reply reads of a planet for a population
-    // (GameHooks::planetOutputOf unless a test installs another).
-    using PlanetOutput = ::PlanetOutput;
-    static PlanetOutput getPlanetOutput(const Actor& planet, float population);
     // The world state (network object type 3) for player, or for nobody
     // (the weather then of level 0); the caller put the stream in delta mode.
     void writeWorldState(Player* player, PackedData& data);
@@ -594,8 +570,7 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     }
     void playNonAggressionSound(Covenant* a, Covenant* b) override;
     bool hasDeathEffect(const Entity* entity) const;
-    // ---- Adventure start and galaxy (GameAdventure.cpp, GameGalaxy.cpp,
-    // GamePlanets.cpp) ----
+    // ---- Adventure start and galaxy (GameAdventure.cpp, GameGalaxy.cpp) ----
     // A saved world (load) or a new one, then the start announcement. False,
     // with the world reset and not ready and one log line, when the save was
     // missing or refused or the world could not be generated: the adventure
@@ -631,59 +606,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     static int chooseCovenantCount(int asked, int least, int most);
     // A planet's worth to a covenant (GameHooks::planetValueOf as shipped).
     static float covenantPlanetValue(const Covenant& covenant, const Entity& planet, const Entity* home);
-
-    // ---- Planets, colonies and races (GamePlanets.cpp) ----
-    Actor* getPlanetAt(const Position& position);
-    bool isPlanetReservedByQuest(const Position& position, const Covenant* covenant);
-    void updateLevelCovenantMask(int level);
-    void transferPlanet(Actor* planet, Covenant* covenant);
-    bool colonizePlanet(Actor* planet, Covenant* covenant, bool home);
-    void planetLeavesCovenant(Actor* planet);
-    Covenant* createNewRace(Actor* planet, const String& definitionName, float relationBoost,
-                            Covenant* parent);
-    bool splitRace(Covenant* covenant);
-    bool splitSubrace(Actor* planet, const String& subraceName, Quest* quest, float joinChance,
-                      float relationBoost);
-    void takePlanetForSubrace(Actor* planet, Covenant* formerCovenant, Entity* killer);
-    void getPlanetsOnLevel(int level, bool ownedOnly, Array<Actor*>& out);
-    Actor* getRandomOwnedPlanetOnLevel(int level);
-    void generatePlanets();
-    // Covenants that are not destroyed, players' included.
-    int countActiveCovenants() const;
-    // A dormant covenant (destroyed, computer-run) for a new race: one the
-    // players' covenant never met, else the first; null when none.
-    Covenant* findDormantCovenant(bool preferUnmet) const;
-    // The planet takes its starting people (home or not) and joins the
-    // covenant's planets; a home planet becomes the covenant's home.
-    void onPlanetColonized(Actor& planet, Covenant* covenant, bool home);
-    // Helpers of the race operations. A failed quest is reported to the
-    // players and dropped when nobody accepted it.
-    void failQuest(Quest* quest, int reason);
-    // Hands every quest of the list to tell, in list order; the size is
-    // re-read each step since a quest that reacts may add to the list.
-    void tellEveryQuest(const std::function<void(Quest&)>& tell);
-    // The loser hears who took its planets (the taker becomes its main
-    // enemy); a computer-run covenant left without planets is destroyed.
-    void reportPlanetTaken(Covenant* loser, Covenant* taker);
-    // A dormant covenant given the definition, woken and set up at the
-    // parent's level at position without a home start; null when none.
-    Covenant* awakenDormantCovenant(const CovenantDefinition* definition, bool preferUnmet,
-                                    const Covenant* parent, const Position& position);
-    // First relations both ways and Peace with everyone the parent knew.
-    void inheritContacts(Covenant& newcomer, const Covenant& parent);
-    static void copyKnowledge(Covenant& to, const Covenant& from);
-    // Never more than from holds.
-    static void moveMoney(Covenant& from, Covenant& to, int amount);
-    void raiseRelationTowardPlayers(Covenant& covenant, float boost);
-    // A covenant's set-up: a computer-run covenant sets itself up in the
-    // world (setupInWorld); any other gets the level, the start at position
-    // (with homeStart the planet there is colonised as home) and the
-    // persistent galaxy's record; a covenant without a valid start position
-    // is destroyed at once.
-    static void setCovenantDefinition(Covenant& covenant, const CovenantDefinition* definition);
-    void setUpCovenant(Covenant& covenant, int level, const Position& position, bool homeStart);
-    // Its relation toward every other covenant (and the other way when both).
-    void giveFirstRelations(Covenant& covenant, bool bothWays);
 
     // ---- World story: quest-driven events, win rewards, deaths and raid
     // endings (GameQuestEvents.cpp, GameWinRewards.cpp) ----
@@ -739,6 +661,7 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     CovenantRegistry& getCovenants() { return covenants; }
     CovenantRelations& getCovenantRelations() { return relations; }
     const CovenantRelations& getCovenantRelations() const { return relations; }
+    CovenantPlanets& getCovenantPlanets() { return territory; }
     const CovenantRegistry& getCovenants() const { return covenants; }
     GameClock& getClock() { return clock; }
     const GameClock& getClock() const { return clock; }
@@ -792,6 +715,8 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     PlayerEvents playerEvents{playerRoster, news, victory, worldModifiers};
     WorldSave save{*this};
     CovenantRelations relations{{covenants, playerRoster, questBoard, news, clock, victory, entityTable, worldServices, *this}};
+    CovenantPlanets territory{{covenants, relations, entityTable, questBoard, playerRoster, levelState, news, worldState,
+                               settings, worldServices, covenantDifficulty, persistentGalaxy}};
     std::unique_ptr<Weather> weather;
     GameHooks hooks;
     EntityReferences entityReferences;

@@ -104,7 +104,7 @@ Game::BaselineRecorder recorderFor(int type)
     case CovenantType:
         return [](Game&, PackedData& data) {
             ActorCovenant covenant;
-            Game::setCovenantDefinition(covenant, gGameRules ? gGameRules->getCovenantDefinition(0) : nullptr);
+            CovenantPlanets::setCovenantDefinition(covenant, gGameRules ? gGameRules->getCovenantDefinition(0) : nullptr);
             covenant.writeState(data);
         };
     default:

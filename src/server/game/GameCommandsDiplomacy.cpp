@@ -186,9 +186,9 @@ void handleGetPlanetStatus(Game& game, const CommandArgs&, ClientData*, Player* 
     if (!covenant)
         return;
     const float population = static_cast<float>(planet->getStat(StatPopulation));
-    const Game::PlanetOutput output = game.getHooks().planetOutputOf
+    const PlanetOutput output = game.getHooks().planetOutputOf
                                           ? game.getHooks().planetOutputOf(*planet, population)
-                                          : Game::PlanetOutput();
+                                          : PlanetOutput();
     const float foodNeed = population * (gGameRules ? gGameRules->foodEatenPerPopulation : 0.0f) *
                            covenant->getCovenantMultiplier(CovenantMultiplierTypeFoodNeeded);
     Covenant* own = player->getCovenant();

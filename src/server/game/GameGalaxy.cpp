@@ -26,16 +26,6 @@ namespace {
 const int freeShipKind = 3;
 const int freeShipsPerPlanet = 2;
 
-int definitionIndexOf(const CovenantDefinition* definition)
-{
-    if (!definition || !gGameRules)
-        return -1;
-    for (int i = 0; i < gGameRules->getNumCovenantDefinitions(); ++i)
-        if (gGameRules->getCovenantDefinition(i) == definition)
-            return i;
-    return -1;
-}
-
 int floorToInt(double value)
 {
     const double floored = std::floor(value);
@@ -51,52 +41,6 @@ int saturatedAdd(int a, int b)
 }
 
 } // namespace
-
-// ---- A covenant's set-up: a computer-run covenant sets itself up in the
-// world; any other keeps the least form (level, home planet, record) ----
-
-void Game::setCovenantDefinition(Covenant& covenant, const CovenantDefinition* definition)
-{
-    covenant.definition = definition;
-    covenant.definitionIndex = definition ? definition->index : -1;
-    if (definition)
-        covenant.name = definition->name;
-}
-
-void Game::setUpCovenant(Covenant& covenant, int level, const Position& position, bool homeStart)
-{
-    if (auto* computerRun = dynamic_cast<ActorCovenant*>(&covenant)) {
-        computerRun->setupInWorld(level, std::clamp(covenantDifficulty, 0, CovenantDifficultyLevelCount - 1), position,
-                                  !homeStart, false);
-        return;
-    }
-    covenant.level = std::max(level, 1);
-    if (position.level < 0 || (gWorld && position.level >= gWorld->getNumLevels())) {
-        covenant.destroy(nullptr);
-        return;
-    }
-    if (homeStart)
-        if (Actor* planet = getPlanetAt(position))
-            colonizePlanet(planet, &covenant, true);
-    if (persistentGalaxy)
-        persistentGalaxy->onCovenantSetUp(&covenant, false);
-}
-
-void Game::giveFirstRelations(Covenant& covenant, bool bothWays)
-{
-    const int ownIndex = definitionIndexOf(covenant.definition);
-    for (Covenant* other : covenants) {
-        if (!other || other == &covenant)
-            continue;
-        const int otherIndex = definitionIndexOf(other->definition);
-        covenant.setRelation(other->covenantIndex, covenant.definition
-                                                       ? covenant.definition->getStartingRelation(otherIndex)
-                                                       : 50.0f);
-        if (bothWays && !other->destroyed && other->isComputerRun())
-            other->setRelation(covenant.covenantIndex,
-                               other->definition ? other->definition->getStartingRelation(ownIndex) : 50.0f);
-    }
-}
 
 float Game::covenantPlanetValue(const Covenant& covenant, const Entity& planet, const Entity* home)
 {
@@ -157,9 +101,9 @@ void Game::setupCovenants(int covenantStartingLevel, int covenantDifficultyLevel
     Array<Covenant*> placed;
     for (size_t r = 0; r < chosen.size(); ++r) {
         auto* covenant = new ActorCovenant;
-        addCovenant(covenant);
-        setCovenantDefinition(*covenant, chosen[r]);
-        const Position home = chooseHomePosition(r > 0, covenant);
+        covenants.addCovenant(covenant);
+        CovenantPlanets::setCovenantDefinition(*covenant, chosen[r]);
+        const Position home = territory.chooseHomePosition(r > 0, covenant);
         covenant->setupInWorld(level, std::clamp(covenantDifficultyLevel, 0, CovenantDifficultyLevelCount - 1), home,
                                false, false);
         covenant->recalculateStats();
@@ -169,7 +113,7 @@ void Game::setupCovenants(int covenantStartingLevel, int covenantDifficultyLevel
         if (auto* computerRun = dynamic_cast<ActorCovenant*>(covenant))
             computerRun->setStartingRelations();
         else
-            giveFirstRelations(*covenant, false);
+            territory.giveFirstRelations(*covenant, false);
     }
 
     Array<String> first, second, treaties;
@@ -190,8 +134,8 @@ void Game::setupCovenants(int covenantStartingLevel, int covenantDifficultyLevel
 
     for (int i = 0; i < gGameRules->extraCovenants; ++i) {
         auto* dormant = new ActorCovenant;
-        addCovenant(dormant);
-        setCovenantDefinition(*dormant, gGameRules->getCovenantDefinition(0));
+        covenants.addCovenant(dormant);
+        CovenantPlanets::setCovenantDefinition(*dormant, gGameRules->getCovenantDefinition(0));
         dormant->setupTimers();
         dormant->destroyed = true;
     }
@@ -263,7 +207,7 @@ void Game::giveStartingPlanets(const Array<Covenant*>& placed, const Array<int>&
                 if (planets[p]->getCovenantIndex() == -1 && values[c][p] > 0.0f &&
                     (best < 0 || values[c][p] > values[c][best]))
                     best = static_cast<int>(p);
-            if (best < 0 || !colonizePlanet(planets[best], covenant, false))
+            if (best < 0 || !territory.colonizePlanet(planets[best], covenant, false))
                 continue;
             for (int ship = 0; ship < freeShipsPerPlanet; ++ship) {
                 if (hooks.buildFreeShip)

@@ -76,7 +76,7 @@ void Game::winGame(bool fullWin)
                 player->addGameStat(CharacterFunStatAlliesRisenToPower, risen);
     }
     if (gGameRules && gGameRules->usingCovenants)
-        endAllCovenants();
+        covenants.endAllCovenants();
 
     int winFlag = gWorld ? gWorld->winPlayerFlag : -1;
     for (Player* player : playerRoster.players) {

@@ -141,7 +141,7 @@ bool Game::onEntityKilled(Entity* victim, Entity* killer)
         killer = actor->killer.get();
     // Quests tally the kills of the monsters they are about.
     if (dynamic_cast<Actor*>(killer))
-        tellEveryQuest([&](Quest& quest) { quest.onQuestMonsterKill(killer, victim); });
+        territory.tellEveryQuest([&](Quest& quest) { quest.onQuestMonsterKill(killer, victim); });
     Covenant* victimCovenant = victim->getCovenant();
     Covenant* killerCovenant = killer ? killer->getCovenant() : nullptr;
     auto* killerPlayer = dynamic_cast<Player*>(killer);

@@ -229,7 +229,7 @@ void Game::giveWinRewards()
     news.changeReputationOfPlayers(rules.townSavedReputationChange, level);
     // The persistent galaxy scores the win when the win is declared
     // (winGame), once, while the covenants still stand.
-    tellEveryQuest([](Quest& quest) {
+    territory.tellEveryQuest([](Quest& quest) {
         if (quest.valid)
             quest.onGameWon();
     });
