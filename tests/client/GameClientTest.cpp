@@ -187,11 +187,11 @@ TEST_F(GameClientTest, AGamePartWrittenByTheServerReadsBackIntoTheSameValues)
     auto* first = new Covenant;
     first->setDefinitionIndex(0);
     first->name = "First";
-    s.addCovenant(first);
+    s.getCovenants().addCovenant(first);
     auto* second = new Covenant;
     second->setDefinitionIndex(1);
     second->name = "Second";
-    s.addCovenant(second);
+    s.getCovenants().addCovenant(second);
     first->setRelation(second->covenantIndex, 72.0f);
 
     PackedDataObject* written = nullptr;

@@ -432,7 +432,7 @@ TEST_F(AdventureTest, ARestartKeepsThePlayersAndTheirCovenant)
     ASSERT_TRUE(host && guest);
     auto* ours = new Covenant;
     ours->playerControlled = true;
-    game().addCovenant(ours);
+    game().getCovenants().addCovenant(ours);
     host->setCovenantIndex(ours->covenantIndex);
     guest->setCovenantIndex(ours->covenantIndex);
 
@@ -462,7 +462,7 @@ TEST_F(AdventureTest, AWorldSavedAfterARestartLoadsNoCopyOfThePlayersCovenant)
     TestPlayer* host = world.addPlayer(Position(0, Vector2(200.0f, 200.0f)));
     ASSERT_NE(host, nullptr);
     auto* ours = new PlayerCovenant;
-    game().addCovenant(ours);
+    game().getCovenants().addCovenant(ours);
     host->setCovenantIndex(ours->covenantIndex);
     game().restartKeepingPlayers(settingsFor("World", 3));
     int computerRun = 0;
@@ -486,7 +486,7 @@ TEST_F(AdventureTest, ARestartTakesThePlayersCrewIntoTheNewWorld)
     TestPlayer* host = world.addPlayer(Position(0, Vector2(200.0f, 200.0f)));
     ASSERT_NE(host, nullptr);
     auto* ours = new PlayerCovenant;
-    game().addCovenant(ours);
+    game().getCovenants().addCovenant(ours);
     host->setCovenantIndex(ours->covenantIndex);
     MonsterType* moth = gGameRules->findMonsterType("MonsterMothDrifter");
     ASSERT_NE(moth, nullptr);

@@ -62,7 +62,7 @@ class GameCommandsTest : public testing::Test {
     {
         auto* covenant = new Covenant;
         covenant->playerControlled = playerControlled;
-        game().addCovenant(covenant);
+        game().getCovenants().addCovenant(covenant);
         return covenant;
     }
 

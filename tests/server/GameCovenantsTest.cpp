@@ -365,7 +365,7 @@ TEST_F(GameCovenantsTest, ThePlayersCovenantTakesBackTheRelationsTheSaveKept)
     stored.tradeRoutes = {0, 3};
     stored.raidTargetIndex = 1;
 
-    game().addCovenant(nullptr);
+    game().getCovenants().addCovenant(nullptr);
     EXPECT_EQ(game().getCovenants().size(), 0);
     Covenant* computer = addCovenant(1.0f);
     EXPECT_EQ(computer->covenantIndex, 0);

@@ -214,8 +214,8 @@ TEST_F(GameSnapshotTest, TheWorldStateIsWrittenInTheClientsOrder)
     g.getVictory().winBonusCovenant6 = gDatabase->findEntry("WorldModifierMinefield");
     g.getVictory().winKind = GameEndEconomic;
     g.getVictory().loseKind = 2;
-    g.addCovenant(new Covenant);
-    g.addCovenant(new Covenant);
+    g.getCovenants().addCovenant(new Covenant);
+    g.getCovenants().addCovenant(new Covenant);
     g.getClock().setHourOfDay(23.99);
     g.dayOfYear = 200;
     g.worldScale1 = 1.5f;
@@ -322,7 +322,7 @@ TEST_F(GameSnapshotTest, EveryClientGetsTheSameBaselines)
 
     // The world moves on before a second client joins.
     game().getClock().getGameTime().addSeconds(500.0f);
-    game().addCovenant(new Covenant);
+    game().getCovenants().addCovenant(new Covenant);
     addQuest();
     world.addPlayer(Position(1, Vector2(10.0f, 10.0f)));
     PackedData late;

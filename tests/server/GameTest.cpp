@@ -232,7 +232,7 @@ TEST_F(GameTest, JumpGateOwnersAndPayments)
             game().getLevelState().setJumpGateOwner(owner, level, true);
         EXPECT_EQ(game().getLevelState().countJumpGateOwners(level), static_cast<int>(c.owners.size()))
             << c.name;
-        EXPECT_EQ(game().payJumpGateOwners(c.amount, level), c.paid) << c.name;
+        EXPECT_EQ(game().getCovenantPlanets().payJumpGateOwners(c.amount, level), c.paid) << c.name;
         for (int owner : c.owners)
             EXPECT_EQ(game().getCovenants()[owner]->getStat(CovenantStatMoney), c.share) << c.name;
         EXPECT_EQ(game().getCovenants()[39]->getStat(CovenantStatMoney), 0) << c.name;
@@ -249,14 +249,14 @@ TEST_F(GameTest, JumpGateOwnersAndPayments)
     for (Covenant* covenant : game().getCovenants())
         covenant->setStat(CovenantStatMoney, 0);
     EXPECT_EQ(game().getLevelState().countJumpGateOwners(level), 31);
-    EXPECT_TRUE(game().payJumpGateOwners(31, level));
+    EXPECT_TRUE(game().getCovenantPlanets().payJumpGateOwners(31, level));
     EXPECT_EQ(game().getCovenants()[30]->getStat(CovenantStatMoney), 1);
     EXPECT_EQ(game().getCovenants()[31]->getStat(CovenantStatMoney), 0);
 
     for (int bad : {-1, gWorld->getNumLevels(), 1 << 20}) {
         EXPECT_EQ(game().getLevelState().countJumpGateOwners(bad), 0) << bad;
         EXPECT_FALSE(game().getLevelState().isJumpGateOwner(0, bad)) << bad;
-        EXPECT_FALSE(game().payJumpGateOwners(10, bad)) << bad;
+        EXPECT_FALSE(game().getCovenantPlanets().payJumpGateOwners(10, bad)) << bad;
     }
 }
 
@@ -275,31 +275,31 @@ TEST_F(GameTest, JumpGatePricesShareByOwnerCount)
         return gGameRules->getJumpGatePriceShare(relation, monsterLevel, owners);
     };
     game().getLevelState().jumpGateOwners.assign(gWorld->getNumLevels(), 0);
-    EXPECT_EQ(game().getJumpGatePrice(payer, level, nullptr),
+    EXPECT_EQ(game().getCovenantPlanets().getJumpGatePrice(payer, level, nullptr),
               static_cast<int>(std::ceil(share(gGameRules->relationForJumpGateEmptySystem, 1))));
     game().getLevelState().setJumpGateOwner(friendly->covenantIndex, level, true);
     game().getLevelState().setJumpGateOwner(hostile->covenantIndex, level, true);
     // Each owner's share is computed with the count of both.
-    EXPECT_EQ(game().getJumpGatePrice(payer, level, nullptr),
+    EXPECT_EQ(game().getCovenantPlanets().getJumpGatePrice(payer, level, nullptr),
               static_cast<int>(std::ceil(share(90.0f, 2) + share(10.0f, 2))));
-    EXPECT_EQ(game().getJumpGatePrice(payer, level, hostile), static_cast<int>(std::ceil(share(10.0f, 1))));
-    EXPECT_EQ(game().getJumpGatePrice(nullptr, level, nullptr), 0);
-    EXPECT_EQ(game().getJumpGatePrice(payer, -1, nullptr), 0);
+    EXPECT_EQ(game().getCovenantPlanets().getJumpGatePrice(payer, level, hostile), static_cast<int>(std::ceil(share(10.0f, 1))));
+    EXPECT_EQ(game().getCovenantPlanets().getJumpGatePrice(nullptr, level, nullptr), 0);
+    EXPECT_EQ(game().getCovenantPlanets().getJumpGatePrice(payer, -1, nullptr), 0);
 
     Player* player = world.addPlayer(Position(0, Vector2(1, 1)));
     player->setCovenantIndex(payer->covenantIndex);
-    EXPECT_EQ(game().getJumpGatePriceFor(player, level), game().getJumpGatePrice(payer, level, nullptr));
+    EXPECT_EQ(game().getCovenantPlanets().getJumpGatePriceFor(player, level), game().getCovenantPlanets().getJumpGatePrice(payer, level, nullptr));
     player->boundGateLevel = level;
-    EXPECT_EQ(game().getJumpGatePriceFor(player, level), 0);
-    EXPECT_EQ(game().getJumpGatePriceFor(nullptr, level), 0);
+    EXPECT_EQ(game().getCovenantPlanets().getJumpGatePriceFor(player, level), 0);
+    EXPECT_EQ(game().getCovenantPlanets().getJumpGatePriceFor(nullptr, level), 0);
 
     // A known gate is usable when its system has an owner or is the bound one.
     player->activateGate(2, true);
-    EXPECT_FALSE(game().canUseGate(player, 2));
+    EXPECT_FALSE(game().getCovenantPlanets().canUseGate(player, 2));
     player->boundGateLevel = 2;
-    EXPECT_TRUE(game().canUseGate(player, 2));
+    EXPECT_TRUE(game().getCovenantPlanets().canUseGate(player, 2));
     player->activateGate(level, true);
-    EXPECT_TRUE(game().canUseGate(player, level));
+    EXPECT_TRUE(game().getCovenantPlanets().canUseGate(player, level));
 }
 
 TEST_F(GameTest, LevelClearedFlagAndComputedTest)
@@ -409,26 +409,26 @@ TEST_F(GameTest, HomePositionsAreDrawnWithoutRepeatUntilAllAreUsed)
     // Nothing to draw from: an invalid position, not a draw from an empty list.
     settingsOf(game()).covenantStartPositions.clear();
     game().getWorldState().remainingStartCount = 0;
-    EXPECT_EQ(game().chooseHomePosition(false, nullptr).level, -1);
+    EXPECT_EQ(game().getCovenantPlanets().chooseHomePosition(false, nullptr).level, -1);
 
     const std::vector<Vector2> starts = {Vector2(1, 1), Vector2(2, 2), Vector2(3, 3), Vector2(4, 4)};
     settingsOf(game()).covenantStartPositions.assign(starts.begin(), starts.end());
     game().reset();
     std::set<float> drawn;
     for (int i = 0; i < 4; ++i) {
-        Position home = game().chooseHomePosition(i > 0, nullptr);
+        Position home = game().getCovenantPlanets().chooseHomePosition(i > 0, nullptr);
         EXPECT_EQ(home.level, 0);
         drawn.insert(home.x);
     }
     EXPECT_EQ(drawn.size(), 4u);
-    Position fifth = game().chooseHomePosition(true, nullptr);
+    Position fifth = game().getCovenantPlanets().chooseHomePosition(true, nullptr);
     EXPECT_EQ(fifth.level, 0);
     EXPECT_TRUE(drawn.count(fifth.x)) << fifth.x;
     EXPECT_EQ(game().getWorldState().remainingStartCount, 3);
 
     // In a galaxy a home needs a planet; there is none.
     gWorld->galaxyWidth = 100.0f;
-    EXPECT_EQ(game().chooseHomePosition(false, nullptr).level, -1);
+    EXPECT_EQ(game().getCovenantPlanets().chooseHomePosition(false, nullptr).level, -1);
 }
 
 TEST_F(GameTest, EntityTableReusesSlotsFreedLongestAgo)
@@ -521,7 +521,7 @@ TEST_F(GameTest, AKillCreditedToATrapReachesTheSystemsWithNoKiller)
 TEST_F(GameTest, ResetDropsTheWorldAndKeepsTheSettings)
 {
     settingsOf(game()).covenantStartPositions = {Vector2(1, 1), Vector2(2, 2)};
-    game().chooseHomePosition(true, nullptr);
+    game().getCovenantPlanets().chooseHomePosition(true, nullptr);
     world.addPlayer(Position(0, Vector2(1, 1)));
     addCovenant(5);
     auto* quest = new Quest;
@@ -823,10 +823,10 @@ TEST_F(GameTest, RandomCovenantPlanetExcludesAndFallsBack)
 
     covenant->planets = {SafePtr<Entity>(self), SafePtr<Entity>(other)};
     for (int draw = 0; draw < 20; ++draw)
-        EXPECT_EQ(game().getRandomCovenantPlanet(self, true, false), other) << draw;
+        EXPECT_EQ(game().getCovenantPlanets().getRandomCovenantPlanet(self, true, false), other) << draw;
     std::set<Entity*> seen;
     for (int draw = 0; draw < 50; ++draw)
-        seen.insert(game().getRandomCovenantPlanet(self, false, false));
+        seen.insert(game().getCovenantPlanets().getRandomCovenantPlanet(self, false, false));
     EXPECT_EQ(seen, (std::set<Entity*>{self, other}));
 
     struct Case {
@@ -840,15 +840,15 @@ TEST_F(GameTest, RandomCovenantPlanetExcludesAndFallsBack)
     };
     covenant->planets = {SafePtr<Entity>(self)};
     for (const Case& c : onlySelf)
-        EXPECT_EQ(game().getRandomCovenantPlanet(self, c.excludeSelf, c.fallBack), c.expected) << c.name;
+        EXPECT_EQ(game().getCovenantPlanets().getRandomCovenantPlanet(self, c.excludeSelf, c.fallBack), c.expected) << c.name;
 
     // A planet that left the world is not drawn.
     covenant->planets = {SafePtr<Entity>(self), SafePtr<Entity>(other)};
     delete other;
-    EXPECT_EQ(game().getRandomCovenantPlanet(self, true, false), nullptr);
+    EXPECT_EQ(game().getCovenantPlanets().getRandomCovenantPlanet(self, true, false), nullptr);
 
-    EXPECT_EQ(game().getRandomCovenantPlanet(stranger, false, true), nullptr);
-    EXPECT_EQ(game().getRandomCovenantPlanet(nullptr, false, true), nullptr);
+    EXPECT_EQ(game().getCovenantPlanets().getRandomCovenantPlanet(stranger, false, true), nullptr);
+    EXPECT_EQ(game().getCovenantPlanets().getRandomCovenantPlanet(nullptr, false, true), nullptr);
 }
 
 TEST_F(GameTest, CatchUpRatioAgainstTheStrongestLiveCovenant)

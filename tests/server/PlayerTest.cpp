@@ -460,9 +460,9 @@ TEST_F(PlayerTest, CovenantScreensOpenOnlyTheOwnCovenant)
     ASSERT_NE(world.game().getEntityTable().addEntity(member), -1);
     auto* own = new Covenant;
     own->playerControlled = true;
-    world.game().addCovenant(own);
+    world.game().getCovenants().addCovenant(own);
     auto* other = new Covenant;
-    world.game().addCovenant(other);
+    world.game().getCovenants().addCovenant(other);
     member->setCovenant(own);
     ASSERT_EQ(member->getCovenantIndex(), own->covenantIndex);
 

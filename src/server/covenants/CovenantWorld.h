@@ -26,12 +26,6 @@ class CovenantWorld {
     virtual int gainInfluence(Covenant* covenant, float minFactor, float maxFactor) = 0;
     // This world's persistent galaxy; null for none.
     virtual PersistentGalaxy* getPersistentGalaxy() const = 0;
-
-    // A planet of the entity's covenant; else the entity itself when
-    // fallBackToSelf, else null.
-    virtual Entity* getRandomCovenantPlanet(Entity* entity, bool excludeSelf, bool fallBackToSelf) = 0;
-    // Rounded up; 0 for a null payer or a level outside the world.
-    virtual int getJumpGatePrice(const Covenant* payer, int level, const Covenant* singleOwner) = 0;
 };
 
 CovenantWorld* covenantWorld();

@@ -49,6 +49,11 @@ CovenantRelations* covenantRelations()
     return gGame ? &gGame->getCovenantRelations() : nullptr;
 }
 
+CovenantPlanets* covenantPlanets()
+{
+    return gGame ? &gGame->getCovenantPlanets() : nullptr;
+}
+
 CovenantWorld* covenantWorld()
 {
     return gGame;

@@ -11,12 +11,12 @@
 // throws away everything of one world; what was read from the settings and
 // the baselines stay. Files by topic: Game.cpp (construction, creation and
 // teardown, the entities' world), GameEntityTable.cpp (the purge; the
-// table itself is the EntityTable part), GameLookups.cpp (players,
-// covenants, jump gates), GameReset.cpp (the reset), GameAdventure.cpp
-// (the start; a new world is the AdventureStart part's, the win and loss
-// tests the GameOutcome part's, level loads the LevelEvents part's),
-// GamePlanets.cpp (home positions), GameSettings.cpp (the
-// settings, initial quest counts); the durations, difficulty factors,
+// table itself is the EntityTable part), GameLookups.cpp (players and
+// covenants), GameReset.cpp (the reset), GameAdventure.cpp (the start; a
+// new world is the AdventureStart part's, the win and loss tests the
+// GameOutcome part's, level loads the LevelEvents part's, the covenants'
+// planets, set-up and gate fees the CovenantPlanets part's),
+// GameSettings.cpp (the settings, initial quest counts); the durations, difficulty factors,
 // modified values and classifications are the WorldRules part.
 //
 // Players and creatures are src/server/creatures, covenants
@@ -48,6 +48,7 @@
 #include "server/Systems.h"
 #include "server/game/AdventureStart.h"
 #include "server/covenants/CovenantRegistry.h"
+#include "server/covenants/CovenantPlanets.h"
 #include "server/covenants/CovenantRelations.h"
 #include "server/creatures/Player.h"
 #include "server/entities/Entity.h"
@@ -176,29 +177,11 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     void activateGate(int gateLevel, Player* player);
     bool hasPlayerQuestOnLevel(int level) const;
 
-    // ---- Covenants ----
+    // ---- Covenants (the list: CovenantRegistry; their planets, set-up and
+    // gate fees: CovenantPlanets) ----
     Covenant* getCovenant(int index);
-    // A planet of the entity's covenant; else the entity itself when
-    // fallBackToSelf, else null. Null when the entity has no covenant.
-    Entity* getRandomCovenantPlanet(Entity* entity, bool excludeSelf, bool fallBackToSelf) override;
-    void removeTriggeredBeacon(Entity* entity);
-    void applyQuestJealousy(Entity* entity, Covenant* covenant);
-    void endAllCovenants();
 
-    // ---- Jump gate owners (who owns which: LevelState) ----
-    bool canUseGate(const Player* player, int gateLevel) const;
-    // Rounded up; 0 for a null payer or a level outside the world.
-    int getJumpGatePrice(const Covenant* payer, int level, const Covenant* singleOwner) override;
-    // 0 for a null player or the player's bound gate level.
-    int getJumpGatePriceFor(const Player* player, int level);
-    // False when nobody owns the level; each live owner gets amount / owners.
-    bool payJumpGateOwners(int amount, int level);
-
-    // ---- Home positions (GamePlanets.cpp) and levels (GameLevels.cpp) ----
-    // An invalid position when there is nothing to draw from.
-    Position chooseHomePosition(bool notFirst, Covenant* covenant);
-    // The planet (an actor once they exist); null until planets exist.
-    Entity* findBestHomePlanet(const Vector2& galaxyPosition, Covenant* covenant);
+    // ---- Levels (GameLevels.cpp) ----
     void resizeLevelData();
     // The computed test: every spawning cell spawned, no living monster.
     bool isLevelClearOfMonsters(int level) const;
@@ -246,10 +229,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // marks its level; any other reaches the open quests as a used object.
     void onEntityScanned(Entity* scanner, Entity* entity);
 
-    // ---- Added covenants (the win tests: WinTests.h) ----
-    // Appends it with the next index; the players' covenant takes back the
-    // relations a loaded world kept for it.
-    void addCovenant(Covenant* covenant);
 
     // ---- Item and enemy searches, gate fees (GameItemSearches.cpp) ----
     // Both act only on a quest the player holds, and charge the quest's
@@ -320,58 +299,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // false, and the running world goes on.
     bool restartKeepingPlayers(const AdventureSettings& settings);
 
-    // ---- Planets, colonies and races (GamePlanets.cpp) ----
-    Actor* getPlanetAt(const Position& position);
-    bool isPlanetReservedByQuest(const Position& position, const Covenant* covenant);
-    void updateLevelCovenantMask(int level);
-    void transferPlanet(Actor* planet, Covenant* covenant);
-    bool colonizePlanet(Actor* planet, Covenant* covenant, bool home);
-    void planetLeavesCovenant(Actor* planet);
-    Covenant* createNewRace(Actor* planet, const String& definitionName, float relationBoost,
-                            Covenant* parent);
-    bool splitRace(Covenant* covenant);
-    bool splitSubrace(Actor* planet, const String& subraceName, Quest* quest, float joinChance,
-                      float relationBoost);
-    void takePlanetForSubrace(Actor* planet, Covenant* formerCovenant, Entity* killer);
-    void getPlanetsOnLevel(int level, bool ownedOnly, Array<Actor*>& out);
-    Actor* getRandomOwnedPlanetOnLevel(int level);
-    void generatePlanets();
-    // Covenants that are not destroyed, players' included.
-    int countActiveCovenants() const;
-    // A dormant covenant (destroyed, computer-run) for a new race: one the
-    // players' covenant never met, else the first; null when none.
-    Covenant* findDormantCovenant(bool preferUnmet) const;
-    // The planet takes its starting people (home or not) and joins the
-    // covenant's planets; a home planet becomes the covenant's home.
-    void onPlanetColonized(Actor& planet, Covenant* covenant, bool home);
-    // Helpers of the race operations. A failed quest is reported to the
-    // players and dropped when nobody accepted it.
-    void failQuest(Quest* quest, int reason);
-    // Hands every quest of the list to tell, in list order; the size is
-    // re-read each step since a quest that reacts may add to the list.
-    void tellEveryQuest(const std::function<void(Quest&)>& tell);
-    // The loser hears who took its planets (the taker becomes its main
-    // enemy); a computer-run covenant left without planets is destroyed.
-    void reportPlanetTaken(Covenant* loser, Covenant* taker);
-    // A dormant covenant given the definition, woken and set up at the
-    // parent's level at position without a home start; null when none.
-    Covenant* awakenDormantCovenant(const CovenantDefinition* definition, bool preferUnmet,
-                                    const Covenant* parent, const Position& position);
-    // First relations both ways and Peace with everyone the parent knew.
-    void inheritContacts(Covenant& newcomer, const Covenant& parent);
-    static void copyKnowledge(Covenant& to, const Covenant& from);
-    // Never more than from holds.
-    static void moveMoney(Covenant& from, Covenant& to, int amount);
-    void raiseRelationTowardPlayers(Covenant& covenant, float boost);
-    // A covenant's set-up: a computer-run covenant sets itself up in the
-    // world (setupInWorld); any other gets the level, the start at position
-    // (with homeStart the planet there is colonised as home) and the
-    // persistent galaxy's record; a covenant without a valid start position
-    // is destroyed at once.
-    static void setCovenantDefinition(Covenant& covenant, const CovenantDefinition* definition);
-    void setUpCovenant(Covenant& covenant, int level, const Position& position, bool homeStart);
-    // Its relation toward every other covenant (and the other way when both).
-    void giveFirstRelations(Covenant& covenant, bool bothWays);
 
     // ---- Members, in declaration order ----
     Array<CovenantBehaviorStack> covenantBehaviorStacks;
@@ -391,6 +318,7 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     CovenantRegistry& getCovenants() { return covenants; }
     CovenantRelations& getCovenantRelations() { return relations; }
     const CovenantRelations& getCovenantRelations() const { return relations; }
+    CovenantPlanets& getCovenantPlanets() { return territory; }
     const CovenantRegistry& getCovenants() const { return covenants; }
     GameClock& getClock() { return clock; }
     const GameClock& getClock() const { return clock; }
@@ -463,6 +391,8 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     WorldStory story{{entityTable, playerRoster, questBoard, victory, news, town, townChat, covenants,
                       relations, levelState, worldState, settings, playerEvents, worldModifiers, winTests,
                       worldServices, worldServices, persistentGalaxy}};
+    CovenantPlanets territory{{covenants, relations, entityTable, questBoard, playerRoster, levelState, news, worldState,
+                               settings, worldServices, covenantDifficulty, persistentGalaxy}};
     std::unique_ptr<Weather> weather;
     GameHooks hooks;
     EntityReferences entityReferences;

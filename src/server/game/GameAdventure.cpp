@@ -111,11 +111,11 @@ bool Game::restartKeepingPlayers(const AdventureSettings& settings)
     if (keptCovenant) {
         // It takes the next index and is not one of the world's own
         // covenants, which the world save writes as computer-run.
-        addCovenant(keptCovenant);
+        covenants.addCovenant(keptCovenant);
         // Its town objects and crew are made again in the new world.
         if (auto* own = dynamic_cast<PlayerCovenant*>(keptCovenant))
             own->moveToNewWorld();
-        giveFirstRelations(*keptCovenant, true);
+        territory.giveFirstRelations(*keptCovenant, true);
     }
 
     for (Player* player : kept) {

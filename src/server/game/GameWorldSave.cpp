@@ -208,7 +208,7 @@ class WorldReader {
         for (int i = 0; i < count; ++i) {
             auto* covenant = new ActorCovenant;
             covenant->playerControlled = false;
-            game.addCovenant(covenant);
+            game.getCovenants().addCovenant(covenant);
             if (!covenant->readSaveState(data, version))
                 return refuse(formatString("the record of covenant %d is damaged", i));
         }

@@ -447,7 +447,7 @@ int GameWorldServices::countGroupMembersOfType(const Entity* leader, int role) c
 
 Actor* GameWorldServices::getPlanetAt(const Position& position)
 {
-    return game.getPlanetAt(position);
+    return game.getCovenantPlanets().getPlanetAt(position);
 }
 
 Entity* GameWorldServices::getNearestBreakableObject(const Position& position, float radius, bool onlySolid)
@@ -683,7 +683,7 @@ void GameWorldServices::transferPlanetGuards(Entity* oldLeader, Entity* newLeade
 
 bool GameWorldServices::colonizePlanet(Actor* planet, Covenant* covenant, bool home)
 {
-    return game.colonizePlanet(planet, covenant, home);
+    return game.getCovenantPlanets().colonizePlanet(planet, covenant, home);
 }
 
 void GameWorldServices::deliverNeededItem(Entity* planet, Covenant* covenant, float chance)
@@ -886,7 +886,7 @@ void GameWorldServices::giveDiscoveryChest(Entity& receiver, DatabaseEntry& ches
 
 void GameWorldServices::takePlanetForSubrace(Actor* planet, Covenant* formerCovenant, Entity* killer)
 {
-    game.takePlanetForSubrace(planet, formerCovenant, killer);
+    game.getCovenantPlanets().takePlanetForSubrace(planet, formerCovenant, killer);
 }
 
 void GameWorldServices::onNpcRemoved(Entity* sentient, int reason)
@@ -896,7 +896,7 @@ void GameWorldServices::onNpcRemoved(Entity* sentient, int reason)
 
 void GameWorldServices::updateLevelCovenantMask(int level)
 {
-    game.updateLevelCovenantMask(level);
+    game.getCovenantPlanets().updateLevelCovenantMask(level);
 }
 
 Covenant* GameWorldServices::getStrongestCovenant(bool includePlayerCovenants) const
@@ -1005,12 +1005,12 @@ Gate* GameWorldServices::getMainGate()
 
 bool GameWorldServices::canUseGate(const Player* player, int gateLevel) const
 {
-    return game.canUseGate(player, gateLevel);
+    return game.getCovenantPlanets().canUseGate(player, gateLevel);
 }
 
 int GameWorldServices::getJumpGatePriceFor(const Player* player, int level)
 {
-    return game.getJumpGatePriceFor(player, level);
+    return game.getCovenantPlanets().getJumpGatePriceFor(player, level);
 }
 
 bool GameWorldServices::payGateFee(Player* player, int level)
@@ -1020,7 +1020,7 @@ bool GameWorldServices::payGateFee(Player* player, int level)
 
 bool GameWorldServices::payJumpGateOwners(int amount, int level)
 {
-    return game.payJumpGateOwners(amount, level);
+    return game.getCovenantPlanets().payJumpGateOwners(amount, level);
 }
 
 void GameWorldServices::bindToJumpGate(Player* player, int level)
@@ -1103,5 +1103,5 @@ void GameWorldServices::fireTrigger(Entity* activator, Entity* source, const Str
 
 void GameWorldServices::removeTriggeredBeacon(Entity* entity)
 {
-    game.removeTriggeredBeacon(entity);
+    game.getCovenantPlanets().removeTriggeredBeacon(entity);
 }

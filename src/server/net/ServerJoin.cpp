@@ -216,7 +216,7 @@ void Server::answerConnect(ClientData& client, PackedData& message)
             covenant = covenantMaker->create();
             newCovenant = covenant != nullptr;
             if (covenant) {
-                gGame->addCovenant(covenant);
+                gGame->getCovenants().addCovenant(covenant);
                 covenant->setDefinition("RacePlayer");
             }
         }

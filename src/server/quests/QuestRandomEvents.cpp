@@ -197,7 +197,7 @@ Step worldEvents(Quest& q)
     if (roll(d.escalateOtherQuestTryChance))
         q.escalateOtherQuests();
     if (roll(d.covenantSplitChance) && q.npc1) {
-        if (gGame->splitRace(q.getNpcCovenant(0)))
+        if (gGame->getCovenantPlanets().splitRace(q.getNpcCovenant(0)))
             return Step::Stop;
         if (d.covenantSplitChance >= 1.0f) {
             endQuest(q, false);
@@ -205,7 +205,7 @@ Step worldEvents(Quest& q)
         }
     }
     if (roll(d.subraceSplitChance)) {
-        if (gGame->splitSubrace(dynamic_cast<Actor*>(q.npc1.get()), d.subraceName, &q, d.subraceJoinChance,
+        if (gGame->getCovenantPlanets().splitSubrace(dynamic_cast<Actor*>(q.npc1.get()), d.subraceName, &q, d.subraceJoinChance,
                                 d.subracePlayerRelationBoost))
             return Step::Stop;
         if (d.subraceSplitChance >= 1.0f) {
@@ -219,7 +219,7 @@ Step worldEvents(Quest& q)
         return Step::Stop;
     }
     if (roll(d.planetLeavesCovenantChance)) {
-        gGame->planetLeavesCovenant(dynamic_cast<Actor*>(q.npc1.get()));
+        gGame->getCovenantPlanets().planetLeavesCovenant(dynamic_cast<Actor*>(q.npc1.get()));
         return Step::Stop;
     }
     if (roll(d.uprisingChance)) {
