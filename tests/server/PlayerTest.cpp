@@ -65,7 +65,7 @@ class PlayerTest : public ::testing::Test {
     template <class T> T* place(T* entity, const Position& position)
     {
         entity->setPosition(position);
-        EXPECT_NE(world.game().addEntity(entity), -1);
+        EXPECT_NE(world.game().getEntityTable().addEntity(entity), -1);
         return entity;
     }
     int countLines(const char* text)
@@ -338,15 +338,15 @@ TEST_F(PlayerItemsTest, AnItemGivenByNameIsARealItemInTheBagsOrOnTheGround)
     EXPECT_FALSE(player->carriesItemNamed("BowUniqueStarter"));
 
     player->getInventory()->setInventorySize(InventoryGroupIndexBag1, 0);
-    const int before = world.game().countEntities();
+    const int before = world.game().getEntityTable().countEntities();
     EXPECT_EQ(player->giveItemByName("BowUniqueStarter"), Player::GivenToGround);
-    EXPECT_EQ(world.game().countEntities(), before + 1);
+    EXPECT_EQ(world.game().getEntityTable().countEntities(), before + 1);
     EXPECT_FALSE(player->carriesItemNamed("BowUniqueStarter"));
 
     // Neither an unknown name nor an entry that is no item makes anything.
     for (const char* name : {"", "NoSuchItemAnywhere", "GameSystem"})
         EXPECT_EQ(player->giveItemByName(name), Player::GivenNowhere) << name;
-    EXPECT_EQ(world.game().countEntities(), before + 1);
+    EXPECT_EQ(world.game().getEntityTable().countEntities(), before + 1);
 }
 
 TEST_F(PlayerItemsTest, RewardsSuitTheArmourThePlayerWears)
@@ -484,12 +484,12 @@ TEST_F(PlayerTest, CovenantScreensOpenOnlyTheOwnCovenant)
 {
     auto* member = new CovenantGroupPlayer;
     member->setPosition(here);
-    ASSERT_NE(world.game().addEntity(member), -1);
+    ASSERT_NE(world.game().getEntityTable().addEntity(member), -1);
     auto* own = new Covenant;
     own->playerControlled = true;
-    world.game().addCovenant(own);
+    world.game().getCovenants().addCovenant(own);
     auto* other = new Covenant;
-    world.game().addCovenant(other);
+    world.game().getCovenants().addCovenant(other);
     member->setCovenant(own);
     ASSERT_EQ(member->getCovenantIndex(), own->covenantIndex);
 
