@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "assets/Database.h"
+#include "assets/EntryFields.h"
 #include "assets/LocalizationSystem.h"
 #include "core/EventSystem.h"
 #include "core/LogSystem.h"
@@ -230,6 +232,52 @@ void destroyGame()
 }
 
 // ---- GameBase ----
+
+namespace {
+
+const FloatRange settingSecondsRange{0.0f, 1.0e7f};
+
+void readTimer(const DatabaseEntry* entry, const char* minKey, const char* maxKey, Timer& timer)
+{
+    timer.setMinMaxTime(readBoundedFloat(entry, minKey, 0.0f, settingSecondsRange),
+                        readBoundedFloat(entry, maxKey, 0.0f, settingSecondsRange));
+}
+
+const EntryField<Town> townFields[] = {
+    field::list("NpcType", &Town::townNpcTypes),
+    field::list("NpcChance", &Town::townNpcChances),
+    field::list("NpcNeedsHouse", &Town::townNpcNeedsHouse),
+};
+
+} // namespace
+
+void Game::loadSettings()
+{
+    // The archetypes' stacks do not depend on the world's own settings.
+    loadBehaviorStacks();
+    DatabaseEntry* entry = gDatabase ? gDatabase->findEntry("GameSystem") : nullptr;
+    if (!entry) {
+        logError("GameSystem database entry not found!\n");
+        return;
+    }
+    settings.read(*entry);
+    worldState.remainingStartPositions = settings.covenantStartPositions;
+    worldState.remainingStartCount = static_cast<int>(worldState.remainingStartPositions.size());
+
+    readTimer(entry, "NewQuestMinTime", "NewQuestMaxTime", questBoard.newQuestTimer);
+    readTimer(entry, "NewLeadershipQuestMinTime", "NewLeadershipQuestMaxTime",
+              questBoard.newLeadershipQuestTimer);
+    readTimer(entry, "NewEventMinTime", "NewEventMaxTime", questBoard.newEventTimer);
+    questBoard.oldQuestTimer.setMinMaxTime(settings.deleteOldQuestsTime, settings.deleteOldQuestsTime);
+
+    readEntryFields(entry, town, townFields);
+    buildCovenantBehaviorStacks();
+    const float purgeTime = readBoundedFloat(entry, "PurgeEntitiesTime", 0.0f, settingSecondsRange);
+    entityTable.getPurgeTimer().setMinMaxTime(purgeTime, purgeTime);
+
+    itemEffects.read(*entry);
+}
+
 
 PackedDataObject* Game::getBaseline(int networkObjectType)
 {
