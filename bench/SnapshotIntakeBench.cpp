@@ -146,7 +146,7 @@ void BM_SnapshotIntake(benchmark::State& state)
     // As at the server's start: before any covenant or quest exists.
     world.game().getBaselines().createBaselines();
     // Every level filled until the table holds enough to cycle over.
-    for (int level = 0; level < gWorld->getNumLevels() && world.game().countEntities() < entityCount; ++level) {
+    for (int level = 0; level < gWorld->getNumLevels() && world.game().getEntityTable().countEntities() < entityCount; ++level) {
         Level* laidOut = gWorld->getLevel(level);
         if (!laidOut)
             continue;
@@ -203,7 +203,7 @@ void BM_SnapshotIntake(benchmark::State& state)
     auto stepAll = [&](float dx) {
         for (Entity* entity : sources)
             entity->setPosition(entity->getPosition() + Vector2(dx, 0.0f));
-        world.game().getGameTime().addSeconds(0.05f);
+        world.game().getClock().getGameTime().addSeconds(0.05f);
     };
     SlotStore server(*gGame);
     PackedData first = writeSnapshot(server, records);

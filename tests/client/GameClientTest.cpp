@@ -187,22 +187,22 @@ TEST_F(GameClientTest, AGamePartWrittenByTheServerReadsBackIntoTheSameValues)
     auto* first = new Covenant;
     first->setDefinitionIndex(0);
     first->name = "First";
-    s.addCovenant(first);
+    s.getCovenants().addCovenant(first);
     auto* second = new Covenant;
     second->setDefinitionIndex(1);
     second->name = "Second";
-    s.addCovenant(second);
+    s.getCovenants().addCovenant(second);
     first->setRelation(second->covenantIndex, 72.0f);
 
     PackedDataObject* written = nullptr;
     PackedDataObject* kept = nullptr;
     PackedData full = writeWorldRecord(nullptr, written);
     ASSERT_TRUE(readWorldRecord(full, nullptr, kept));
-    EXPECT_EQ(game->covenantCount, s.getNumCovenants());
+    EXPECT_EQ(game->covenantCount, s.getCovenants().size());
     EXPECT_EQ(game->getCovenant(second->covenantIndex, false)->name, "Second");
 
     // Everything changes; the delta against the first records carries it.
-    s.getGameTime().set(3, 4, 5, 6.5f);
+    s.getClock().getGameTime().set(3, 4, 5, 6.5f);
     s.covenantDifficulty = 4;
     s.getVictory().gameWon = true;
     s.getVictory().lossReached = false;
@@ -281,7 +281,7 @@ TEST_F(GameClientTest, AGamePartWrittenByTheServerReadsBackIntoTheSameValues)
         EXPECT_FLOAT_EQ(client.economicPoints, 10.0f);
         EXPECT_FLOAT_EQ(client.fearPoints, 20.5f);
         EXPECT_FLOAT_EQ(client.legendPoints, 30.0f);
-        ASSERT_EQ(client.covenantCount, s.getNumCovenants());
+        ASSERT_EQ(client.covenantCount, s.getCovenants().size());
         const CovenantClient* secondMirror = game->getCovenant(second->covenantIndex, false);
         const CovenantClient* firstMirror = game->getCovenant(first->covenantIndex, false);
         ASSERT_NE(secondMirror, nullptr);
@@ -312,7 +312,7 @@ TEST_F(GameClientTest, TheSnapshotIntervalIsTheClockStepAndOneWhenTheClocksAreEq
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.fromSeconds << " -> " << c.toSeconds);
         for (float seconds : {c.fromSeconds, c.toSeconds}) {
-            server().getGameTime().set(1, 2, 3, seconds);
+            server().getClock().getGameTime().set(1, 2, 3, seconds);
             PackedData data;
             server().getWorldStateRecord().writeWorldState(nullptr, data);
             data.resetPosition();

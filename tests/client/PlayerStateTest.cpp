@@ -232,7 +232,7 @@ TEST_F(PlayerStateTest, TheCombatMusicOfTheFightReachesTheClientGamesMusic)
     auto* monster = new Actor;
     monster->setMonsterType(moth, 4, false);
     monster->setPosition(Position(1, Vector2(105.0f, 100.0f)));
-    ASSERT_NE(world.game().addEntity(monster), -1);
+    ASSERT_NE(world.game().getEntityTable().addEntity(monster), -1);
     const DatabaseEntry* battle = gDatabase->findEntry("MusicBattle");
     ASSERT_NE(battle, nullptr);
 

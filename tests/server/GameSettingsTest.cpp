@@ -35,7 +35,7 @@ class GameSettingsTest : public testing::Test {
     {
         for (int i = 0; i < count; ++i) {
             auto* covenant = new Covenant;
-            covenant->covenantIndex = game().getNumCovenants();
+            covenant->covenantIndex = game().getCovenants().size();
             game().getCovenants().push_back(covenant);
         }
         game().getCovenants().markWorldCovenants();
@@ -172,8 +172,8 @@ TEST_F(GameSettingsTest, ItemEffectListsKeepUnknownNamesInPlace)
 TEST_F(GameSettingsTest, ResetRestoresHomePointsAndKeepsSettings)
 {
     overrideSettings("CovenantPosition \"0.1 0.1\"\nCovenantPosition \"0.2 0.2\"\nCreateQuestTries 17");
-    game().chooseHomePosition(false, nullptr);
-    game().chooseHomePosition(true, nullptr);
+    game().getCovenantPlanets().chooseHomePosition(false, nullptr);
+    game().getCovenantPlanets().chooseHomePosition(true, nullptr);
     EXPECT_EQ(game().getWorldState().remainingStartCount, 0);
     world.reset();
     EXPECT_EQ(settingsOf(game()).createQuestTries, 17);

@@ -203,7 +203,7 @@ class GameSnapshotTest : public testing::Test {
 TEST_F(GameSnapshotTest, TheWorldStateIsWrittenInTheClientsOrder)
 {
     Game& g = game();
-    g.getGameTime().set(2, 3, 4, 5.5f);
+    g.getClock().getGameTime().set(2, 3, 4, 5.5f);
     g.covenantDifficulty = 3;
     g.getVictory().gameWon = true;
     g.getVictory().losing = true;
@@ -214,8 +214,8 @@ TEST_F(GameSnapshotTest, TheWorldStateIsWrittenInTheClientsOrder)
     g.getVictory().winBonusCovenant6 = gDatabase->findEntry("WorldModifierMinefield");
     g.getVictory().winKind = GameEndEconomic;
     g.getVictory().loseKind = 2;
-    g.addCovenant(new Covenant);
-    g.addCovenant(new Covenant);
+    g.getCovenants().addCovenant(new Covenant);
+    g.getCovenants().addCovenant(new Covenant);
     g.getClock().setHourOfDay(23.99);
     g.dayOfYear = 200;
     g.worldScale1 = 1.5f;
@@ -233,7 +233,7 @@ TEST_F(GameSnapshotTest, TheWorldStateIsWrittenInTheClientsOrder)
 
     const WorldState s = snapshot(player);
     ASSERT_TRUE(s.whole);
-    EXPECT_TRUE(s.time == g.getGameTime());
+    EXPECT_TRUE(s.time == g.getClock().getGameTime());
     EXPECT_EQ(s.worldFlag, 3);
     EXPECT_TRUE(s.won);
     EXPECT_FALSE(s.lost);
@@ -270,8 +270,8 @@ TEST_F(GameSnapshotTest, TheWorldStateIsWrittenInTheClientsOrder)
 
 TEST_F(GameSnapshotTest, ListsKeepTheirLayoutWhateverTheyHold)
 {
-    ASSERT_NE(game().addWorldModifier("WorldModifierNormalPace"), nullptr);
-    ASSERT_NE(game().addWorldModifier("WorldModifierCalmSpace"), nullptr);
+    ASSERT_NE(game().getWorldModifiers().addWorldModifier("WorldModifierNormalPace"), nullptr);
+    ASSERT_NE(game().getWorldModifiers().addWorldModifier("WorldModifierCalmSpace"), nullptr);
     addQuest();
     game().getQuestBoard().quests.push_back(nullptr);
     addQuest();
@@ -303,7 +303,7 @@ TEST_F(GameSnapshotTest, AnUnchangedWorldSendsNothingAgainstItsBaseline)
     ASSERT_NE(baseline, nullptr);
     for (bool changeTime : {false, true}) {
         if (changeTime)
-            game().getGameTime().addSeconds(1.0f);
+            game().getClock().getGameTime().addSeconds(1.0f);
         PackedData data;
         data.bitMode = true;
         data.beginDeltaWrite(baseline, true);
@@ -321,8 +321,8 @@ TEST_F(GameSnapshotTest, EveryClientGetsTheSameBaselines)
     EXPECT_GT(first.getBitCount(), 0u);
 
     // The world moves on before a second client joins.
-    game().getGameTime().addSeconds(500.0f);
-    game().addCovenant(new Covenant);
+    game().getClock().getGameTime().addSeconds(500.0f);
+    game().getCovenants().addCovenant(new Covenant);
     addQuest();
     world.addPlayer(Position(1, Vector2(10.0f, 10.0f)));
     PackedData late;

@@ -193,7 +193,7 @@ TEST_F(ModifiedValuesTest, BringNearStopsOnceInTheSentientsCell)
     for (const Case& c : cases) {
         auto* entity = new RoleCreature;
         entity->setPosition(c.start);
-        ASSERT_NE(game().addEntity(entity), -1);
+        ASSERT_NE(game().getEntityTable().addEntity(entity), -1);
         game().getWorldRules().bringNear(sentient, entity, c.tries);
         EXPECT_EQ(entity->teleports, c.teleports) << c.name;
         // The first placement is home; a teleport moves it.

@@ -165,7 +165,7 @@ TEST_F(TorchTest, RainPutsItOutUnlessTheFreezingHalvesIt)
         ASSERT_TRUE(torch->isLit());
         runFor(1.0f);
         EXPECT_EQ(torch->isLit(), c.litAfter);
-        game().removeEntity(torch, true);
+        game().getEntityTable().removeEntity(torch, true);
     }
 }
 
@@ -204,7 +204,7 @@ TEST_F(TorchTest, FireLightsAndColdPutsOut)
         torch->onDamageTaken(nullptr, c.amount, c.type);
         EXPECT_EQ(torch->isLit(), c.litAfter);
         EXPECT_EQ(lightValue(*torch), c.litAfter ? 400.0f : 0.0f);
-        game().removeEntity(torch, true);
+        game().getEntityTable().removeEntity(torch, true);
     }
 }
 
@@ -230,7 +230,7 @@ TEST_F(TorchTest, AreaDamageReachesTorches)
         if (!c.broken) {
             EXPECT_EQ(torch->isLit(), c.litAfter);
         }
-        game().removeEntity(torch, true);
+        game().getEntityTable().removeEntity(torch, true);
     }
 }
 

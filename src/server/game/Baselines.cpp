@@ -103,8 +103,7 @@ Baselines::BaselineRecorder recorderFor(int type, const BaselinesLinks& links)
     case CovenantType:
         return [](PackedData& data) {
             ActorCovenant covenant;
-            Game::setCovenantDefinition(covenant,
-                                        gGameRules ? gGameRules->getCovenantDefinition(0) : nullptr);
+            CovenantPlanets::setCovenantDefinition(covenant, gGameRules ? gGameRules->getCovenantDefinition(0) : nullptr);
             covenant.writeState(data);
         };
     default:

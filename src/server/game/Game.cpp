@@ -51,6 +51,11 @@ CovenantRelations* covenantRelations()
     return gGame ? &gGame->getCovenantRelations() : nullptr;
 }
 
+CovenantPlanets* covenantPlanets()
+{
+    return gGame ? &gGame->getCovenantPlanets() : nullptr;
+}
+
 CovenantWorld* covenantWorld()
 {
     return gGame;
@@ -64,6 +69,16 @@ PlayerRoster* playerRoster()
 QuestBoard* questBoard()
 {
     return gGame ? &gGame->getQuestBoard() : nullptr;
+}
+
+WorldStory* worldStory()
+{
+    return gGame ? &gGame->getWorldStory() : nullptr;
+}
+
+WinTests* winTests()
+{
+    return gGame ? &gGame->getWinTests() : nullptr;
 }
 
 Weather* gameWeather()
@@ -109,6 +124,21 @@ GameHooks* gameHooks()
 WorldState* worldState()
 {
     return gGame ? &gGame->getWorldState() : nullptr;
+}
+
+AdventureStart* adventureStart()
+{
+    return gGame ? &gGame->getAdventureStart() : nullptr;
+}
+
+GameOutcome* gameOutcome()
+{
+    return gGame ? &gGame->getGameOutcome() : nullptr;
+}
+
+LevelEvents* levelEvents()
+{
+    return gGame ? &gGame->getLevelEvents() : nullptr;
 }
 
 TownChat* townChat()
@@ -161,8 +191,6 @@ Game::Game()
     chatLinks.entities = &entityTable;
     chatLinks.settings = &settings;
     townChat.link(chatLinks);
-    if (gUserVarSystem)
-        activeActorPrint.setup("ai_numActive", "0");
     worldState.remainingStartCount = 0;
     for (Timer* timer : {&covenants.getUpkeepTimer(), &questBoard.newQuestTimer,
                          &questBoard.newLeadershipQuestTimer, &questBoard.newEventTimer,
@@ -312,41 +340,8 @@ void Game::onEntityScanned(Entity* scanner, Entity* entity)
     questBoard.onEntityScanned(scanner, entity);
 }
 
-// ---- Kills ----
-
-void Game::reportKill(Entity* victim, Entity* killer)
-{
-    dispatchGameEvent(gGameEventRegistry, dynamic_cast<Sentient*>(killer), dynamic_cast<Sentient*>(victim),
-                      GameEventKill);
-}
 
 // ---- Level hooks ----
-
-void Game::onLevelActivated(int level)
-{
-    if (!worldState.worldReady || levelState.isLevelActivated(level))
-        return;
-    levelState.activatedLevels.push_back(level);
-    entityTable.relocateBlockedEntities(level);
-    if (hooks.tellQuestsOfLevelActivated)
-        hooks.tellQuestsOfLevelActivated(level);
-    town.placeBonusChest(level);
-    if (!gWorld || !gGameRules)
-        return;
-    const int blocks = gGameRules->blocksPerLevelX * gGameRules->blocksPerLevelX;
-    for (int slot = 0; slot < blocks; ++slot) {
-        if (gWorld->getBlockSlotFlag(level, slot)) {
-            townChat.triggerNpcChat(NpcTypeNone, "SpecialLevel",
-                           LocalizationSystem::makeArgs("%s", gWorld->getLevelName(level).c_str()));
-            return;
-        }
-    }
-}
-
-void Game::onLevelUnloaded(int level)
-{
-    levelState.activatedLevels.remove(level);
-}
 
 void WorldNews::sendToPlayersNear(const String& line, const Position& position, float distance, Entity* alwaysTo)
 {

@@ -46,7 +46,7 @@ Entity* fireAmbientObject(Player& player, const AmbientObjectRoll& roll, int mon
 
 void Game::spawnAmbientObjects()
 {
-    Player* player = getRandomPlayer();
+    Player* player = playerRoster.getRandomPlayer();
     if (!player || !gWorld)
         return;
     const int levelIndex = player->getPosition().level;

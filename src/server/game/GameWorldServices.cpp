@@ -19,6 +19,38 @@ EntityTable* entityTable()
     return gGame ? &gGame->getEntityTable() : nullptr;
 }
 
+// ---- StoryWorld ----
+
+bool GameWorldServices::checkWinConditions(bool ignoreStartingQuests) const
+{
+    return game.getGameOutcome().checkWinConditions(ignoreStartingQuests);
+}
+
+int GameWorldServices::getMinInitialQuests(int level)
+{
+    return game.getSettings().getMinInitialQuests(level, game.getCovenantRelations().countSurvivingCovenants(true));
+}
+
+int GameWorldServices::getMaxInitialQuests(int level)
+{
+    return game.getSettings().getMaxInitialQuests(level, game.getCovenantRelations().countSurvivingCovenants(true));
+}
+
+bool GameWorldServices::isLevelClearOfMonsters(int level) const
+{
+    return game.isLevelClearOfMonsters(level);
+}
+
+bool GameWorldServices::isMonster(const Entity* entity) const
+{
+    return game.getWorldRules().isMonster(entity);
+}
+
+void GameWorldServices::endAllCovenants()
+{
+    game.getCovenants().endAllCovenants();
+}
+
 void GameWorldServices::onEntityUnlinked(Entity& entity, int number, bool held)
 {
     game.getTimedEvents().cancelEventsFor(&entity);
@@ -415,7 +447,7 @@ int GameWorldServices::countGroupMembersOfType(const Entity* leader, int role) c
 
 Actor* GameWorldServices::getPlanetAt(const Position& position)
 {
-    return game.getPlanetAt(position);
+    return game.getCovenantPlanets().getPlanetAt(position);
 }
 
 Entity* GameWorldServices::getNearestBreakableObject(const Position& position, float radius, bool onlySolid)
@@ -425,7 +457,7 @@ Entity* GameWorldServices::getNearestBreakableObject(const Position& position, f
 
 Position GameWorldServices::getStartPosition()
 {
-    if (game.covenantStart) {
+    if (game.getWorldState().covenantStart) {
         const Covenant* covenant = game.getCovenantRelations().getRandomCovenant(
             false, nullptr, false, false, false, false, Position(), false, false, false, false);
         if (const Entity* home = covenant ? covenant->getHomePlanet() : nullptr)
@@ -500,7 +532,7 @@ void GameWorldServices::getQuestsOfNpc(const Actor* actor, int extra, Array<int>
 
 bool GameWorldServices::executePlayerTrade(Array<TradeItem>& items, Sentient* a, Sentient* b)
 {
-    return game.executePlayerTrade(items, a, b);
+    return game.getNews().executePlayerTrade(items, a, b);
 }
 
 void GameWorldServices::addFearPoints(float amount)
@@ -596,7 +628,7 @@ void GameWorldServices::raiseTownNpcsToLevel(const Player* player)
 
 void GameWorldServices::onActorKilled(Actor* dead, Entity* killer)
 {
-    game.onActorKilled(dead, killer);
+    game.getWorldStory().onActorKilled(dead, killer);
 }
 
 void GameWorldServices::onActorLost(Actor* actor, Entity* killer)
@@ -606,12 +638,12 @@ void GameWorldServices::onActorLost(Actor* actor, Entity* killer)
 
 void GameWorldServices::recordActorDeath(Entity* actor)
 {
-    game.recordActorDeath(actor);
+    game.getWorldStory().recordActorDeath(actor);
 }
 
 void GameWorldServices::announceDeath(Entity* dead, Entity* killer, bool quiet)
 {
-    game.announceDeath(dead, killer, quiet);
+    game.getWorldStory().announceDeath(dead, killer, quiet);
 }
 
 void GameWorldServices::onSentientResurrected(Entity* sentient)
@@ -621,7 +653,7 @@ void GameWorldServices::onSentientResurrected(Entity* sentient)
 
 void GameWorldServices::upgradeKiller(Sentient* killer, Entity* victim)
 {
-    game.upgradeKiller(killer, victim);
+    game.getWorldStory().upgradeKiller(killer, victim);
 }
 
 void GameWorldServices::onStarbaseBuilt(Entity* sentient)
@@ -641,7 +673,7 @@ void GameWorldServices::onNpcFightStopped(Actor* npc, Actor* other)
 
 void GameWorldServices::announceMonsterAttackingPlanet(Entity* monster, Entity* planet)
 {
-    game.announceMonsterAttackingPlanet(monster, planet);
+    game.getNews().announceMonsterAttackingPlanet(monster, planet);
 }
 
 void GameWorldServices::transferPlanetGuards(Entity* oldLeader, Entity* newLeader)
@@ -651,12 +683,12 @@ void GameWorldServices::transferPlanetGuards(Entity* oldLeader, Entity* newLeade
 
 bool GameWorldServices::colonizePlanet(Actor* planet, Covenant* covenant, bool home)
 {
-    return game.colonizePlanet(planet, covenant, home);
+    return game.getCovenantPlanets().colonizePlanet(planet, covenant, home);
 }
 
 void GameWorldServices::deliverNeededItem(Entity* planet, Covenant* covenant, float chance)
 {
-    game.deliverNeededItem(planet, covenant, chance);
+    game.getWorldStory().deliverNeededItem(planet, covenant, chance);
 }
 
 void GameWorldServices::onItemMoved(ItemBase* item, Player* player)
@@ -842,7 +874,7 @@ float GameWorldServices::getPlanetScanTime(int characterLevel, int planetLevel) 
 
 bool GameWorldServices::onPlanetDiscovered(Entity* planet, Entity* discoverer)
 {
-    return game.onPlanetDiscovered(planet, discoverer);
+    return game.getNews().onPlanetDiscovered(planet, discoverer);
 }
 
 void GameWorldServices::giveDiscoveryChest(Entity& receiver, DatabaseEntry& chest, const Position& near,
@@ -854,7 +886,7 @@ void GameWorldServices::giveDiscoveryChest(Entity& receiver, DatabaseEntry& ches
 
 void GameWorldServices::takePlanetForSubrace(Actor* planet, Covenant* formerCovenant, Entity* killer)
 {
-    game.takePlanetForSubrace(planet, formerCovenant, killer);
+    game.getCovenantPlanets().takePlanetForSubrace(planet, formerCovenant, killer);
 }
 
 void GameWorldServices::onNpcRemoved(Entity* sentient, int reason)
@@ -864,7 +896,7 @@ void GameWorldServices::onNpcRemoved(Entity* sentient, int reason)
 
 void GameWorldServices::updateLevelCovenantMask(int level)
 {
-    game.updateLevelCovenantMask(level);
+    game.getCovenantPlanets().updateLevelCovenantMask(level);
 }
 
 Covenant* GameWorldServices::getStrongestCovenant(bool includePlayerCovenants) const
@@ -973,12 +1005,12 @@ Gate* GameWorldServices::getMainGate()
 
 bool GameWorldServices::canUseGate(const Player* player, int gateLevel) const
 {
-    return game.canUseGate(player, gateLevel);
+    return game.getCovenantPlanets().canUseGate(player, gateLevel);
 }
 
 int GameWorldServices::getJumpGatePriceFor(const Player* player, int level)
 {
-    return game.getJumpGatePriceFor(player, level);
+    return game.getCovenantPlanets().getJumpGatePriceFor(player, level);
 }
 
 bool GameWorldServices::payGateFee(Player* player, int level)
@@ -988,7 +1020,7 @@ bool GameWorldServices::payGateFee(Player* player, int level)
 
 bool GameWorldServices::payJumpGateOwners(int amount, int level)
 {
-    return game.payJumpGateOwners(amount, level);
+    return game.getCovenantPlanets().payJumpGateOwners(amount, level);
 }
 
 void GameWorldServices::bindToJumpGate(Player* player, int level)
@@ -1071,5 +1103,5 @@ void GameWorldServices::fireTrigger(Entity* activator, Entity* source, const Str
 
 void GameWorldServices::removeTriggeredBeacon(Entity* entity)
 {
-    game.removeTriggeredBeacon(entity);
+    game.getCovenantPlanets().removeTriggeredBeacon(entity);
 }

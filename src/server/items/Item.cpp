@@ -291,7 +291,7 @@ bool Item::use(Sentient* holder, Sentient* target, Entity* source)
         return false;
     }
     if (itemType == ItemTypeTechnology)
-        return gGame && holder && gGame->onTechnologyDiscovered(holder, this);
+        return gGame && holder && gGame->getNews().onTechnologyDiscovered(holder, this);
     if (needsIdentification()) {
         startIdentify(holder);
         return false;
@@ -456,7 +456,7 @@ void Item::useGenerally(Sentient* holder, Sentient* target, Entity* source, bool
     if (!useText.empty() && gGame)
         gGame->getNews().broadcastMessage(
             LocalizationSystem::makeKey(useText, "%s %s", getDisplayName(false, true).c_str(),
-                                        gGame->getEntityDisplayName(holder, true).c_str()),
+                                        worldNews()->getEntityDisplayName(holder, true).c_str()),
             3, true, 0, -1, -1);
     if (chanceSucceeds(damageChances[ItemDamageChanceOnUse]))
         damageDurability(1, holder, true);
