@@ -335,10 +335,8 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     const WorldState& getWorldState() const { return worldState; }
     WorldModifiers& getWorldModifiers() { return worldModifiers; }
     WorldRules& getWorldRules() { return worldRules; }
-    const WorldRules& getWorldRules() const { return worldRules; }
     PriceFactors& getPriceFactors() { return priceFactors; }
     Baselines& getBaselines() { return baselines; }
-    const Baselines& getBaselines() const { return baselines; }
     WorldStateRecord& getWorldStateRecord() { return stateRecord; }
     // The behaviour stacks made for the monster types (owned).
     const Array<BehaviorStack*>& getBehaviorStacks() const { return behaviorStacks; }
