@@ -467,7 +467,7 @@ TEST_F(AdventureTest, AWorldSavedAfterARestartLoadsNoCopyOfThePlayersCovenant)
     game().restartKeepingPlayers(settingsFor("World", 3));
     int computerRun = 0;
     for (int i = 0; i < game().getCovenants().size(); ++i)
-        computerRun += game().getCovenant(i) && game().getCovenant(i)->isComputerRun() ? 1 : 0;
+        computerRun += game().getCovenants().getCovenant(i) && game().getCovenants().getCovenant(i)->isComputerRun() ? 1 : 0;
     const String name = "Restarted";
     ASSERT_TRUE(game().getWorldSave().saveWorld(name));
 

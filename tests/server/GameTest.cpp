@@ -201,9 +201,9 @@ TEST_F(GameTest, CovenantStatsOverLiveCovenants)
     EXPECT_EQ(game().getCovenantRelations().getCovenantStatHigh(CovenantStatAbsoluteInfluence), 9);
     EXPECT_EQ(game().getCovenantRelations().averageCovenantStat(CovenantStatAbsoluteInfluence), 3);
 
-    EXPECT_EQ(game().getCovenant(-1), nullptr);
-    EXPECT_EQ(game().getCovenant(game().getCovenants().size()), nullptr);
-    EXPECT_EQ(game().getCovenant(1), game().getCovenants()[1]);
+    EXPECT_EQ(game().getCovenants().getCovenant(-1), nullptr);
+    EXPECT_EQ(game().getCovenants().getCovenant(game().getCovenants().size()), nullptr);
+    EXPECT_EQ(game().getCovenants().getCovenant(1), game().getCovenants()[1]);
 }
 
 TEST_F(GameTest, JumpGateOwnersAndPayments)

@@ -155,7 +155,7 @@ TEST_F(ShippedWorldSaveTest, ALoadedAdventureHoldsNothingOfTheSavedWorldTwice)
     ASSERT_NE(join(), nullptr);
     int homes = 0;
     for (int i = 0; i < game().getCovenants().size(); ++i)
-        homes += game().getCovenant(i)->getLifestone() ? 1 : 0;
+        homes += game().getCovenants().getCovenant(i)->getLifestone() ? 1 : 0;
     ASSERT_GT(homes, 0);
     const std::map<int, Held> before = entityTable();
     ASSERT_TRUE(game().getWorldSave().saveWorld(character));

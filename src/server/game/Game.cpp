@@ -266,7 +266,7 @@ PackedDataObject* Game::getBaseline(int networkObjectType)
 
 String WorldNews::getCovenantName(int covenantIndex) const
 {
-    Covenant* covenant = game.getCovenant(covenantIndex);
+    Covenant* covenant = game.getCovenants().getCovenant(covenantIndex);
     if (!covenant || !gGameRules)
         return String();
     return gGameRules->getCovenantNameText(covenant);

@@ -177,10 +177,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     void activateGate(int gateLevel, Player* player);
     bool hasPlayerQuestOnLevel(int level) const;
 
-    // ---- Covenants (the list: CovenantRegistry; their planets, set-up and
-    // gate fees: CovenantPlanets) ----
-    Covenant* getCovenant(int index);
-
     // ---- Levels (GameLevels.cpp) ----
     void resizeLevelData();
     // The computed test: every spawning cell spawned, no living monster.

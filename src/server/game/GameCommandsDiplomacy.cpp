@@ -45,7 +45,7 @@ void handleOffer(Game& game, const CommandArgs& args, ClientData*, Player* playe
         offer.swapSides();
         partner->updateTradeOffer(offer, 1);
     }
-    Covenant* covenant = game.getCovenant(covenantIndex);
+    Covenant* covenant = game.getCovenants().getCovenant(covenantIndex);
     Covenant* own = player->getCovenant();
     if (!covenant || !own)
         return;
@@ -68,7 +68,7 @@ void answerOffer(Game& game, const CommandArgs& args, Player* player, bool accep
         return;
     if (!line.isValid(game.getCovenantRelations().getTradeOfferBounds()))
         return refuseOffer(player, "an item is malformed");
-    Covenant* covenant = game.getCovenant(covenantIndex);
+    Covenant* covenant = game.getCovenants().getCovenant(covenantIndex);
     Covenant* own = player->getCovenant();
     if (!covenant || !own)
         return;
@@ -140,7 +140,7 @@ void handleAlliedVictoryReject(Game& game, const CommandArgs&, ClientData*, Play
         return;
     game.getVictory().alliedVictoryOffered = false;
     for (int i = 0; i < game.getCovenants().size(); ++i) {
-        Covenant* covenant = game.getCovenant(i);
+        Covenant* covenant = game.getCovenants().getCovenant(i);
         if (!covenant || covenant->destroyed)
             continue;
         game.getCovenantRelations().setTreaty(i, own->covenantIndex, CovenantTreatyWar, false, nullptr);

@@ -273,14 +273,9 @@ bool Game::hasPlayerQuestOnLevel(int level) const
 
 // ---- Covenants ----
 
-Covenant* Game::getCovenant(int index)
-{
-    return index < 0 || index >= static_cast<int>(covenants.size()) ? nullptr : covenants[index];
-}
-
 float Game::getCovenantCatchUpRatio(int covenantIndex)
 {
-    Covenant* covenant = getCovenant(covenantIndex);
+    Covenant* covenant = covenants.getCovenant(covenantIndex);
     Covenant* strongest = relations.getStrongestCovenant(true);
     if (!covenant || !strongest || covenant == strongest || covenant->getTotalPower() <= 0.0f)
         return 1.0f;

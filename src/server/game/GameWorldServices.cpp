@@ -111,7 +111,7 @@ void GameWorldServices::spawnDeathEffect(Entity& entity, bool fancy)
 
 Covenant* GameWorldServices::getCovenant(int index)
 {
-    return game.getCovenant(index);
+    return game.getCovenants().getCovenant(index);
 }
 
 void GameWorldServices::stopUsersOf(Entity& entity)

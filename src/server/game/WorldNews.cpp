@@ -128,7 +128,7 @@ bool WorldNews::sendCovenantMessage(const String& text, int type, Covenant* cove
 
 Covenant* WorldNews::announceLifestoneDanger(int covenantIndex, float fraction)
 {
-    Covenant* covenant = game.getCovenant(covenantIndex);
+    Covenant* covenant = game.getCovenants().getCovenant(covenantIndex);
     if (!covenant || covenant->destroyed)
         return covenant;
     const char* key = nullptr;

@@ -316,7 +316,7 @@ bool Quest::chooseGiver(Quest* parent, Entity* giverEntity)
         }
     } else if (d.specificCovenant) {
         for (int i = 0; i < game.getCovenants().size(); ++i) {
-            Covenant* covenant = game.getCovenant(i);
+            Covenant* covenant = game.getCovenants().getCovenant(i);
             if (covenant && !covenant->destroyed && definitionEntryOf(covenant) == d.specificCovenant) {
                 chosen = randomPlanetOf(covenant, nullptr);
                 break;

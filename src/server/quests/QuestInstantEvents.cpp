@@ -470,7 +470,7 @@ void gangUpOnLeader(EventContext& c)
     Array<Covenant*> outsiders; // computer-run ones, in index order
     int notFriendly = 0;
     for (int i = 0; i < c.game.getCovenants().size(); ++i) {
-        Covenant* covenant = c.game.getCovenant(i);
+        Covenant* covenant = c.game.getCovenants().getCovenant(i);
         if (!isSurviving(covenant) || (covenant != leader && isFriendlyWith(covenant, leader)))
             continue;
         ++notFriendly;

@@ -232,7 +232,7 @@ void Quest::solve(Player* player)
 
     if (player && giverCovenant)
         for (int i = 0; i < covenantRegistry()->size(); ++i) {
-            auto* covenant = dynamic_cast<ActorCovenant*>(gGame->getCovenant(i));
+            auto* covenant = dynamic_cast<ActorCovenant*>(gGame->getCovenants().getCovenant(i));
             if (covenant && !covenant->destroyed && covenant->isComputerRun())
                 covenant->reactToQuestSolved(player, giverCovenant);
         }

@@ -318,7 +318,7 @@ void Quest::applyDiplomacyReactions(Entity* solver)
     const int solverIndex = solver ? solver->getCovenantIndex() : -1;
     const String giverName = gGame->getCovenantName(giverCovenantOf->covenantIndex);
     for (int i = 0; i < covenantRegistry()->size(); ++i) {
-        Covenant* covenant = gGame->getCovenant(i);
+        Covenant* covenant = gGame->getCovenants().getCovenant(i);
         if (!covenant || !covenant->isComputerRun() || covenant->destroyed)
             continue;
         const bool isGiver = covenant == giverCovenantOf;
