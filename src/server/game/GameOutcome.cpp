@@ -10,6 +10,7 @@
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
 #include "server/game/Game.h"
+#include "server/game/PlayerRoster.h"
 #include "server/game/ServerConnection.h"
 #include "server/quests/Quest.h"
 
@@ -109,7 +110,8 @@ bool GameOutcome::checkAlliedVictory() const
     const GameRules* tuning = rules();
     if (!tuning || tuning->winConditionAllCovenantsAllied || !getHostPlayer())
         return false;
-    const Covenant* own = links.world.getPlayerCovenantOfSlot(0);
+    const Player* first = links.players.getPlayer(0);
+    const Covenant* own = first ? first->getCovenant() : nullptr;
     if (!own || own->destroyed)
         return false;
     bool allAllied = true;

@@ -28,8 +28,7 @@ struct GameOutcomeLinks {
     WorldNews& news;
     // Set by the program once the server runs; null for none.
     ServerConnection* const& connection;
-    // The win kinds' own tests and the players' covenants, still held by
-    // the world.
+    // The win kinds' own tests and the economic loss, still the world's.
     const Game& world;
 };
 
