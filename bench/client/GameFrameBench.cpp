@@ -86,7 +86,7 @@ int surroundPlayer(int count)
         at.x += ring * std::cos(angle);
         at.y += ring * std::sin(angle);
         ship->setPosition(at);
-        if (gGame->addEntity(ship) == -1)
+        if (entityTable()->addEntity(ship) == -1)
             delete ship;
         else
             ++added;

@@ -392,7 +392,7 @@ class UpgradeSpawns : public SpawnSystem {
         made->generatedName = "Grown";
         made->setPosition(Position(position.level, Vector2(position.x + 40.0f, position.y)));
         made->setHidden(true);
-        if (gGame->addEntity(made) == -1) {
+        if (entityTable()->addEntity(made) == -1) {
             delete made;
             return nullptr;
         }
@@ -437,7 +437,7 @@ class KillUpgradeTest : public testing::Test {
         actor->setMaxHealth(10);
         actor->setHealth(10);
         actor->setPosition(where);
-        EXPECT_NE(game().addEntity(actor), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(actor), -1);
         return actor;
     }
     int upgradeLines()
@@ -476,7 +476,7 @@ TEST_F(KillUpgradeTest, EachRarityGrowsIntoTheNextBand)
         spawns.rarity = c.lowest;
         spawns.asked.clear();
         world.connection.clear();
-        game().upgradeKiller(killer, victim);
+        game().getWorldStory().upgradeKiller(killer, victim);
 
         ASSERT_EQ(spawns.asked.size(), 1u) << c.rarity;
         EXPECT_EQ(spawns.asked[0].level, 7);
@@ -506,11 +506,11 @@ TEST_F(KillUpgradeTest, ARareKillerWhoseReplacementFallsShortStays)
 {
     killer->rarity = MonsterRarityRare;
     spawns.rarity = MonsterRarityVeryRare;
-    const int before = game().countEntities();
-    game().upgradeKiller(killer, victim);
+    const int before = game().getEntityTable().countEntities();
+    game().getWorldStory().upgradeKiller(killer, victim);
     EXPECT_EQ(spawns.asked.size(), 1u);
     EXPECT_EQ(spawns.last.get(), nullptr);
-    EXPECT_EQ(game().countEntities(), before);
+    EXPECT_EQ(game().getEntityTable().countEntities(), before);
     EXPECT_EQ(upgradeLines(), 0);
     SafePtr<Actor> stays = killer;
     game().getTimedEvents().updateEvents(ServerTestWorld::tickSeconds);
@@ -538,7 +538,7 @@ TEST_F(KillUpgradeTest, ABossNeverGrowsButItsKillCountsOnItsQuests)
     Quest* otherBoss = addQuest(QuestTypeBoss, victim, nullptr, false);
     Quest* failed = addQuest(QuestTypeBoss, killer, nullptr, true);
 
-    game().upgradeKiller(killer, victim);
+    game().getWorldStory().upgradeKiller(killer, victim);
     EXPECT_TRUE(spawns.asked.empty());
     EXPECT_EQ(boss->progress, 1);
     EXPECT_EQ(spotted->progress, 1);
@@ -568,13 +568,13 @@ TEST_F(KillUpgradeTest, SomeKillersNeverGrow)
         own.upgradeChanceMult = 1.0f;
         monster->archetype = &own;
         c.apply(*monster, own);
-        game().upgradeKiller(monster, victim);
+        game().getWorldStory().upgradeKiller(monster, victim);
         EXPECT_TRUE(spawns.asked.empty()) << c.what;
         monster->archetype = &archetype;
-        game().removeEntity(monster, true);
+        game().getEntityTable().removeEntity(monster, true);
     }
     // Nor without a victim that is a creature.
-    game().upgradeKiller(killer, nullptr);
+    game().getWorldStory().upgradeKiller(killer, nullptr);
     EXPECT_TRUE(spawns.asked.empty());
 }
 

@@ -196,7 +196,7 @@ TEST_F(TownObjectsTest, BonusChestOncePerLevelAndNeverInTownOrSecretLevels)
 
     // Opened, it stays gone even when the placed mark is lost; only a fresh
     // load (both marks cleared) brings a new one.
-    game().removeEntity(chests[0], true);
+    game().getEntityTable().removeEntity(chests[0], true);
     game().getLevelState().bonusChestPlaced[level] = false;
     game().getLevelState().bonusChestOpened[level] = true;
     game().getTown().placeBonusChest(level);
@@ -339,13 +339,13 @@ TEST_F(TownObjectsTest, ActivationMovesAPlayerOffABlockedSpot)
     const float cell = gGameRules->gridSize;
     const Position stuck(level, Vector2((column + 1.5f) * cell, (row + 0.5f) * cell));
     player->setPosition(stuck);
-    ASSERT_FALSE(game().isPositionClear(stuck, player, CollisionMaskTeleport, false));
+    ASSERT_FALSE(game().getEntityTable().isPositionClear(stuck, player, CollisionMaskTeleport, false));
 
     // Laying the floor out activated it already; this is its next activation.
     game().getLevelEvents().onLevelUnloaded(level);
     ScopedValue<bool> ready(game().getWorldState().worldReady, true);
     game().getLevelEvents().onLevelActivated(level);
-    EXPECT_TRUE(game().isPositionClear(player->getPosition(), player, CollisionMaskTeleport, false));
+    EXPECT_TRUE(game().getEntityTable().isPositionClear(player->getPosition(), player, CollisionMaskTeleport, false));
     EXPECT_EQ(player->getPosition().level, level);
     EXPECT_LT(player->getPosition().getDistanceTo(stuck), 3.0f * gGameRules->tileSize);
 }

@@ -99,7 +99,7 @@ bool Game::restartKeepingPlayers(const AdventureSettings& settings)
                 covenant->recruits.clear();
             keptCovenant = covenant;
         }
-        unlinkEntity(*player);
+        entityTable.unlinkEntity(*player);
         kept.push_back(player);
     }
 
@@ -111,15 +111,15 @@ bool Game::restartKeepingPlayers(const AdventureSettings& settings)
     if (keptCovenant) {
         // It takes the next index and is not one of the world's own
         // covenants, which the world save writes as computer-run.
-        addCovenant(keptCovenant);
+        covenants.addCovenant(keptCovenant);
         // Its town objects and crew are made again in the new world.
         if (auto* own = dynamic_cast<PlayerCovenant*>(keptCovenant))
             own->moveToNewWorld();
-        giveFirstRelations(*keptCovenant, true);
+        territory.giveFirstRelations(*keptCovenant, true);
     }
 
     for (Player* player : kept) {
-        if (addEntity(player) == -1) {
+        if (entityTable.addEntity(player) == -1) {
             logError("Failed to readd players!\n");
             delete player;
             continue;

@@ -38,8 +38,8 @@ MonsterSpawnData makeRespawn(const Position& position, float respawnTime)
     MonsterSpawnData respawn;
     respawn.position = position;
     float time = randomVariance(respawnTime, 0.05f);
-    if (gGame)
-        time = gGame->getModifiedValue(ModifiedNumberRespawnTime, position.level, time);
+    if (const WorldRules* rules = worldRules())
+        time = rules->getModifiedValue(ModifiedNumberRespawnTime, position.level, time);
     respawn.respawnTimer.setManaged();
     respawn.respawnTimer.start(time);
     return respawn;
@@ -86,11 +86,11 @@ void GameLevelData::updateRespawns(float dt, int levelIndex)
         }
         const Position position = it->position;
         bool spawned = false;
-        Player* nearest = game->getNearestPlayer(position, false);
+        Player* nearest = game->getPlayerRoster().getNearestPlayer(position, false);
         if (allowed && nearest && nearest->getPosition().getDistanceTo(position) >= minDistance &&
             isClearOfOwnGate(*nearest, position, minDistance)) {
             const bool clearOfPlanets =
-                !game->hasPlanetNear(position, tuning->respawnMinInhabitedPlanetDistance) ||
+                !game->getEntityTable().hasPlanetNear(position, tuning->respawnMinInhabitedPlanetDistance) ||
                 (tuning->respawnNearInhabitedPlanetChance > 0.0f &&
                  tuning->respawnNearInhabitedPlanetChance > randomFloat(1.0f, playStream));
             if (clearOfPlanets && gSpawnSystem) {
@@ -114,7 +114,7 @@ void GameLevelData::updateRespawns(float dt, int levelIndex)
 void Game::update(float dt)
 {
     clock.setLastTimeStep(dt);
-    if (!getPlayer(0) && !worldState.advanceWithoutPlayers)
+    if (!playerRoster.getPlayer(0) && !worldState.advanceWithoutPlayers)
         return;
     for (Timer* timer : {&covenants.getUpkeepTimer(), &questBoard.newQuestTimer,
                          &questBoard.newLeadershipQuestTimer, &questBoard.newEventTimer,
@@ -159,7 +159,7 @@ void Game::update(float dt)
             if (Covenant* covenant = covenants[i])
                 covenant->think(dt);
     if (worldState.updateSwitches.questEvents)
-        updateQuestEvents(dt);
+        story.updateQuestEvents(dt);
     townChat.updateDynamicChats(dt);
     if (worldState.updateSwitches.weather)
         townChat.updateWeather(weather.get(), dt);
@@ -182,18 +182,18 @@ void Game::update(float dt)
                 if (victory.winHoldTime < winHoldSeconds && !victory.winReached && !victory.winConfirmed) {
                     victory.winHoldTime += dt;
                 } else if (!(tuning && tuning->confirmWin) || victory.winConfirmed) {
-                    winGame(true);
+                    story.winGame(true);
                 } else {
                     victory.winReached = true;
                     if (!victory.winRewardsGiven) {
                         gameOutcome.announceWonSector(victory.winKind);
-                        giveWinRewards();
+                        story.giveWinRewards();
                     }
                 }
             }
         }
         if (victory.winReached && (victory.winConfirmTimer.isDone() || playerRoster.isWinConfirmed(victory)))
-            confirmPendingWin();
+            story.confirmPendingWin();
         if (!victory.alliedVictoryOffered && !victory.gameOver && gameOutcome.checkAlliedVictory()) {
             Covenant* strongest = relations.getStrongestCovenant(true);
             if (strongest != getPlayerCovenantOfSlot(0))

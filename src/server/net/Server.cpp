@@ -242,7 +242,7 @@ void Server::registerCommands()
     maxPlayers.setup("ServerMaxPlayers", "4");
     registerConsoleCommands();
     // Every snapshot's player list is a delta against this record.
-    Game::registerBaselineRecorder(ProtocolPlayerListObject, [](Game&, PackedData& data) {
+    Baselines::registerBaselineRecorder(ProtocolPlayerListObject, [](PackedData& data) {
         if (gServer)
             gServer->writePlayerList(data, nullptr);
         else
@@ -507,7 +507,7 @@ void Server::leaveGame(ClientData& client)
         if (gGame) {
             // The world's consequences (its stashes go) and the announcement.
             gGame->onPlayerLeft(player);
-            gGame->removeEntity(player, false);
+            entityTable()->removeEntity(player, false);
         }
         const bool shared = gGameRules && gGameRules->playersShareCovenant;
         if (client.covenant && !shared)
