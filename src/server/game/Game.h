@@ -404,8 +404,8 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     ServerConnection* connection = nullptr;
     PersistentGalaxy* persistentGalaxy = nullptr;
     GameOutcome gameOutcome{{worldState, victory, questBoard, covenants, relations, playerRoster, town, entityTable,
-                             news, connection, *this}};
-    AdventureStart adventureStart{{worldState, levelState, entityTable, covenants, relations, victory, questBoard,
+                             news, connection, winTests, *this}};
+    AdventureStart adventureStart{{worldState, levelState, entityTable, covenants, relations, territory, victory, questBoard,
                                    worldModifiers, town, clock, hooks, worldServices, persistentGalaxy, *this}};
 };
 
