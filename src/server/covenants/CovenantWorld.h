@@ -37,10 +37,6 @@ class CovenantWorld {
     virtual void onPropagandaDone(int kind, Entity* actor, Entity* target) = 0;
     virtual bool isQuestInAnyJournal(int index) const = 0;
 
-    // A share of the covenant's influence drawn between the factors, taken
-    // or given; answers the amount.
-    virtual int loseInfluence(Covenant* covenant, float minFactor, float maxFactor) = 0;
-    virtual int gainInfluence(Covenant* covenant, float minFactor, float maxFactor) = 0;
     // This world's persistent galaxy; null for none.
     virtual PersistentGalaxy* getPersistentGalaxy() const = 0;
 

@@ -22,12 +22,11 @@
 // (ServerConnection.h), the weather (Weather.h) and the persistent galaxy's
 // choices (PersistentGalaxy.h) are seams. Entity code reaches the world
 // through EntityWorld; the faction system is server/entities/FactionSystem.h.
-// GameLookups.cpp also: what a joining player shares, town picks, planet
-// guards (the slots, the nearest-player questions and what the players
-// share are the PlayerRoster part). The town and its life are the Town
-// part, what the town says the TownChat part.
-// GameWorldHelpers.cpp: ambient objects,
-// unlocks, item searches, quest monster types, behaviour stacks.
+// The slots, the nearest-player questions and what the players share are
+// the PlayerRoster part. The town and its life are the Town part, what the
+// town says the TownChat part. Spawning by level block and ambient objects
+// are the LevelSpawning part, the paid searches the ItemSearches part, the
+// prototype behaviour stacks the BehaviorStacks part.
 #include <functional>
 #include <memory>
 
@@ -49,6 +48,7 @@
 #include "server/creatures/Player.h"
 #include "server/entities/Entity.h"
 #include "server/entities/EntityWorld.h"
+#include "server/game/BehaviorStacks.h"
 #include "server/game/ClientCommands.h"
 #include "server/game/EntityReferences.h"
 #include "server/game/EntityTable.h"
@@ -57,6 +57,8 @@
 #include "server/game/GameSettings.h"
 #include "server/game/GameWorldServices.h"
 #include "server/game/ItemEffectTable.h"
+#include "server/game/ItemSearches.h"
+#include "server/game/LevelSpawning.h"
 #include "server/game/LevelState.h"
 #include "server/game/LocalEvents.h"
 #include "server/game/PlayerEvents.h"
@@ -94,12 +96,6 @@ class Quest;
 class Sentient;
 class ServerConnection;
 class Weather;
-
-// A behaviour stack made for a covenant definition.
-struct CovenantBehaviorStack {
-    const CovenantDefinition* definition = nullptr;
-    BehaviorStack* stack = nullptr; // owned by the Game
-};
 
 class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
   public:
@@ -171,14 +167,8 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     int getNumPlayers() const { return playerRoster.getNumPlayers(); }
     bool hasPlayers() const { return playerRoster.hasPlayers(); }
     Covenant* getPlayerCovenant() const { return playerRoster.getPlayerCovenant(); }
-    int getPlayerCovenantIndex() const;
-    Covenant* getPlayerCovenantOfSlot(int slot) const;
     bool isPlayerOnLevel(int level) const { return playerRoster.isAnyPlayerOnLevel(level); }
     bool isAnyPlayerTargeting(const Entity* entity) const { return playerRoster.isAnyPlayerTargeting(entity); }
-    // An open, valid quest held by a player on that level whose giver is a
-    // planet of the covenant, from a kind that picks a covenant planet.
-    bool hasPlayerCovenantQuestOnLevel(const Covenant* covenant, int level) const;
-    bool isAnyPlayerDealingWith(const Covenant* covenant) const;
     void getPlayerLevels(int* lowest, int* average, int* highest, const Player* leaveOut) const
     {
         playerRoster.getPlayerLevels(lowest, average, highest, leaveOut);
@@ -196,44 +186,23 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
         return playerRoster.getDistanceToNearestPlayer(position);
     }
     bool isNearPlayer(const Position& position) const { return playerRoster.isNearPlayer(position); }
-    // What a joining player shares that needs the world (its gates); the
-    // keys, experience and score are the roster's (GameLookups.cpp).
-    void shareWithJoiningPlayer(Player* joining);
-    Actor* getRandomTownNpc(NpcType type);
-    int countGroupMembersOfType(const Entity* leader, int role) const;
-    void transferPlanetGuards(Entity* oldLeader, Entity* newLeader);
 
-    // ---- Behaviour stacks (the town's deaths: Town.h) ----
-    void applyCovenantBehaviorStack(const CovenantDefinition* definition, Actor* actor,
-                                    Array<BehaviorBase*>& behaviors);
+    // ---- Quest subjects (the quest board's) ----
     bool isFreeForQuest(const Entity* entity) const { return questBoard.isFreeForQuest(entity); }
     Quest* findQuestOfTypeFor(const Entity* entity, QuestType type, int flag) const
     {
         return questBoard.findQuestOfTypeFor(entity, type, flag);
     }
 
-    // ---- World helpers (GameWorldHelpers.cpp) ----
-    // One attempt per call around a random player.
-    void spawnAmbientObjects();
-    void addUnlock(const String& name);
-    void addItemSearch(Entity* searcher, DatabaseEntry* itemEntry, int minItemLevel, const Entity* place);
+    // ---- World helpers ----
     void collectQuestMonsterTypes(QuestType kind, int minLevel, int maxLevel, Array<MonsterType*>& out) const
     {
         questBoard.collectQuestMonsterTypes(kind, minLevel, maxLevel, out);
     }
-    void buildCovenantBehaviorStacks();
-    // One prototype stack for every archetype whose entry names one.
-    void loadBehaviorStacks();
-    // The first stack made for the archetype is cloned into list with
-    // owner; nothing when none was made.
-    void cloneBehaviorStack(const MonsterArchetype* archetype, Sentient* owner,
-                            Array<BehaviorBase*>& list) const;
     void givePlayerItemFromEntry(DatabaseEntry* entry, const Player* skip)
     {
         playerRoster.givePlayerItemFromEntry(entry, skip);
     }
-    void activateGate(int gateLevel, Player* player);
-    bool hasPlayerQuestOnLevel(int level) const;
 
     // ---- Covenants ----
     Covenant* getCovenant(int index);
@@ -254,14 +223,11 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // False when nobody owns the level; each live owner gets amount / owners.
     bool payJumpGateOwners(int amount, int level);
 
-    // ---- Home positions (GamePlanets.cpp) and levels (GameLevels.cpp) ----
+    // ---- Home positions (GamePlanets.cpp) ----
     // An invalid position when there is nothing to draw from.
     Position chooseHomePosition(bool notFirst, Covenant* covenant);
     // The planet (an actor once they exist); null until planets exist.
     Entity* findBestHomePlanet(const Vector2& galaxyPosition, Covenant* covenant);
-    void resizeLevelData();
-    // The computed test: every spawning cell spawned, no living monster.
-    bool isLevelClearOfMonsters(int level) const;
 
     // ---- Kills (the game-system handlers) ----
     // Tells the registered systems; a killer that is not a sentient (a trap,
@@ -409,13 +375,7 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     }
     void detachUsersOf(Entity* entity) { entityTable.detachUsersOf(entity); }
 
-    // ---- The object spawn by name (GameSeams.cpp) ----
-    // The entity of the named entry at position (at the nearest open spot
-    // when asked), set up for its level and added to the table; null for an
-    // unknown entry or a full table. The loaded spawn system's factory makes
-    // it; without one (or while objectKindOf makes it) the kind follows the
-    // entry's type and its "ObjectType" or trigger keys.
-    Entity* spawnObjectByName(const String& entryName, const Position& position, bool findOpenSpot);
+    // ---- Earthquakes ----
     // An earthquake (the LocalEvents part): screens near position shake and,
     // on a dungeon level, the ground around it weakens.
     void shakeScreen(const Position& position, float strength) { localEvents.shakeScreen(position, strength); }
@@ -472,57 +432,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     bool isAlliedWithWinnerWin() const;
     bool isLostToUnalliedWinner() const;
     bool isAllCovenantsAlliedWin() const;
-
-    // ---- Item and enemy searches, gate fees (GameItemSearches.cpp) ----
-    // Both act only on a quest the player holds, and charge the quest's
-    // price only when the search takes place.
-    void searchForItem(Player* player, int questIndex);
-    void searchForEnemy(Player* player, int questIndex);
-    // True when the player may travel; a refused jump costs nothing.
-    bool payGateFee(Player* player, int level);
-    // Every frame: works on the oldest search within the per-frame budget.
-    void updateItemSearches();
-
-    // ---- Level records, scores, trade checks, places (GameLevels.cpp) ----
-    // Each secret level once, in index order; null when all are out.
-    Level* getNextSecretLevel();
-    Position getPlayerHomePosition(const Player* player);
-    // Whether a's value of the items other than item k, judged from side 0,
-    // is above (or below) b's, judged from side 1; false for a bad k.
-    bool isTradeValueHigherWithout(const Array<TradeItem>& items, const Covenant* a, const Covenant* b,
-                                   int k) const;
-    bool isTradeValueLowerWithout(const Array<TradeItem>& items, const Covenant* a, const Covenant* b,
-                                  int k) const;
-    bool isOnlyGoods(const Array<TradeItem>& items) const;
-    // Each giver can pay what it gives, kind by kind in total; an inventory
-    // place named twice is refused.
-    bool canSidesPay(const Array<TradeItem>& items, const Entity* first, const Entity* second) const;
-    bool isEconomicLoss() const;
-    int loseInfluence(Covenant* covenant, float minFactor, float maxFactor) override;
-    int gainInfluence(Covenant* covenant, float minFactor, float maxFactor) override;
-    int getNpcFoodCost(int level) const;
-    void giveMoneyToPlayers(int amount);
-    void endTutorial(bool deleteQuests);
-
-    // ---- Player and exploration events (GamePlayerEvents.cpp; the
-    // notices are the PlayerEvents part's) ----
-    void onPlayerDied(Player* player, Entity* killer);
-    void onPlayerJoined(Player* player);
-    void onPlayerLeft(Player* player);
-    void offerBeginningQuest(Player* player);
-    bool deliverPackage(Player* player, Entity* target);
-    bool tryColonize(Player* player, Entity* target);
-    // A quest from an item the sentient uses: the waiting quest made when
-    // the item dropped, or a new one. False when nothing was taken up.
-    bool startItemQuest(Entity* sentient, ItemBase* item);
-
-
-    // ---- Spawning by level block (GameSpawning.cpp) ----
-    void spawnBlock(int level, int block, bool forced);
-    void spawnBlockForced(int level, int block) { spawnBlock(level, block, true); }
-    void spawnAround(const Position& position, bool nearOnly);
-    // block in: -1 for a random unspawned one; out: the block used.
-    Entity* spawnQuestMonster(MonsterType* type, int level, int& block, int optionA, int optionB, int optionC);
 
     // ---- The world update, win and loss (GameUpdate.cpp) ----
     // One step of dt seconds; nothing while player slot 0 is empty.
@@ -721,10 +630,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // null (nothing placed) for a missing entry or a full table.
     Entity* placeRewardChest(const String& entryName, int level, const Position& anchor, Player* player);
 
-    // ---- Members, in declaration order ----
-    Array<CovenantBehaviorStack> covenantBehaviorStacks;
-    TradeOffer tradeOffer;
-
     // ---- Parts ----
     // The world's own settings; they change only when they are read.
     const GameSettings& getSettings() const { return settings; }
@@ -757,8 +662,12 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     PriceFactors& getPriceFactors() { return priceFactors; }
     // The baseline stream of a replicated object type (empty until built).
     const PackedData& getBaselineData(int networkObjectType) const { return baselines[networkObjectType]; }
-    // The behaviour stacks made for the monster types (owned).
-    const Array<BehaviorStack*>& getBehaviorStacks() const { return behaviorStacks; }
+    // The prototype behaviour stacks of the archetypes and covenants.
+    BehaviorStacks& getBehaviorStacks() { return behaviorStacks; }
+    const BehaviorStacks& getBehaviorStacks() const { return behaviorStacks; }
+    LevelSpawning& getLevelSpawning() { return levelSpawning; }
+    const LevelSpawning& getLevelSpawning() const { return levelSpawning; }
+    ItemSearches& getItemSearches() { return itemSearches; }
     // What the entities ask of this world (installed as gEntityWorld).
     EntityWorld& getWorldServices() { return worldServices; }
     TimedEvents& getTimedEvents() { return timedEvents; }
@@ -789,7 +698,8 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     TimedEvents timedEvents;
     ClientCommands clientCommands;
     LocalEvents localEvents{worldServices, playerRoster};
-    PlayerEvents playerEvents{playerRoster, news, victory, worldModifiers};
+    PlayerEvents playerEvents{
+        playerRoster, news, victory, worldModifiers, {questBoard, town, settings, connection, persistentGalaxy}};
     WorldSave save{*this};
     CovenantRelations relations{{covenants, playerRoster, questBoard, news, clock, victory, entityTable, worldServices, *this}};
     std::unique_ptr<Weather> weather;
@@ -799,7 +709,10 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // The spawn system's enhancement lists until it exists.
     EnhancementChanceRecorder enhancementChances;
     PriceFactors priceFactors;
-    Array<BehaviorStack*> behaviorStacks; // owned
+    BehaviorStacks behaviorStacks;
+    LevelSpawning levelSpawning{
+        {levelState, entityTable, questBoard, playerRoster, clock, settings, hooks, worldServices, this}};
+    ItemSearches itemSearches{{worldState, entityTable, questBoard, news, relations}};
     UserVarRef activeActorPrint;          // "ai_numActive"
     // One baseline stream per replicated object type; built with the
     // snapshot baselines, empty until then.

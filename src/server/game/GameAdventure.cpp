@@ -194,7 +194,7 @@ bool Game::generateWorld(const AdventureSettings& settings)
     setRandomSeed(3, seed);
     setRandomSeed(4, seed);
     gWorld->addPermanentAnchor(0);
-    resizeLevelData();
+    levelSpawning.resizeLevelData();
     levelState.levelCovenantMasks.assign(gWorld->getNumLevels(), 0u);
     if (gFactionSystem)
         gFactionSystem->reload();
@@ -310,7 +310,7 @@ bool Game::restartKeepingPlayers(const AdventureSettings& settings)
         town.raiseTownNpcsToLevel(player);
         if (gWorld)
             gWorld->setEntityLevel(player->getEntityNumber(), levelState.startLevelIndex, true, true);
-        onPlayerJoined(player);
+        playerEvents.onPlayerJoined(player);
     }
     return started;
 }

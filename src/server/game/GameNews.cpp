@@ -108,7 +108,7 @@ bool Game::executePlayerTrade(Array<TradeItem>& items, Sentient* a, Sentient* b)
     if (!a || !b || a == b)
         return false;
     relations.netTradeItems(items);
-    if (!canSidesPay(items, a, b))
+    if (!relations.canSidesPay(items, a, b))
         return false;
     tellTraded(*this, a);
     tellTraded(*this, b);
@@ -275,7 +275,7 @@ void Game::playNonAggressionSound(Covenant* a, Covenant* b)
 {
     if (!a || !b)
         return;
-    Covenant* players = getCovenant(getPlayerCovenantIndex());
+    Covenant* players = getCovenant(playerRoster.getPlayerCovenantIndex());
     if (players && (a->hasMet(players) || b->hasMet(players)))
         playSoundToAllPlayers("Sounds/non-aggressionAgreementSigned.ogg", 0.0f, 0);
 }

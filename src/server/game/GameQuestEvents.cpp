@@ -332,7 +332,7 @@ void Game::onActorKilled(Actor* dead, Entity* killer)
                 covenant->definition ? covenant->definition->derelictNameFreighter : String();
             if (rollBelow(rules.freighterDestroyedDerelictChance)) {
                 if (!derelict.empty())
-                    spawnObjectByName(derelict, where, true);
+                    levelSpawning.spawnObjectByName(derelict, where, true);
             } else if (rollBelow(rules.freighterDestroyedRescueChance)) {
                 const char* name = "QuestRescueDisabled";
                 if (randomFloat(1.0f, playStream) < 0.2f)
@@ -358,7 +358,7 @@ void Game::onActorKilled(Actor* dead, Entity* killer)
 
     const int level = where.level;
     if (!levelState.isLevelCleared(level) && !dead->isInanimate() && !dead->isNpc() &&
-        isLevelClearOfMonsters(level)) {
+        levelSpawning.isLevelClearOfMonsters(level)) {
         Player* first = nullptr;
         for (Player* player : playerRoster.players)
             if (player && !first)

@@ -82,7 +82,7 @@ void GameLevelData::updateRespawns(float dt, int levelIndex)
         dt += static_cast<float>(pendingRespawnCount) * tuning->respawnTimeChangePerKill;
         pendingRespawnCount = 0;
     }
-    if (game->hasPlayerQuestOnLevel(levelIndex))
+    if (game->getPlayerRoster().hasPlayerQuestOnLevel(levelIndex, game->getQuestBoard()))
         dt *= tuning->respawnTimeMultActivePlayerAndQuest;
     const bool allowed = game->getQuestBoard().isQuestInLevel(levelIndex) || tuning->shouldAlwaysRespawn;
     // Only the entries pending at the start are walked: a requeued one joins
@@ -155,7 +155,7 @@ void Game::update(float dt)
     }
     if (worldState.updateSwitches.spawning) {
         spawnAroundPlayers();
-        spawnAmbientObjects();
+        levelSpawning.spawnAmbientObjects();
     }
     if (worldState.updateSwitches.respawns)
         for (size_t i = 0; i < levelState.levelData.size(); ++i)
@@ -193,7 +193,7 @@ void Game::update(float dt)
         if (!victory.gameOver && !victory.alliedVictoryOffered) {
             Covenant* strongest = relations.getStrongestCovenant(true);
             const bool wins = checkWinConditions(false) ||
-                              (checkAlliedVictory() && strongest && strongest == getPlayerCovenantOfSlot(0));
+                              (checkAlliedVictory() && strongest && strongest == playerRoster.getPlayerCovenantOfSlot(0));
             if (wins) {
                 if (victory.winHoldTime < winHoldSeconds && !victory.winReached && !victory.winConfirmed) {
                     victory.winHoldTime += dt;
@@ -212,7 +212,7 @@ void Game::update(float dt)
             confirmPendingWin();
         if (!victory.alliedVictoryOffered && !victory.gameOver && checkAlliedVictory()) {
             Covenant* strongest = relations.getStrongestCovenant(true);
-            if (strongest != getPlayerCovenantOfSlot(0))
+            if (strongest != playerRoster.getPlayerCovenantOfSlot(0))
                 victory.alliedVictoryOffered = true;
         }
         if (checkLoseConditions()) {
@@ -235,7 +235,7 @@ void Game::update(float dt)
 
     town.decideBanishments();
     town.endNpcFights();
-    updateItemSearches();
+    itemSearches.updateItemSearches();
     printActiveActors();
 }
 
@@ -246,7 +246,7 @@ void Game::spawnAroundPlayers()
     for (Player* player : playerRoster.players) {
         if (!player)
             continue;
-        spawnAround(player->getPosition(), false);
+        levelSpawning.spawnAround(player->getPosition(), false);
         if (!town.tutorialGuide)
             town.checkTutor(player);
     }
@@ -351,7 +351,7 @@ bool Game::checkAlliedVictory() const
     const GameRules* tuning = rules();
     if (!tuning || tuning->winConditionAllCovenantsAllied || !getHostPlayer())
         return false;
-    const Covenant* own = getPlayerCovenantOfSlot(0);
+    const Covenant* own = playerRoster.getPlayerCovenantOfSlot(0);
     if (!own || own->destroyed)
         return false;
     bool allAllied = true;
@@ -406,7 +406,7 @@ bool Game::checkLoseConditions()
         victory.loseKind = GameEndMilitary;
         return true;
     }
-    if (isEconomicLoss()) {
+    if (victory.isEconomicLoss()) {
         victory.loseKind = GameEndEconomic;
         return true;
     }
@@ -457,7 +457,7 @@ void Game::announceLoss()
         key = "LostSectorMilitary";
     else if (checkAllCovenantsHostile())
         key = "LostSectorDiplomatic";
-    else if (isEconomicLoss())
+    else if (victory.isEconomicLoss())
         key = "LostSectorEconomic";
     if (key)
         news.broadcastMessage(LocalizationSystem::makeKey(key), WorldNews::MessageForeignNews, true, 0, -1, -1);

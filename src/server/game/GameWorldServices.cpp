@@ -2,6 +2,8 @@
 // (a death, a kill, a found secret, the quests' reactions) stays with Game.
 #include "server/game/GameWorldServices.h"
 
+#include <algorithm>
+
 #include "core/PackedData.h"
 #include "rules/GameRules.h"
 #include "server/covenants/Covenant.h"
@@ -12,6 +14,13 @@
 #include "server/quests/Quest.h"
 #include "shared/Level.h"
 #include "shared/World.h"
+
+namespace {
+
+// Rings of open-spot search around a player's home.
+const int homeSearchRings = 5;
+
+} // namespace
 
 EntityTable* entityTable()
 {
@@ -227,12 +236,12 @@ Entity* GameWorldServices::spawnEffect(const String& model, const Position& posi
 Entity* GameWorldServices::spawnObjectByName(const String& entryName, const Position& position,
                                              bool findOpenSpot)
 {
-    return game.spawnObjectByName(entryName, position, findOpenSpot);
+    return game.getLevelSpawning().spawnObjectByName(entryName, position, findOpenSpot);
 }
 
 void GameWorldServices::spawnAround(const Position& position, bool nearOnly)
 {
-    game.spawnAround(position, nearOnly);
+    game.getLevelSpawning().spawnAround(position, nearOnly);
 }
 
 void GameWorldServices::shakeScreen(const Position& position, float strength)
@@ -345,6 +354,11 @@ float GameWorldServices::getChestOpenTime(int characterLevel, int chestLevel) co
     return game.getChestOpenTime(characterLevel, chestLevel);
 }
 
+float GameWorldServices::getIdentifyTime(int characterLevel, int itemLevel) const
+{
+    return game.getIdentifyTime(characterLevel, itemLevel);
+}
+
 void GameWorldServices::addLegendPoints(float amount)
 {
     game.getVictory().addLegendPoints(amount);
@@ -352,7 +366,7 @@ void GameWorldServices::addLegendPoints(float amount)
 
 Level* GameWorldServices::getNextSecretLevel()
 {
-    return game.getNextSecretLevel();
+    return game.getLevelState().getNextSecretLevel();
 }
 
 bool GameWorldServices::hasQuestSolvedBit(int worldNumber) const
@@ -405,7 +419,7 @@ bool GameWorldServices::isAnyPlayerTargeting(const Entity* entity) const
 
 int GameWorldServices::countGroupMembersOfType(const Entity* leader, int role) const
 {
-    return game.countGroupMembersOfType(leader, role);
+    return game.getPlayerRoster().countGroupMembersOfType(leader, role);
 }
 
 Actor* GameWorldServices::getPlanetAt(const Position& position)
@@ -464,7 +478,7 @@ float GameWorldServices::getDifficultyResistanceMult(const Entity* actor, int di
 
 int GameWorldServices::getNpcFoodCost(int level) const
 {
-    return game.getNpcFoodCost(level);
+    return Town::getNpcFoodCost(level, game.worldScale1);
 }
 
 int GameWorldServices::getNumItemEffects() const
@@ -510,7 +524,7 @@ int GameWorldServices::getNumCovenants() const
 
 int GameWorldServices::getPlayerCovenantIndex() const
 {
-    return game.getPlayerCovenantIndex();
+    return game.getPlayerRoster().getPlayerCovenantIndex();
 }
 
 bool GameWorldServices::isPlayerOnLevel(int level) const
@@ -561,7 +575,7 @@ float GameWorldServices::getSoulStoneXpReduction() const
 
 void GameWorldServices::addUnlock(const String& name)
 {
-    game.addUnlock(name);
+    game.getWorldState().addUnlock(name);
 }
 
 void GameWorldServices::onActorAttacked(Entity* actor, Entity* attacker)
@@ -571,7 +585,7 @@ void GameWorldServices::onActorAttacked(Entity* actor, Entity* attacker)
 
 void GameWorldServices::onPlayerDied(Player* player, Entity* killer)
 {
-    game.onPlayerDied(player, killer);
+    game.getPlayerEvents().onPlayerDied(player, killer);
 }
 
 void GameWorldServices::onKilledForQuests(Player* player, Entity* entity)
@@ -641,7 +655,7 @@ void GameWorldServices::announceMonsterAttackingPlanet(Entity* monster, Entity* 
 
 void GameWorldServices::transferPlanetGuards(Entity* oldLeader, Entity* newLeader)
 {
-    game.transferPlanetGuards(oldLeader, newLeader);
+    game.getPlayerRoster().transferPlanetGuards(oldLeader, newLeader);
 }
 
 bool GameWorldServices::colonizePlanet(Actor* planet, Covenant* covenant, bool home)
@@ -774,7 +788,7 @@ Actor* GameWorldServices::getRandomLivingTownNpc() const
 
 Actor* GameWorldServices::getRandomTownNpc(NpcType type)
 {
-    return game.getRandomTownNpc(type);
+    return game.getTown().getRandomTownNpc(type);
 }
 
 bool GameWorldServices::isFreeForQuest(const Entity* entity) const
@@ -811,13 +825,13 @@ bool GameWorldServices::settleRandomTimedQuestByNpc(float minTimeLeft, Entity* n
 void GameWorldServices::cloneBehaviorStack(const MonsterArchetype* archetype, Sentient* owner,
                                            Array<BehaviorBase*>& list) const
 {
-    game.cloneBehaviorStack(archetype, owner, list);
+    game.getBehaviorStacks().cloneBehaviorStack(archetype, owner, list);
 }
 
 void GameWorldServices::applyCovenantBehaviorStack(const CovenantDefinition* definition, Actor* actor,
                                                    Array<BehaviorBase*>& behaviors)
 {
-    game.applyCovenantBehaviorStack(definition, actor, behaviors);
+    game.getBehaviorStacks().applyCovenantBehaviorStack(definition, actor, behaviors);
 }
 
 bool GameWorldServices::didLastMonsterHide() const
@@ -838,6 +852,11 @@ float GameWorldServices::getPlanetScanTime(int characterLevel, int planetLevel) 
 bool GameWorldServices::onPlanetDiscovered(Entity* planet, Entity* discoverer)
 {
     return game.onPlanetDiscovered(planet, discoverer);
+}
+
+bool GameWorldServices::onTechnologyDiscovered(Entity* sentient, ItemBase* item)
+{
+    return game.onTechnologyDiscovered(sentient, item);
 }
 
 void GameWorldServices::giveDiscoveryChest(Entity& receiver, DatabaseEntry& chest, const Position& near,
@@ -914,7 +933,7 @@ void GameWorldServices::sendLineToPlayer(Player* player, const String& line)
 
 void GameWorldServices::activateGate(int gateLevel, Player* player)
 {
-    game.activateGate(gateLevel, player);
+    game.getPlayerRoster().activateGate(gateLevel, player);
 }
 
 Entity* GameWorldServices::findMainGate(int level)
@@ -951,7 +970,20 @@ Position GameWorldServices::getMainGatePosition(int level)
 
 Position GameWorldServices::getPlayerHomePosition(const Player* player)
 {
-    return game.getPlayerHomePosition(player);
+    if (!player)
+        return Position();
+    Covenant* covenant = player->getCovenant();
+    if (!covenant || !covenant->playerControlled)
+        return gWorld ? gWorld->playerGatePosition : Position();
+    // The covenant's home object is its home planet until covenants exist.
+    Entity* home = covenant->getHomePlanet();
+    if (!home)
+        return Position();
+    Position free;
+    if (game.getEntityTable().findOpenPosition(home->getPosition(), homeSearchRings, free,
+                                               const_cast<Player*>(player), false, false, false, 0))
+        return free;
+    return home->getPosition();
 }
 
 bool GameWorldServices::mayTravel(const Position& from, const Position& to, String& refusal)
@@ -978,7 +1010,19 @@ int GameWorldServices::getJumpGatePriceFor(const Player* player, int level)
 
 bool GameWorldServices::payGateFee(Player* player, int level)
 {
-    return game.payGateFee(player, level);
+    if (!player)
+        return false;
+    const int price = getJumpGatePriceFor(player, level);
+    if (player->getStat(StatMoney) < price) {
+        game.getNews().sendMessageToPlayer(player, "$$CantAffordGate$$", WorldNews::MessageRefused, true, 0, -1, -1);
+        return false;
+    }
+    const bool payOwners = gGameRules && gGameRules->vendorsUseRealMoney;
+    // Nobody to pay: the jump is refused before the fee is taken.
+    if (payOwners && price != 0 && game.getLevelState().countJumpGateOwners(level) == 0)
+        return false;
+    player->setStat(StatMoney, std::max(0, player->getStat(StatMoney) - price));
+    return !payOwners || payJumpGateOwners(price, level);
 }
 
 bool GameWorldServices::payJumpGateOwners(int amount, int level)

@@ -88,6 +88,7 @@ class GameWorldServices : public EntityWorld, public EntityTableOwner {
     int getCurrentWorldNumber() const override;
     float getModifiedValue(ModifiedNumberType kind, int levelIndex, float value) const override;
     float getChestOpenTime(int characterLevel, int chestLevel) const override;
+    float getIdentifyTime(int characterLevel, int itemLevel) const override;
     void addLegendPoints(float amount) override;
     Level* getNextSecretLevel() override;
     bool hasQuestSolvedBit(int worldNumber) const override;
@@ -192,6 +193,7 @@ class GameWorldServices : public EntityWorld, public EntityTableOwner {
     void setLastMonsterHidden(bool hidden) override;
     float getPlanetScanTime(int characterLevel, int planetLevel) const override;
     bool onPlanetDiscovered(Entity* planet, Entity* discoverer) override;
+    bool onTechnologyDiscovered(Entity* sentient, ItemBase* item) override;
     void giveDiscoveryChest(Entity& receiver, DatabaseEntry& chest, const Position& near,
                             int monsterLevel) override;
     void takePlanetForSubrace(Actor* planet, Covenant* formerCovenant, Entity* killer) override;

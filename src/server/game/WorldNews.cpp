@@ -5,7 +5,9 @@
 #include "assets/LocalizationSystem.h"
 #include "core/CommandSystem.h"
 #include "rules/GameRules.h"
+#include "rules/MonsterType.h"
 #include "server/covenants/Covenant.h"
+#include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
 #include "server/game/Game.h"
 #include "server/game/ServerConnection.h"
@@ -79,7 +81,7 @@ bool WorldNews::sendMessageNear(const String& text, int type, const Position& po
 void WorldNews::broadcastRelationMessage(Covenant* covenant1, Covenant* covenant2, Covenant* covenant3,
                                     const String& text, int treatyFilter, int category)
 {
-    Covenant* players = game.getPlayerCovenantOfSlot(0);
+    Covenant* players = game.getPlayerRoster().getPlayerCovenantOfSlot(0);
     if (!players)
         return;
     bool passes = false;
@@ -96,7 +98,7 @@ bool WorldNews::sendCovenantMessage(const String& text, int type, Covenant* cove
 {
     if (isDropped(type))
         return false;
-    Covenant* players = game.getPlayerCovenantOfSlot(0);
+    Covenant* players = game.getPlayerRoster().getPlayerCovenantOfSlot(0);
     if (!players)
         return false;
     if (type == 0) {
@@ -173,4 +175,30 @@ int WorldNews::playSoundToAllPlayers(const String& sound, float range, int value
 WorldNews* worldNews()
 {
     return gGame ? &gGame->getNews() : nullptr;
+}
+
+String WorldNews::getEntityDisplayName(const Entity* entity, bool withAffiliation, bool actorNameOption) const
+{
+    if (!entity)
+        return String();
+    // Actors carry no name text: theirs is generated or their type's.
+    const auto* actor = dynamic_cast<const Actor*>(entity);
+    String name = actor ? actor->getDisplayName(actorNameOption) : entity->getEntityName();
+    if (!withAffiliation)
+        return name;
+    if (const Covenant* covenant = entity->getCovenant())
+        return name + " (" + (gGameRules ? gGameRules->getCovenantNameText(covenant) : covenant->getName()) + ")";
+    if (!actor)
+        return name;
+    const int type = actor->getNpcType();
+    if (type == NpcTypeNone || type == NpcTypeOneShot)
+        return name;
+    String role;
+    if (type == NpcTypeVendorWandering && entity->getPosition().level != 0)
+        role = "$$NpcTypeVendorWandering$$";
+    else if (actor->getMonsterType())
+        role = actor->getMonsterType()->npcTitle;
+    if (role.empty())
+        role = "$$NpcType" + gNpcTypeNames.numToName(static_cast<NpcType>(type)) + "$$";
+    return name + " (" + role + ")";
 }

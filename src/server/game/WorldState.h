@@ -57,6 +57,7 @@ struct WorldState {
     Array<Vector2> remainingStartPositions;
     int remainingStartCount = 0;
     Array<String> unlocks;
+    void addUnlock(const String& name) { unlocks.push_back(name); }
     Array<ItemSearch> itemSearches;
     // The world's supply multipliers that quests divide and multiply.
     float foodSupplyMult = 1.0f;
