@@ -211,7 +211,6 @@ class EntityWorld {
         return value;
     }
     virtual float getChestOpenTime(int /*characterLevel*/, int /*chestLevel*/) const { return 0.0f; }
-    virtual float getIdentifyTime(int /*characterLevel*/, int /*itemLevel*/) const { return 0.0f; }
     virtual void addLegendPoints(float /*amount*/) {}
     virtual Level* getNextSecretLevel() { return nullptr; }
     // True when a quest of the world marks solved with this world's bit.
@@ -409,9 +408,6 @@ class EntityWorld {
     virtual float getPlanetScanTime(int /*characterLevel*/, int /*planetLevel*/) const { return 0.0f; }
     // True when the discovery was news to the world.
     virtual bool onPlanetDiscovered(Entity* /*planet*/, Entity* /*discoverer*/) { return false; }
-    // A technology item used: the quests hear of it and the covenants that
-    // can research it get a quest; false when nothing was announced.
-    virtual bool onTechnologyDiscovered(Entity* /*sentient*/, ItemBase* /*item*/) { return false; }
     // A discovery's find: the loot of the chest entry, made for receiver
     // near a place at a monster level.
     virtual void giveDiscoveryChest(Entity& /*receiver*/, DatabaseEntry& /*chest*/, const Position& /*near*/,

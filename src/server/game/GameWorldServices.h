@@ -4,15 +4,25 @@
 // town, the quest board, the news, the level records, the covenants) and,
 // where an answer is the world's own rule, by the Game. Game owns one; the
 // composition root installs it as gEntityWorld while the world runs. It is
-// also the one the entity table tells of an entity leaving its slot.
+// also the one the entity table tells of an entity leaving its slot, and
+// what the world's story asks of the world (StoryWorld).
 #include "server/entities/EntityWorld.h"
 #include "server/game/EntityTable.h"
+#include "server/game/WorldStory.h"
 
 class Game;
 
-class GameWorldServices : public EntityWorld, public EntityTableOwner {
+class GameWorldServices : public EntityWorld, public EntityTableOwner, public StoryWorld {
   public:
     explicit GameWorldServices(Game& game) : game(game) {}
+
+    // ---- StoryWorld: the world's own rules ----
+    bool checkWinConditions(bool ignoreStartingQuests) const override;
+    int getMinInitialQuests(int level) override;
+    int getMaxInitialQuests(int level) override;
+    bool isLevelClearOfMonsters(int level) const override;
+    bool isMonster(const Entity* entity) const override;
+    void endAllCovenants() override;
 
     // ---- EntityTableOwner ----
     // The entity's queued events go, and the clients forget a held slot.
@@ -88,7 +98,6 @@ class GameWorldServices : public EntityWorld, public EntityTableOwner {
     int getCurrentWorldNumber() const override;
     float getModifiedValue(ModifiedNumberType kind, int levelIndex, float value) const override;
     float getChestOpenTime(int characterLevel, int chestLevel) const override;
-    float getIdentifyTime(int characterLevel, int itemLevel) const override;
     void addLegendPoints(float amount) override;
     Level* getNextSecretLevel() override;
     bool hasQuestSolvedBit(int worldNumber) const override;
@@ -193,7 +202,6 @@ class GameWorldServices : public EntityWorld, public EntityTableOwner {
     void setLastMonsterHidden(bool hidden) override;
     float getPlanetScanTime(int characterLevel, int planetLevel) const override;
     bool onPlanetDiscovered(Entity* planet, Entity* discoverer) override;
-    bool onTechnologyDiscovered(Entity* sentient, ItemBase* item) override;
     void giveDiscoveryChest(Entity& receiver, DatabaseEntry& chest, const Position& near,
                             int monsterLevel) override;
     void takePlanetForSubrace(Actor* planet, Covenant* formerCovenant, Entity* killer) override;

@@ -12,15 +12,16 @@
 #include "server/creatures/Player.h"
 #include "server/creatures/Sentient.h"
 #include "server/creatures/SkillList.h"
-#include "server/entities/ItemGround.h"
 #include "server/entities/EntityWorld.h"
+#include "server/entities/ItemGround.h"
 #include "server/game/PlayerEvents.h"
 #include "server/game/PlayerRoster.h"
 #include "server/game/QuestBoard.h"
+#include "server/game/SpawnSystem.h"
 #include "server/game/Town.h"
 #include "server/game/WorldModifiers.h"
 #include "server/game/WorldNews.h"
-#include "server/game/SpawnSystem.h"
+#include "server/game/WorldRules.h"
 #include "server/items/ItemSkills.h"
 
 ItemSkillProvider* gItemSkillProvider = nullptr;
@@ -191,9 +192,10 @@ void Item::startInstall(EntityBase* entity, int group, int slot, bool announce)
 
 void Item::startIdentify(Sentient* holder)
 {
-    if (!holder || !gEntityWorld)
+    const WorldRules* rules = worldRules();
+    if (!holder || !rules)
         return;
-    holder->startIdentifyItem(this, gEntityWorld->getIdentifyTime(holder->getStat(StatLevel), levelRequirement));
+    holder->startIdentifyItem(this, rules->getIdentifyTime(holder->getStat(StatLevel), levelRequirement));
 }
 
 void Item::endBoarding(Entity* target, int tag)
@@ -297,7 +299,7 @@ bool Item::use(Sentient* holder, Sentient* target, Entity* source)
         return false;
     }
     if (itemType == ItemTypeTechnology)
-        return gEntityWorld && holder && gEntityWorld->onTechnologyDiscovered(holder, this);
+        return holder && worldNews() && worldNews()->onTechnologyDiscovered(holder, this);
     if (needsIdentification()) {
         startIdentify(holder);
         return false;

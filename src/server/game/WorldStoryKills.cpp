@@ -1,17 +1,28 @@
-// Monsters that kill growing into rarer ones.
+// Kills: the game systems hear of each, the covenants and the quests hear
+// of it, a planet's loss is news, and a monster that killed may grow into a
+// rarer one.
 #include "assets/LocalizationSystem.h"
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
-#include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
+#include "server/Systems.h"
+#include "server/covenants/Covenant.h"
+#include "server/covenants/CovenantRegistry.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
-#include "server/game/Game.h"
+#include "server/entities/GameEventRegistry.h"
+#include "server/game/EntityTable.h"
+#include "server/game/QuestBoard.h"
 #include "server/game/SpawnSystem.h"
+#include "server/game/WorldNews.h"
+#include "server/game/WorldStory.h"
 #include "server/quests/Quest.h"
+#include "shared/World.h"
 
 namespace {
 
+// Relation filter 1: the players' covenant has met the covenant.
+const int metFilter = CovenantTreatyNone;
 const char* const newUndeadEffect = "EnhancementNewUndead";
 const int monsterUpgradeCategory = 6;
 
@@ -49,11 +60,63 @@ float killUpgradeChanceOf(const Sentient& victim)
     return 0.0f;
 }
 
+String levelNameOf(const Entity* entity)
+{
+    return gWorld && entity ? gWorld->getLevelName(entity->getPosition().level) : String();
+}
+
 } // namespace
 
-// ---- Kill upgrades ----
+void WorldStory::reportKill(Entity* victim, Entity* killer)
+{
+    dispatchGameEvent(gGameEventRegistry, dynamic_cast<Sentient*>(killer), dynamic_cast<Sentient*>(victim),
+                      GameEventKill);
+}
 
-void Game::upgradeKiller(Sentient* killer, Entity* victim)
+bool WorldStory::onEntityKilled(Entity* victim, Entity* killer)
+{
+    if (!victim)
+        return false;
+    if (auto* actor = dynamic_cast<Actor*>(victim); actor && actor->killer.get())
+        killer = actor->killer.get();
+    // Quests tally the kills of the monsters they are about.
+    if (dynamic_cast<Actor*>(killer))
+        for (size_t i = 0; i < links.quests.quests.size(); ++i)
+            if (Quest* quest = links.quests.quests[i])
+                quest->onQuestMonsterKill(killer, victim);
+    Covenant* victimCovenant = victim->getCovenant();
+    Covenant* killerCovenant = killer ? killer->getCovenant() : nullptr;
+    auto* killerPlayer = dynamic_cast<Player*>(killer);
+    if (!victimCovenant && !killerCovenant)
+        return false;
+    for (int i = 0; i < links.covenants.size(); ++i)
+        if (Covenant* covenant = links.covenants[i])
+            covenant->onMemberKilled(victim, killer);
+    if (!victim->isPlanet() || !victimCovenant)
+        return false;
+    const String planet = links.news.getEntityDisplayName(victim, true);
+    const String level = levelNameOf(victim);
+    const String killerName =
+        dynamic_cast<Sentient*>(killer) ? links.news.getEntityDisplayName(killer, true) : String();
+    String text;
+    Covenant* second = nullptr;
+    if (killerPlayer || killerCovenant) {
+        const String name = killerPlayer ? links.news.getEntityDisplayName(killerPlayer, true)
+                                         : links.news.getCovenantName(killerCovenant->covenantIndex);
+        text = LocalizationSystem::makeKey("ADestroysBInC", "%s %s %s", name.c_str(), planet.c_str(),
+                                           level.c_str());
+        second = killerCovenant;
+    } else if (!killerName.empty()) {
+        text = LocalizationSystem::makeKey("ADestroysBInC", "%s %s %s", killerName.c_str(), planet.c_str(),
+                                           level.c_str());
+    } else {
+        text = LocalizationSystem::makeKey("AInBDestroyed", "%s %s", planet.c_str(), level.c_str());
+    }
+    links.news.broadcastRelationMessage(victimCovenant, second, nullptr, text, metFilter, 0);
+    return false;
+}
+
+void WorldStory::upgradeKiller(Sentient* killer, Entity* victim)
 {
     auto* actor = dynamic_cast<Actor*>(killer);
     auto* prey = dynamic_cast<Sentient*>(victim);
@@ -62,8 +125,8 @@ void Game::upgradeKiller(Sentient* killer, Entity* victim)
     const int rarity = actor->rarity;
     if (rarity >= MonsterRarityUnique) {
         // The quests about this monster count its kill instead.
-        for (size_t i = 0; i < questBoard.quests.size(); ++i) {
-            Quest* quest = questBoard.quests[i];
+        for (size_t i = 0; i < links.quests.quests.size(); ++i) {
+            Quest* quest = links.quests.quests[i];
             if (!quest || !quest->isOpen())
                 continue;
             const bool aboutIt =
@@ -93,12 +156,12 @@ void Game::upgradeKiller(Sentient* killer, Entity* victim)
     auto* replacement = dynamic_cast<Actor*>(made);
     if (!replacement) {
         if (made)
-            removeEntity(made, true);
+            links.entities.removeEntity(made, true);
         return;
     }
     if (lowest == MonsterRarityUnique && replacement->rarity != MonsterRarityUnique &&
         replacement->rarity != MonsterRarityLegend) {
-        removeEntity(replacement, true);
+        links.entities.removeEntity(replacement, true);
         return;
     }
 
@@ -109,8 +172,8 @@ void Game::upgradeKiller(Sentient* killer, Entity* victim)
     // The flags alone would leave the statue's effects on it.
     replacement->clearGargoyle();
 
-    const String killerName = getEntityDisplayName(actor, true);
-    const String victimName = getEntityDisplayName(prey, true);
+    const String killerName = links.news.getEntityDisplayName(actor, true);
+    const String victimName = links.news.getEntityDisplayName(prey, true);
     String text;
     if (rarity == MonsterRarityNormal)
         text = LocalizationSystem::makeKey("NormalMonsterUpgrade", "%s %s", killerName.c_str(),
@@ -119,11 +182,11 @@ void Game::upgradeKiller(Sentient* killer, Entity* victim)
         text = LocalizationSystem::makeKey("ChampionMonsterUpgrade", "%s %s", killerName.c_str(),
                                            victimName.c_str());
     else
-        text =
-            LocalizationSystem::makeKey("EliteMonsterUpgrade", "%s %s %s", killerName.c_str(),
-                                        victimName.c_str(), getEntityDisplayName(replacement, true).c_str());
+        text = LocalizationSystem::makeKey("EliteMonsterUpgrade", "%s %s %s", killerName.c_str(),
+                                           victimName.c_str(),
+                                           links.news.getEntityDisplayName(replacement, true).c_str());
     const float reach = gGameRules ? gGameRules->levelWidth : 0.0f;
-    news.sendMessageNear(text, WorldNews::MessageForeignNews, actor->getPosition(), reach, true,
-                         monsterUpgradeCategory, -1, -1);
-    removeEntity(actor, false);
+    links.news.sendMessageNear(text, WorldNews::MessageForeignNews, actor->getPosition(), reach, true,
+                               monsterUpgradeCategory, -1, -1);
+    links.entities.removeEntity(actor, false);
 }
