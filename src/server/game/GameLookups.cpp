@@ -22,15 +22,6 @@
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
 
-namespace {
-
-bool isSecretMonster(const MonsterType* type)
-{
-    return type && (type->secretMonster || (type->archetype && type->archetype->secretMonster));
-}
-
-} // namespace
-
 // ---- Players ----
 
 Player* PlayerRoster::getPlayer(int slot) const
