@@ -366,7 +366,7 @@ TEST_F(AdventureTest, TheNewGalaxysPlanetsAndTownNpcsAreCalledByName)
     victim->setEntityName("Ana");
     world.connection.clear();
     game().getTown().onNpcQuarrel(npcs[0], npcs[1]);
-    game().onPlayerDied(victim, npcs[0]);
+    game().getPlayerEvents().onPlayerDied(victim, npcs[0]);
     const std::vector<String>& lines = world.connection.linesOf(victim);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("FightStarted"), String::npos) << lines[0];

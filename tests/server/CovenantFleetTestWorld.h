@@ -113,7 +113,7 @@ class FleetWorld : public ::testing::Test {
     }
     int countFollowers(const Entity* leader, int role)
     {
-        return game().countGroupMembersOfType(leader, role);
+        return game().getPlayerRoster().countGroupMembersOfType(leader, role);
     }
 
     // Declared before the world: the covenant points at it until the world

@@ -863,7 +863,7 @@ TEST_F(PersistentGalaxyTest, PicksWeighTheRecords)
     TestPlayer* player = world.addPlayer(Position(1, Vector2(50.0f, 50.0f)));
     ASSERT_NE(player, nullptr);
     player->setCovenantIndex(players->covenantIndex);
-    ASSERT_EQ(game().getPlayerCovenantIndex(), players->covenantIndex);
+    ASSERT_EQ(game().getPlayerRoster().getPlayerCovenantIndex(), players->covenantIndex);
     Covenant* winner = addCovenant("RaceMeravin");
     Covenant* loser = addCovenant("RaceHraskeld");
     Covenant* gone = addCovenant("RaceOphiran");

@@ -163,7 +163,7 @@ bool AdventureStart::generateWorld(const AdventureSettings& settings)
     setRandomSeed(3, seed);
     setRandomSeed(4, seed);
     gWorld->addPermanentAnchor(0);
-    links.world.resizeLevelData();
+    links.world.getLevelSpawning().resizeLevelData();
     links.levels.levelCovenantMasks.assign(gWorld->getNumLevels(), 0u);
     if (gFactionSystem)
         gFactionSystem->reload();

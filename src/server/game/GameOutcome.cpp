@@ -167,7 +167,7 @@ bool GameOutcome::checkLoseConditions()
         links.victory.loseKind = GameEndMilitary;
         return true;
     }
-    if (links.world.isEconomicLoss()) {
+    if (links.world.getVictory().isEconomicLoss()) {
         links.victory.loseKind = GameEndEconomic;
         return true;
     }
@@ -218,7 +218,7 @@ void GameOutcome::announceLoss()
         key = "LostSectorMilitary";
     else if (checkAllCovenantsHostile())
         key = "LostSectorDiplomatic";
-    else if (links.world.isEconomicLoss())
+    else if (links.world.getVictory().isEconomicLoss())
         key = "LostSectorEconomic";
     if (key)
         links.news.broadcastMessage(LocalizationSystem::makeKey(key), WorldNews::MessageForeignNews, true, 0,

@@ -720,7 +720,7 @@ void PersistentGalaxy::pickPair(const Array<Covenant*>& list, bool highMemory, C
 {
     first = nullptr;
     second = nullptr;
-    const int playersIndex = gGame ? gGame->getPlayerCovenantIndex() : -1;
+    const int playersIndex = gGame ? gGame->getPlayerRoster().getPlayerCovenantIndex() : -1;
     const float minChange = systemFloat("PersistentRelationMinChange");
     const float maxChange = systemFloat("PersistentRelationMaxChange");
     struct Pair {

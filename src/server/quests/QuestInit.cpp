@@ -186,7 +186,7 @@ bool Quest::setUpNew(Quest* parent, Entity* giverEntity, Entity* other, Database
     if (d.pickRandomNpc) {
         // Town NPCs carry no identity values to match yet: any free one of
         // the Normal kind.
-        Actor* npc = game.getRandomTownNpc(NpcTypeNormal);
+        Actor* npc = game.getTown().getRandomTownNpc(NpcTypeNormal);
         if (!npc)
             return refuse();
         npc1 = npc;

@@ -285,8 +285,8 @@ EventEnd influenceChange(EventContext& c, bool gain)
     if (!covenant)
         return EventEnd::NoStartEffects;
     const int amount =
-        gain ? c.game.gainInfluence(covenant, c.d.statMinPercentChange, c.d.statMaxPercentChange)
-             : c.game.loseInfluence(covenant, c.d.statMinPercentChange, c.d.statMaxPercentChange);
+        gain ? c.game.getCovenantRelations().gainInfluence(covenant, c.d.statMinPercentChange, c.d.statMaxPercentChange)
+             : c.game.getCovenantRelations().loseInfluence(covenant, c.d.statMinPercentChange, c.d.statMaxPercentChange);
     if (amount >= 1)
         announceToCovenant(
             c.game,

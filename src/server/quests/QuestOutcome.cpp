@@ -85,7 +85,7 @@ void spawnFailureObjects(Quest& quest)
             if (!object || !d.triggerObject || object->getDatabaseEntry() != d.triggerObject)
                 continue;
             Entity* spawned =
-                gGame->spawnObjectByName(d.triggerSpawnFail->getName(), object->getPosition(), false);
+                gGame->getLevelSpawning().spawnObjectByName(d.triggerSpawnFail->getName(), object->getPosition(), false);
             const float t =
                 static_cast<float>(handled) * d.triggerSpawnedNextTime + d.triggerSpawnedStartTime;
             ++handled;

@@ -365,14 +365,14 @@ class QuestPlayerServices final : public PlayerQuests {
         if (skipped)
             dropTutorialQuests(player);
         if (gGame)
-            gGame->endTutorial(skipped);
+            gGame->getTown().endTutorial(skipped);
     }
 
     void restartTutorial(Player& player) const override
     {
         dropTutorialQuests(player);
         if (gGame)
-            gGame->endTutorial(true);
+            gGame->getTown().endTutorial(true);
     }
 
     void orderBomb(Player& player, int targetCovenant) const override

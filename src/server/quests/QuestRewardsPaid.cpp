@@ -83,7 +83,7 @@ void Quest::giveRewards(Entity* solver)
     // Money for every player; the giver's covenant may pay it.
     const int money = getMoneyReward(true);
     if (money != 0) {
-        gGame->giveMoneyToPlayers(money);
+        gGame->getPlayerRoster().giveMoneyToPlayers(money, gGame->getVictory());
         Covenant* payer = getNpcCovenant(0);
         if (gGameRules->covenantsPayForQuests && payer)
             payer->spendMoney(money, nullptr, -gGameRules->maxMoney);
