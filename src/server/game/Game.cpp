@@ -111,6 +111,31 @@ LevelState* gameLevels()
     return gGame ? &gGame->getLevelState() : nullptr;
 }
 
+LevelSpawning* levelSpawning()
+{
+    return gGame ? &gGame->getLevelSpawning() : nullptr;
+}
+
+ItemSearches* itemSearches()
+{
+    return gGame ? &gGame->getItemSearches() : nullptr;
+}
+
+BehaviorStacks* behaviorStacks()
+{
+    return gGame ? &gGame->getBehaviorStacks() : nullptr;
+}
+
+PlayerEvents* playerEvents()
+{
+    return gGame ? &gGame->getPlayerEvents() : nullptr;
+}
+
+PriceFactors* priceFactors()
+{
+    return gGame ? &gGame->getPriceFactors() : nullptr;
+}
+
 Town* gameTown()
 {
     return gGame ? &gGame->getTown() : nullptr;
@@ -212,10 +237,6 @@ Game::~Game()
 {
     reset();
     covenants.destroyAll();
-    behaviorStacks.deleteMembers();
-    for (CovenantBehaviorStack& made : covenantBehaviorStacks)
-        delete made.stack;
-    covenantBehaviorStacks.clear();
     weather.reset();
 }
 
@@ -282,7 +303,7 @@ const EntryField<Town> townFields[] = {
 void Game::loadSettings()
 {
     // The archetypes' stacks do not depend on the world's own settings.
-    loadBehaviorStacks();
+    behaviorStacks.loadBehaviorStacks();
     DatabaseEntry* entry = gDatabase ? gDatabase->findEntry("GameSystem") : nullptr;
     if (!entry) {
         logError("GameSystem database entry not found!\n");
@@ -299,7 +320,7 @@ void Game::loadSettings()
     questBoard.oldQuestTimer.setMinMaxTime(settings.deleteOldQuestsTime, settings.deleteOldQuestsTime);
 
     readEntryFields(entry, town, townFields);
-    buildCovenantBehaviorStacks();
+    behaviorStacks.buildCovenantBehaviorStacks();
     const float purgeTime = readBoundedFloat(entry, "PurgeEntitiesTime", 0.0f, settingSecondsRange);
     entityTable.getPurgeTimer().setMinMaxTime(purgeTime, purgeTime);
 
@@ -314,7 +335,7 @@ PackedDataObject* Game::getBaseline(int networkObjectType)
 
 String WorldNews::getCovenantName(int covenantIndex) const
 {
-    Covenant* covenant = game.getCovenant(covenantIndex);
+    Covenant* covenant = game.getCovenants().getCovenant(covenantIndex);
     if (!covenant || !gGameRules)
         return String();
     return gGameRules->getCovenantNameText(covenant);
