@@ -689,7 +689,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     PlayerEvents& getPlayerEvents() { return playerEvents; }
     // The world's own story: quest events, deaths, kills, the win.
     WorldStory& getWorldStory() { return story; }
-    WinTests& getWinTests() { return winTests; }
     const WinTests& getWinTests() const { return winTests; }
 
   private:
