@@ -34,7 +34,7 @@ class CovenantNewsTest : public DiplomacyTest {
         auto* planet = new Actor;
         planet->planetType = gGameRules->findPlanetType("PlanetTerran");
         planet->setPosition(Position(1, Vector2(400.0f, 400.0f)));
-        EXPECT_NE(game().addEntity(planet), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(planet), -1);
         if (owner)
             planet->setCovenantIndex(owner->covenantIndex);
         return planet;
@@ -212,7 +212,7 @@ TEST_F(CovenantNewsTest, ALostPlanetNamesTheRecordedKiller)
     Actor* planet = addPlanet(a);
     auto* companion = new Actor;
     companion->setPosition(Position(1, Vector2(410.0f, 400.0f)));
-    ASSERT_NE(game().addEntity(companion), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(companion), -1);
     companion->generatedName = "Companion";
     player->setEntityName("Captain");
     planet->killer = player;
@@ -237,7 +237,7 @@ TEST_F(CovenantNewsTest, APlanetWithoutCovenantIsNotAnnounced)
     EXPECT_TRUE(messages().empty());
     // Neither side has a covenant: nobody hears of it.
     auto* stray = new Actor;
-    ASSERT_NE(game().addEntity(stray), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(stray), -1);
     Actor* wild = addPlanet(nullptr);
     players->diplomacyNotes.clear();
     game().getWorldStory().onEntityKilled(wild, stray);
@@ -333,7 +333,7 @@ TEST_F(CovenantNewsTest, SoundsReachEveryPlayerOnce)
 {
     TestPlayer* second = addTrader(0);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(game().playSoundToAllPlayers("Sounds/x.ogg", 0.0f, 0), 2);
+    EXPECT_EQ(game().getNews().playSoundToAllPlayers("Sounds/x.ogg", 0.0f, 0), 2);
     EXPECT_EQ(world.connection.sounds.size(), 2u);
     world.connection.clear();
     // Covenants the players never met sign their pacts unheard.

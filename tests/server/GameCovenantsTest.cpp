@@ -315,11 +315,11 @@ TEST_F(GameCovenantsTest, DefinitionsAreFoundByNameAndNewCovenantsTakeAnUnusedOn
     Covenant* meravin = addCovenant(1.0f);
     meravin->setDefinition("RaceMeravin");
     ASSERT_NE(meravin->getDefinitionEntry(), nullptr);
-    EXPECT_EQ(game().findCovenantByDefinitionName("RaceMeravin"), meravin);
-    EXPECT_EQ(game().findCovenantByDefinitionName("GameSystem"), nullptr) << "not a covenant entry";
-    EXPECT_EQ(game().findCovenantByDefinitionName("NoSuchRace"), nullptr);
+    EXPECT_EQ(game().getCovenants().findCovenantByDefinitionName("RaceMeravin"), meravin);
+    EXPECT_EQ(game().getCovenants().findCovenantByDefinitionName("GameSystem"), nullptr) << "not a covenant entry";
+    EXPECT_EQ(game().getCovenants().findCovenantByDefinitionName("NoSuchRace"), nullptr);
     meravin->destroyed = true;
-    EXPECT_EQ(game().findCovenantByDefinitionName("RaceMeravin"), nullptr);
+    EXPECT_EQ(game().getCovenants().findCovenantByDefinitionName("RaceMeravin"), nullptr);
     meravin->destroyed = false;
 
     // Every definition but the last is in use.
@@ -365,8 +365,8 @@ TEST_F(GameCovenantsTest, ThePlayersCovenantTakesBackTheRelationsTheSaveKept)
     stored.tradeRoutes = {0, 3};
     stored.raidTargetIndex = 1;
 
-    game().addCovenant(nullptr);
-    EXPECT_EQ(game().getNumCovenants(), 0);
+    game().getCovenants().addCovenant(nullptr);
+    EXPECT_EQ(game().getCovenants().size(), 0);
     Covenant* computer = addCovenant(1.0f);
     EXPECT_EQ(computer->covenantIndex, 0);
     EXPECT_EQ(computer->getTotalInfluence(), 0) << "a computer-run covenant takes nothing";
@@ -540,7 +540,7 @@ TEST_F(GameCovenantsTest, ProjectilesBetweenTwoCovenantsAreRemovedEitherWay)
     auto member = [&](Covenant* covenant) {
         auto* entity = new Entity;
         entity->setCovenantIndex(covenant->covenantIndex);
-        EXPECT_NE(game().addEntity(entity), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(entity), -1);
         return entity;
     };
     Entity* ofA = member(a);
@@ -550,7 +550,7 @@ TEST_F(GameCovenantsTest, ProjectilesBetweenTwoCovenantsAreRemovedEitherWay)
         auto* projectile = new Projectile;
         projectile->setAttacker(from);
         projectile->setTarget(at);
-        EXPECT_NE(game().addEntity(projectile), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(projectile), -1);
         return SafePtr<Entity>(projectile);
     };
     SafePtr<Entity> aToB = shot(ofA, ofB);

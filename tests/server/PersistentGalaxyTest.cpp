@@ -147,7 +147,7 @@ class PersistentGalaxyTest : public testing::Test {
     {
         auto* hero = new HardcorePlayer;
         hero->setPosition(Position(level, Vector2(100.0f, 100.0f)));
-        if (game().addEntity(hero) == -1) {
+        if (game().getEntityTable().addEntity(hero) == -1) {
             delete hero;
             ADD_FAILURE() << "no room for the hero";
             return nullptr;

@@ -126,7 +126,7 @@ class QuestEventsTest : public testing::Test {
     {
         auto* planet = new Actor;
         planet->setPosition(Position(1, Vector2(300, 300)));
-        EXPECT_NE(game().addEntity(planet), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(planet), -1);
         owner->planets.push_back(planet);
         return planet;
     }
@@ -137,7 +137,7 @@ class QuestEventsTest : public testing::Test {
         actor->setMaxHealth(10);
         actor->setHealth(0);
         actor->setPosition(position);
-        EXPECT_NE(game().addEntity(actor), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(actor), -1);
         if (covenant)
             actor->setCovenantIndex(covenant->covenantIndex);
         return actor;
@@ -359,12 +359,12 @@ TEST_F(QuestEventsTest, AClearedLevelIsAnnouncedOnce)
 {
     auto* player = new GainingPlayer;
     player->setPosition(Position(0, Vector2(10, 10)));
-    ASSERT_NE(game().addEntity(player), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(player), -1);
     const int level = 2;
     GameLevelData& data = game().getLevelState().levelData[level];
     data.initBlockSets();
     for (int block = 0; block < static_cast<int>(data.spawnedBlocks.size()); ++block)
-        data.markBlockSpawned(block, game().getGameTime());
+        data.markBlockSpawned(block, game().getClock().getGameTime());
 
     game().getWorldStory().onActorKilled(addDead(Position(level, Vector2(50, 50))), player);
     game().getWorldStory().onActorKilled(addDead(Position(level, Vector2(60, 50))), player);
@@ -471,13 +471,13 @@ TEST_F(QuestEventsTest, AFreighterSolvesANeededItemQuestNoPlayerTookUp)
         }
         game().getWorldStory().deliverNeededItem(planet, covenant, c.chance);
         const Quest* copy = player->findQuestCopy(index);
-        const bool solved = game().getQuest(index) != quest || (copy && copy->failed);
+        const bool solved = game().getQuestBoard().getQuest(index) != quest || (copy && copy->failed);
         EXPECT_EQ(solved, c.solved) << c.definition << " held " << c.held << " chance " << c.chance;
         if (solved && copy) {
             EXPECT_EQ(copy->failReason, QuestFailSolvedByCovenant) << "the journal names the rival";
         }
         if (solved) {
-            EXPECT_EQ(game().getQuest(index) == quest, c.held) << "a held quest stays listed";
+            EXPECT_EQ(game().getQuestBoard().getQuest(index) == quest, c.held) << "a held quest stays listed";
         }
     }
 }
@@ -511,7 +511,7 @@ TEST_F(QuestEventsTest, ATownNpcsDeathIsAnnouncedOnce)
     npc->setMaxHealth(10);
     npc->setHealth(0);
     npc->setPosition(Position(0, Vector2(100, 100)));
-    ASSERT_NE(game().addEntity(npc), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(npc), -1);
 
     // The creature's own death handling reaches the world's.
     npc->processDeath();

@@ -47,7 +47,7 @@ class StatSystemTest : public testing::Test {
     {
         auto* actor = new T;
         actor->setPosition(at(x));
-        EXPECT_NE(world.game().addEntity(actor), -1);
+        EXPECT_NE(world.game().getEntityTable().addEntity(actor), -1);
         return actor;
     }
     static Position at(float x) { return Position(1, Vector2(x, 100.0f)); }

@@ -44,7 +44,7 @@ class WinRewardsTest : public DiplomacyTest {
     {
         for (int slot = 0; slot < MaxGameEntities; ++slot)
             if (auto* chest = dynamic_cast<Chest*>(game().getEntityTable().getEntity(slot)))
-                game().removeEntity(chest, true);
+                game().getEntityTable().removeEntity(chest, true);
     }
     // A home planet of the covenant at the level.
     Actor* addHome(Covenant* covenant, int level)
@@ -52,7 +52,7 @@ class WinRewardsTest : public DiplomacyTest {
         auto* home = new Actor;
         home->setStat(StatLevel, level);
         home->setPosition(Position(1, Vector2(500.0f, 500.0f)));
-        EXPECT_NE(game().addEntity(home), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(home), -1);
         home->setCovenantIndex(covenant->covenantIndex);
         covenant->homePlanet = home;
         return home;
@@ -212,7 +212,7 @@ TEST_F(WinRewardsTest, AFallenCovenantLeavesTheTechnologiesStillOfUseWhereThePla
             EXPECT_EQ(item->sourceEntry, c.known) << c.name;
             EXPECT_EQ(ground->getPosition().level, fell.level) << c.name;
             ++drops;
-            game().removeEntity(ground, true);
+            game().getEntityTable().removeEntity(ground, true);
         }
         EXPECT_EQ(drops, c.drops) << c.name;
     }
@@ -315,14 +315,14 @@ TEST_F(WinRewardsTest, ATownNpcsDeathIsToldByWhoKilledIt)
         npc->archetype = c.archetype;
         npc->npc = true;
         npc->setPosition(Position(0, Vector2(100, 100)));
-        ASSERT_NE(game().addEntity(npc), -1);
+        ASSERT_NE(game().getEntityTable().addEntity(npc), -1);
         Entity* killer = c.killer == ThePlayer ? static_cast<Entity*>(player) : nullptr;
         if (c.killer == NormalMonster || c.killer == UniqueMonster) {
             auto* monster = new Actor;
             monster->monsterType = &killerType;
             monster->rarity = c.killer == UniqueMonster ? MonsterRarityUnique : MonsterRarityNormal;
             monster->setPosition(Position(0, Vector2(120, 100)));
-            ASSERT_NE(game().addEntity(monster), -1);
+            ASSERT_NE(game().getEntityTable().addEntity(monster), -1);
             killer = monster;
         }
         world.connection.clear();
@@ -335,9 +335,9 @@ TEST_F(WinRewardsTest, ATownNpcsDeathIsToldByWhoKilledIt)
         if (c.killer == NormalMonster && c.archetype == &questGiver && c.key) {
             EXPECT_NE(lineOf(c.key).find("Gnasher"), String::npos) << "the killer's kind is named";
         }
-        game().removeEntity(npc, true);
+        game().getEntityTable().removeEntity(npc, true);
         if (killer && killer != player)
-            game().removeEntity(killer, true);
+            game().getEntityTable().removeEntity(killer, true);
     }
 }
 

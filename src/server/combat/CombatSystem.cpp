@@ -23,6 +23,7 @@
 #include "server/game/PlayerRoster.h"
 #include "server/game/VictoryState.h"
 #include "server/game/WorldNews.h"
+#include "server/game/WorldRules.h"
 #include "server/game/WorldStory.h"
 
 CombatSystem* gCombatSystem = nullptr;
@@ -651,8 +652,9 @@ int CombatSystem::scaleDamageBetweenSides(Entity* attacker, Entity* target, int 
     Covenant* targetCovenant = target->getCovenant();
     if (attackerCovenant && targetCovenant && !participants->isLifestone(*targetCovenant, *target))
         x *= gGameRules->pvpDamageMult;
-    bool attackerPlayerSide = gEntityWorld && gEntityWorld->isPlayerControlled(attacker);
-    bool targetPlayerSide = gEntityWorld && gEntityWorld->isPlayerControlled(target);
+    const WorldRules* rules = worldRules();
+    bool attackerPlayerSide = rules && rules->isPlayerControlled(attacker);
+    bool targetPlayerSide = rules && rules->isPlayerControlled(target);
     if (!attackerCovenant && !attackerPlayerSide && targetCovenant && !targetPlayerSide)
         x *= gGameRules->monsterToNonPlayerCovenantDamageMult;
     if (target->isPlanet())
