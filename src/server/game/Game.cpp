@@ -76,7 +76,7 @@ WorldStory* worldStory()
     return gGame ? &gGame->getWorldStory() : nullptr;
 }
 
-WinTests* winTests()
+const WinTests* winTests()
 {
     return gGame ? &gGame->getWinTests() : nullptr;
 }

@@ -246,7 +246,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     const GameOutcome& getGameOutcome() const { return gameOutcome; }
     // The world's own story: quest events, deaths, kills, the win.
     WorldStory& getWorldStory() { return story; }
-    WinTests& getWinTests() { return winTests; }
     const WinTests& getWinTests() const { return winTests; }
 
   private:

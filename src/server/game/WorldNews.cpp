@@ -388,28 +388,6 @@ void WorldNews::playNonAggressionSound(Covenant* a, Covenant* b)
         playSoundToAllPlayers("Sounds/non-aggressionAgreementSigned.ogg", 0.0f, 0);
 }
 
-void WorldNews::announceWonSector(int)
-{
-    const WinTests& winTests = game.getWinTests();
-    const CovenantRelations& relations = game.getCovenantRelations();
-    if (winTests.isAlliedWithWinnerWin()) {
-        if (Covenant* winner = relations.getLastCovenant(false))
-            broadcastNews(*this, LocalizationSystem::makeKey("WonSectorMilitary", "%s",
-                                                             getCovenantName(winner->covenantIndex).c_str()));
-    } else if (winTests.isAllCovenantsAlliedWin()) {
-        const int count = relations.countSurvivingCovenants(false);
-        const String ending = gLocalizationSystem ? gLocalizationSystem->getPluralEnding(count) : String();
-        broadcastNews(*this,
-                      LocalizationSystem::makeKey("WonSectorDiplomatic", "%d %s", count, ending.c_str()));
-    } else if (winTests.isEconomicWin()) {
-        broadcastNews(*this, "$$WonSectorEconomic$$");
-    } else if (winTests.isFearWin()) {
-        broadcastNews(*this, "$$WonSectorFear$$");
-    } else if (winTests.isLegendWin()) {
-        broadcastNews(*this, "$$WonSectorLegend$$");
-    }
-}
-
 WorldNews* worldNews()
 {
     return gGame ? &gGame->getNews() : nullptr;
