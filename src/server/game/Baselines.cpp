@@ -5,12 +5,14 @@
 // nobody records goes to clients as an empty record. Making the default
 // objects leaves every random stream as it was.
 #include "server/game/Baselines.h"
+
 #include "assets/Database.h"
 #include "core/Color.h"
 #include "core/PackedDataObject.h"
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
 #include "server/covenants/ActorCovenant.h"
+#include "server/covenants/CovenantPlanets.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
 #include "server/entities/Chest.h"
@@ -20,7 +22,6 @@
 #include "server/entities/Gate.h"
 #include "server/entities/ItemGround.h"
 #include "server/entities/Torch.h"
-#include "server/game/Game.h"
 #include "server/game/GameClock.h"
 #include "server/game/WorldStateRecord.h"
 #include "server/items/Item.h"
@@ -103,7 +104,8 @@ Baselines::BaselineRecorder recorderFor(int type, const BaselinesLinks& links)
     case CovenantType:
         return [](PackedData& data) {
             ActorCovenant covenant;
-            CovenantPlanets::setCovenantDefinition(covenant, gGameRules ? gGameRules->getCovenantDefinition(0) : nullptr);
+            CovenantPlanets::setCovenantDefinition(covenant, gGameRules ? gGameRules->getCovenantDefinition(0)
+                                                                        : nullptr);
             covenant.writeState(data);
         };
     default:

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "assets/Database.h"
+#include "assets/EntryFields.h"
 #include "assets/LocalizationSystem.h"
 #include "core/EventSystem.h"
 #include "core/LogSystem.h"
@@ -74,7 +76,7 @@ WorldStory* worldStory()
     return gGame ? &gGame->getWorldStory() : nullptr;
 }
 
-WinTests* winTests()
+const WinTests* winTests()
 {
     return gGame ? &gGame->getWinTests() : nullptr;
 }
@@ -107,6 +109,31 @@ WorldStateRecord* worldStateRecord()
 LevelState* gameLevels()
 {
     return gGame ? &gGame->getLevelState() : nullptr;
+}
+
+LevelSpawning* levelSpawning()
+{
+    return gGame ? &gGame->getLevelSpawning() : nullptr;
+}
+
+ItemSearches* itemSearches()
+{
+    return gGame ? &gGame->getItemSearches() : nullptr;
+}
+
+BehaviorStacks* behaviorStacks()
+{
+    return gGame ? &gGame->getBehaviorStacks() : nullptr;
+}
+
+PlayerEvents* playerEvents()
+{
+    return gGame ? &gGame->getPlayerEvents() : nullptr;
+}
+
+PriceFactors* priceFactors()
+{
+    return gGame ? &gGame->getPriceFactors() : nullptr;
 }
 
 Town* gameTown()
@@ -210,10 +237,6 @@ Game::~Game()
 {
     reset();
     covenants.destroyAll();
-    behaviorStacks.deleteMembers();
-    for (CovenantBehaviorStack& made : covenantBehaviorStacks)
-        delete made.stack;
-    covenantBehaviorStacks.clear();
     weather.reset();
 }
 
@@ -259,6 +282,52 @@ void destroyGame()
 
 // ---- GameBase ----
 
+namespace {
+
+const FloatRange settingSecondsRange{0.0f, 1.0e7f};
+
+void readTimer(const DatabaseEntry* entry, const char* minKey, const char* maxKey, Timer& timer)
+{
+    timer.setMinMaxTime(readBoundedFloat(entry, minKey, 0.0f, settingSecondsRange),
+                        readBoundedFloat(entry, maxKey, 0.0f, settingSecondsRange));
+}
+
+const EntryField<Town> townFields[] = {
+    field::list("NpcType", &Town::townNpcTypes),
+    field::list("NpcChance", &Town::townNpcChances),
+    field::list("NpcNeedsHouse", &Town::townNpcNeedsHouse),
+};
+
+} // namespace
+
+void Game::loadSettings()
+{
+    // The archetypes' stacks do not depend on the world's own settings.
+    behaviorStacks.loadBehaviorStacks();
+    DatabaseEntry* entry = gDatabase ? gDatabase->findEntry("GameSystem") : nullptr;
+    if (!entry) {
+        logError("GameSystem database entry not found!\n");
+        return;
+    }
+    settings.read(*entry);
+    worldState.remainingStartPositions = settings.covenantStartPositions;
+    worldState.remainingStartCount = static_cast<int>(worldState.remainingStartPositions.size());
+
+    readTimer(entry, "NewQuestMinTime", "NewQuestMaxTime", questBoard.newQuestTimer);
+    readTimer(entry, "NewLeadershipQuestMinTime", "NewLeadershipQuestMaxTime",
+              questBoard.newLeadershipQuestTimer);
+    readTimer(entry, "NewEventMinTime", "NewEventMaxTime", questBoard.newEventTimer);
+    questBoard.oldQuestTimer.setMinMaxTime(settings.deleteOldQuestsTime, settings.deleteOldQuestsTime);
+
+    readEntryFields(entry, town, townFields);
+    behaviorStacks.buildCovenantBehaviorStacks();
+    const float purgeTime = readBoundedFloat(entry, "PurgeEntitiesTime", 0.0f, settingSecondsRange);
+    entityTable.getPurgeTimer().setMinMaxTime(purgeTime, purgeTime);
+
+    itemEffects.read(*entry);
+}
+
+
 PackedDataObject* Game::getBaseline(int networkObjectType)
 {
     return baselines.getBaseline(networkObjectType);
@@ -266,7 +335,7 @@ PackedDataObject* Game::getBaseline(int networkObjectType)
 
 String WorldNews::getCovenantName(int covenantIndex) const
 {
-    Covenant* covenant = game.getCovenant(covenantIndex);
+    Covenant* covenant = game.getCovenants().getCovenant(covenantIndex);
     if (!covenant || !gGameRules)
         return String();
     return gGameRules->getCovenantNameText(covenant);

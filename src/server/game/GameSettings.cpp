@@ -4,11 +4,10 @@
 
 #include "assets/Database.h"
 #include "assets/EntryFields.h"
-#include "core/LogSystem.h"
 #include "core/Tokenizer.h"
 #include "rules/GameEnums.h"
 #include "rules/GameRules.h"
-#include "server/game/Game.h"
+#include "server/game/GameSettings.h"
 
 namespace {
 
@@ -19,13 +18,6 @@ const IntRange spawnStepsRange{0, 64, OutOfRange::Clamp};
 const FloatRange secondsRange{0.0f, 1.0e7f};
 const FloatRange fractionRange{0.0f, 1.0f};
 
-void readTimer(const DatabaseEntry* entry, const char* minKey, const char* maxKey, Timer& timer)
-{
-    timer.setMinMaxTime(readBoundedFloat(entry, minKey, 0.0f, secondsRange),
-                        readBoundedFloat(entry, maxKey, 0.0f, secondsRange));
-}
-
-// Up to the first timer pair, in reading order.
 const EntryField<GameSettings> groupAndQuestFields[] = {
     field::integer("MaxRaidGroupSize", &GameSettings::maxRaidGroupSize, 0, groupSizeRange),
     field::integer("MaxAdventureGroupSize", &GameSettings::maxAdventureGroupSize, 0, groupSizeRange),
@@ -53,13 +45,6 @@ const EntryField<GameSettings> oldQuestFields[] = {
     field::real("DeleteOldQuestsTime", &GameSettings::deleteOldQuestsTime, 0.0f, secondsRange),
 };
 
-const EntryField<Town> townFields[] = {
-    field::list("NpcType", &Town::townNpcTypes),
-    field::list("NpcChance", &Town::townNpcChances),
-    field::list("NpcNeedsHouse", &Town::townNpcNeedsHouse),
-};
-
-// Read right after the town's.
 const EntryField<GameSettings> timeFields[] = {
     field::integer("SpawnSteps", &GameSettings::spawnSteps, 0, spawnStepsRange),
     field::real("SpawnStepDistance", &GameSettings::spawnStepDistance),
@@ -95,22 +80,14 @@ DatabaseEntry* findGameSystemEntry()
 
 } // namespace
 
-void Game::loadSettings()
+void GameSettings::read(const DatabaseEntry& entry)
 {
-    // The archetypes' stacks do not depend on the world's own settings.
-    loadBehaviorStacks();
-    DatabaseEntry* entry = findGameSystemEntry();
-    if (!entry) {
-        logError("GameSystem database entry not found!\n");
-        return;
-    }
-
     Array<String> texts;
-    entry->getStringList("CovenantPosition", texts);
-    DatabaseEntry* baseWorld = gDatabase->findEntry("BaseWorld");
+    entry.getStringList("CovenantPosition", texts);
+    DatabaseEntry* baseWorld = gDatabase ? gDatabase->findEntry("BaseWorld") : nullptr;
     const float galaxyWidth = baseWorld ? baseWorld->getFloat("GalaxyWidth", 0.0f) : 0.0f;
     const Vector2 level = levelSize();
-    settings.covenantStartPositions.clear();
+    covenantStartPositions.clear();
     for (const String& text : texts) {
         Vector2 point = parseVector2(text);
         if (galaxyWidth > 0.0f) {
@@ -120,35 +97,21 @@ void Game::loadSettings()
             point.x *= level.x;
             point.y *= level.y;
         }
-        settings.covenantStartPositions.push_back(point);
+        covenantStartPositions.push_back(point);
     }
-    worldState.remainingStartPositions = settings.covenantStartPositions;
-    worldState.remainingStartCount = static_cast<int>(worldState.remainingStartPositions.size());
 
-    entry->getStringList("PedestalOffset", texts);
-    settings.pedestalOffsets.clear();
+    entry.getStringList("PedestalOffset", texts);
+    pedestalOffsets.clear();
     for (const String& text : texts)
-        settings.pedestalOffsets.push_back(parseVector2(text));
+        pedestalOffsets.push_back(parseVector2(text));
 
-    readEntryFields(entry, settings, groupAndQuestFields);
-    readTimer(entry, "NewQuestMinTime", "NewQuestMaxTime", questBoard.newQuestTimer);
-    entry->getIntList("LeadershipQuestThreshold", settings.leadershipQuestThresholds);
-    entry->getFloatList("LeadershipQuestChance", settings.leadershipQuestChances);
-    readTimer(entry, "NewLeadershipQuestMinTime", "NewLeadershipQuestMaxTime",
-              questBoard.newLeadershipQuestTimer);
-    readTimer(entry, "NewEventMinTime", "NewEventMaxTime", questBoard.newEventTimer);
-    readEntryFields(entry, settings, oldQuestFields);
-    questBoard.oldQuestTimer.setMinMaxTime(settings.deleteOldQuestsTime, settings.deleteOldQuestsTime);
-
-    readEntryFields(entry, town, townFields);
-    readEntryFields(entry, settings, timeFields);
-    buildCovenantBehaviorStacks();
-    const float purgeTime = readBoundedFloat(entry, "PurgeEntitiesTime", 0.0f, secondsRange);
-    entityTable.getPurgeTimer().setMinMaxTime(purgeTime, purgeTime);
+    readEntryFields(&entry, *this, groupAndQuestFields);
+    entry.getIntList("LeadershipQuestThreshold", leadershipQuestThresholds);
+    entry.getFloatList("LeadershipQuestChance", leadershipQuestChances);
+    readEntryFields(&entry, *this, oldQuestFields);
+    readEntryFields(&entry, *this, timeFields);
     // The share of the table in use from which the timed purge runs.
-    settings.purgeThreshold = readBoundedFloat(entry, "PurgeEntitiesThreshold", 0.0f, fractionRange);
-
-    itemEffects.read(*entry);
+    purgeThreshold = readBoundedFloat(&entry, "PurgeEntitiesThreshold", 0.0f, fractionRange);
 }
 
 namespace {

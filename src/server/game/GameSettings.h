@@ -7,6 +7,8 @@
 #include "core/String.h"
 #include "core/Vector2.h"
 
+class DatabaseEntry;
+
 struct GameSettings {
     // Covenant home points in world units; the Game hands them out from a
     // working copy.
@@ -57,6 +59,9 @@ struct GameSettings {
     float dynamicChatChance = 0.0f;
     float relationshipChatChance = 0.0f;
 
+    // Reads every setting from the "GameSystem" entry; a value outside its
+    // bounds is refused or clamped, with a warning.
+    void read(const DatabaseEntry& entry);
     // A zero offset for an index outside the list.
     Vector2 getPedestalOffset(int index) const;
     // Quests a new world starts with for its lowest monster level, from the

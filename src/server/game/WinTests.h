@@ -36,4 +36,4 @@ class WinTests {
 };
 
 // The running world's tests; null while no server world runs.
-WinTests* winTests();
+const WinTests* winTests();

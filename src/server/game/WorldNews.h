@@ -85,9 +85,6 @@ class WorldNews : public NewsMessageTypes {
     bool onTechnologyDiscovered(Entity* sentient, ItemBase* item);
     // Heard by everyone when the players' covenant met either side.
     void playNonAggressionSound(Covenant* a, Covenant* b);
-    // The sector-won news announces the first win test that holds; the kind
-    // is not read.
-    void announceWonSector(int winKind);
 
   private:
     Game& game;
