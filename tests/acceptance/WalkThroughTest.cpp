@@ -1112,10 +1112,18 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
             if (next == around.end())
                 break;
             tried.insert(next->entity);
-            run.setMark();
-            run.click(Pixel{next->x, next->y});
-            if (run.seen("menu shown " + menu, 20))
-                return next->entity;
+            // A counter refuses while a foe is near ("Enemies are too close!",
+            // shown on screen only; after a rescue one may drift by): at the
+            // nearest one a player waits for it to pass and asks again.
+            const int asks = attempt == 0 ? 3 : 1;
+            for (int ask = 0; ask < asks; ++ask) {
+                if (ask > 0)
+                    std::this_thread::sleep_for(std::chrono::seconds(8));
+                run.setMark();
+                run.click(Pixel{next->x, next->y});
+                if (run.seen("menu shown " + menu, 20))
+                    return next->entity;
+            }
         }
         return std::string();
     };
