@@ -20,8 +20,6 @@
 #include "server/entities/Projectile.h"
 #include "server/game/Game.h"
 
-CombatSystem* gCombatSystem = nullptr;
-
 namespace {
 
 const int playStream = 0;

@@ -17,8 +17,6 @@
 #include "server/game/SpawnSystem.h"
 #include "server/items/ItemSkills.h"
 
-ItemSkillProvider* gItemSkillProvider = nullptr;
-
 void setItemSkillProvider(ItemSkillProvider* provider)
 {
     gItemSkillProvider = provider;

@@ -510,8 +510,6 @@ void Server::newWorld(const AdventureSettings& settings)
 
 // ---- Console commands ----
 
-Server* Server::commandTarget = nullptr;
-
 void Server::registerConsoleCommands()
 {
     commandTarget = this;
