@@ -71,7 +71,7 @@ struct Herd {
                                       (0.5f + static_cast<float>(i / perRow) * spacing) * g));
             actor->setPosition(at);
             actor->setPreviousPosition(at);
-            if (gGame->addEntity(actor) == -1) {
+            if (entityTable()->addEntity(actor) == -1) {
                 delete actor;
                 state.SkipWithError("table full");
                 return false;

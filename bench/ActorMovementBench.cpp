@@ -51,7 +51,7 @@ Actor* makeActor(const Position& at, int speed)
     actor->setPosition(at);
     actor->setPreviousPosition(at);
     actor->setStat(StatMovement, speed);
-    if (gGame->addEntity(actor) == -1) {
+    if (entityTable()->addEntity(actor) == -1) {
         delete actor;
         return nullptr;
     }

@@ -64,7 +64,7 @@ void BM_StartAdventure(benchmark::State& state)
             return;
         }
         state.PauseTiming();
-        state.counters["entities"] = static_cast<double>(world.game().countEntities());
+        state.counters["entities"] = static_cast<double>(world.game().getEntityTable().countEntities());
         state.counters["levels"] = static_cast<double>(gWorld->getNumLevels());
         world.reset();
         state.ResumeTiming();
@@ -85,9 +85,9 @@ void BM_WorldUpdateOnGeneratedWorld(benchmark::State& state)
         return;
     }
     RandomGenerator random(4242);
-    for (int i = world.game().countEntities(); i < MaxGameEntities; ++i) {
+    for (int i = world.game().getEntityTable().countEntities(); i < MaxGameEntities; ++i) {
         Entity* entity = worldbench::makeEntity(i, random, width, height);
-        if (world.game().addEntity(entity, false, false) == -1) {
+        if (world.game().getEntityTable().addEntity(entity, false, false) == -1) {
             delete entity;
             break;
         }

@@ -59,11 +59,11 @@ void fillCovenantTable(Game& game)
     if (races.empty())
         return;
     const int level = std::max(gWorld->getMinMonsterLevel(), startingLevel);
-    for (size_t r = 0; game.getNumCovenants() < CovenantBase::MaxCovenants; ++r) {
+    for (size_t r = 0; game.getCovenants().size() < CovenantBase::MaxCovenants; ++r) {
         auto* covenant = new ActorCovenant;
-        game.addCovenant(covenant);
-        Game::setCovenantDefinition(*covenant, races[r % races.size()]);
-        const Position home = game.chooseHomePosition(true, covenant);
+        game.getCovenants().addCovenant(covenant);
+        CovenantPlanets::setCovenantDefinition(*covenant, races[r % races.size()]);
+        const Position home = game.getCovenantPlanets().chooseHomePosition(true, covenant);
         covenant->setupInWorld(level, covenantDifficulty, home, false, false);
         covenant->recalculateStats();
     }
@@ -127,7 +127,7 @@ void quietTimers(Game& game)
         for (int i = 0; i < covenant->timers.getCount(); ++i)
             if (Timer* timer = covenant->timers.getTimer(i); timer->isActive())
                 timer->start(quietSeconds);
-        for (int i = 0; i < game.getNumCovenants(); ++i)
+        for (int i = 0; i < game.getCovenants().size(); ++i)
             if (OutstandingTrade* trade = covenant->getOutstandingTrade(i); trade && trade->timer.isActive())
                 trade->timer.start(quietSeconds);
     }
@@ -206,7 +206,7 @@ void BM_CovenantDiplomacyFrame(benchmark::State& state)
     const float periodSeconds = (period.getMinTime() + period.getMaxTime()) / 2.0f;
     for (auto _ : state) {
         state.PauseTiming();
-        game.getGameTime().addSeconds(periodSeconds);
+        game.getClock().getGameTime().addSeconds(periodSeconds);
         quietTimers(game);
         for (ActorCovenant* covenant : covenants)
             covenant->relationChangeTimer.start(0.0f);

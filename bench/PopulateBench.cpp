@@ -26,7 +26,7 @@ void clearLevel(Game& game, int level)
     for (int slot = 0; slot < MaxGameEntities; ++slot) {
         Entity* entity = game.getEntityTable().getEntity(slot);
         if (entity && entity->getPosition().level == level && !dynamic_cast<Player*>(entity))
-            game.removeEntity(entity, true);
+            game.getEntityTable().removeEntity(entity, true);
     }
 }
 
@@ -50,12 +50,12 @@ void BM_PopulateLevel(benchmark::State& state)
         state.PauseTiming();
         clearLevel(world.game(), level);
         setRandomSeed(0, 2026);
-        const int before = world.game().countEntities();
+        const int before = world.game().getEntityTable().countEntities();
         state.ResumeTiming();
         for (int block = 0; block < blocks; ++block)
             spawns.populateBlock(level, block, false, false);
         state.PauseTiming();
-        made += world.game().countEntities() - before;
+        made += world.game().getEntityTable().countEntities() - before;
         state.ResumeTiming();
     }
     state.counters["blocks"] = blocks;

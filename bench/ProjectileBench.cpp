@@ -100,7 +100,7 @@ std::vector<Entity*> scatter(Game& game, const Position& centre, float extent, i
         const float x = (static_cast<float>(random.next(0) % 10000) / 10000.0f - 0.5f) * extent;
         const float y = (static_cast<float>(random.next(0) % 10000) / 10000.0f - 0.5f) * extent;
         entity->setPosition(centre + Vector2(x, y));
-        if (game.addEntity(entity, false, false) == -1) {
+        if (game.getEntityTable().addEntity(entity, false, false) == -1) {
             delete entity;
             break;
         }
@@ -114,7 +114,7 @@ void removeProjectiles(Game& game)
     game.getTimedEvents().updateEvents(frameSeconds);
     for (int slot = 0; slot < MaxGameEntities; ++slot)
         if (auto* projectile = dynamic_cast<Projectile*>(game.getEntityTable().getEntity(slot)))
-            game.removeEntity(projectile, true);
+            game.getEntityTable().removeEntity(projectile, true);
 }
 
 // count ground traps of the bench entry in rows of columns, spacing apart,
@@ -129,7 +129,7 @@ std::vector<TrapGround*> placeGroundTraps(Game& game, const Position& corner, in
         trap->setDatabaseEntry(entry);
         trap->setPosition(corner + Vector2(static_cast<float>(i % columns), static_cast<float>(i / columns)) *
                                        spacing);
-        if (game.addEntity(trap, false, false) == -1) {
+        if (game.getEntityTable().addEntity(trap, false, false) == -1) {
             delete trap;
             break;
         }
@@ -222,14 +222,14 @@ void BM_FireTriggerFullTable(benchmark::State& state)
     const OpenFloor& floor = scene.floor;
     RandomGenerator random(779);
     placeGroundTraps(game, floor.centre, 400, 20, 5.0f);
-    scatter(game, floor.centre, 240.0f, MaxGameEntities - game.countEntities(), random);
-    if (game.countEntities() != MaxGameEntities) {
+    scatter(game, floor.centre, 240.0f, MaxGameEntities - game.getEntityTable().countEntities(), random);
+    if (game.getEntityTable().countEntities() != MaxGameEntities) {
         state.SkipWithError("the table is not full");
         return;
     }
     for (auto _ : state)
         game.getWorldServices().fireTrigger(nullptr, nullptr, "Nowhere");
-    state.counters["slots"] = static_cast<double>(game.countEntities());
+    state.counters["slots"] = static_cast<double>(game.getEntityTable().countEntities());
 }
 BENCHMARK(BM_FireTriggerFullTable)->Apply(fivePasses);
 

@@ -211,7 +211,7 @@ void BM_SnapshotsOverLoopback(benchmark::State& state)
     }
     state.counters["bytes_per_s_per_client"] = bytes / clientCount / seconds;
     state.counters["snapshots_per_s_per_client"] = snapshots / clientCount / seconds;
-    state.counters["entities"] = static_cast<double>(world.game().countEntities());
+    state.counters["entities"] = static_cast<double>(world.game().getEntityTable().countEntities());
     if (ClientData* first = server.getClient(0))
         state.counters["sent_entities"] = static_cast<double>(first->sentEntities.size());
     gGame->setConnection(&world.connection);

@@ -53,7 +53,7 @@ inline void timeWorldSteps(benchmark::State& state, ServerTestWorld& world, floa
         world.game().update(frameSeconds);
     for (auto _ : state)
         timedStep(world, frameSeconds);
-    state.counters["slots_filled"] = static_cast<double>(world.game().countEntities());
+    state.counters["slots_filled"] = static_cast<double>(world.game().getEntityTable().countEntities());
     world.reset();
 }
 

@@ -57,9 +57,9 @@ void BM_WorldUpdate(benchmark::State& state)
     }
     const int filled = static_cast<int>(state.range(0));
     RandomGenerator random(4242);
-    for (int i = world.game().countEntities(); i < filled; ++i) {
+    for (int i = world.game().getEntityTable().countEntities(); i < filled; ++i) {
         Entity* entity = makeEntity(i, random, width, height);
-        if (world.game().addEntity(entity) == -1) {
+        if (world.game().getEntityTable().addEntity(entity) == -1) {
             delete entity;
             state.SkipWithError("the table refused an entity");
             return;
@@ -91,12 +91,12 @@ void BM_FillEmptyTable(benchmark::State& state)
     for (auto _ : state) {
         if (clockMoves) {
             state.PauseTiming();
-            world.game().getGameTime().addSeconds(2.0f);
+            world.game().getClock().getGameTime().addSeconds(2.0f);
             state.ResumeTiming();
         }
         for (int i = 0; i < MaxGameEntities; ++i) {
             Entity* entity = makeEntity(i, random, width, height);
-            if (world.game().addEntity(entity, false, false) == -1) {
+            if (world.game().getEntityTable().addEntity(entity, false, false) == -1) {
                 delete entity;
                 state.SkipWithError("the table refused an entity");
                 return;
@@ -104,7 +104,7 @@ void BM_FillEmptyTable(benchmark::State& state)
         }
         state.PauseTiming();
         for (int slot = 0; slot < MaxGameEntities; ++slot)
-            world.game().removeEntity(world.game().getEntityTable().getEntity(slot), true);
+            world.game().getEntityTable().removeEntity(world.game().getEntityTable().getEntity(slot), true);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * MaxGameEntities);

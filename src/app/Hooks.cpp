@@ -125,11 +125,11 @@ void forwardLevelsToTheGame()
     gWorld->addLevelCallbacks(
         [](int level) {
             if (gGame)
-                gGame->onLevelActivated(level);
+                gGame->getLevelEvents().onLevelActivated(level);
         },
         [](int level) {
             if (gGame)
-                gGame->onLevelUnloaded(level);
+                gGame->getLevelEvents().onLevelUnloaded(level);
         },
         false);
 }
@@ -192,19 +192,19 @@ void installWorldHandOns(Game& game)
 {
     GameHooks& hooks = game.getHooks();
     hooks.placeStartingTownNpcs = [&game] {
-        game.spawnStartingTownNpcs();
+        game.getWorldStory().spawnStartingTownNpcs();
         game.getTownChat().pairRoommateSpouses();
     };
     // The quests hear of levels coming alive and fired triggers; a quest may
     // end while hearing, so each is looked up anew.
     hooks.tellQuestsOfLevelActivated = [&game](int level) {
         for (int i = 0; i < static_cast<int>(game.getQuestBoard().quests.size()); ++i)
-            if (Quest* quest = game.getQuest(i))
+            if (Quest* quest = game.getQuestBoard().getQuest(i))
                 quest->onLevelLoaded(level);
     };
     hooks.tellQuestsOfTrigger = [&game](Entity* activator, Entity* source, const String&) {
         for (int i = 0; i < static_cast<int>(game.getQuestBoard().quests.size()); ++i)
-            if (Quest* quest = game.getQuest(i))
+            if (Quest* quest = game.getQuestBoard().getQuest(i))
                 quest->onTriggerEvent(activator, source);
     };
     // A traded item the receiver has no room for lies at its feet, kept for it.
@@ -225,8 +225,8 @@ void installWorldHandOns(Game& game)
     hooks.placeConnectionGates = [&game](const Position& from, const Position& to, int gateType) {
         game.getTown().placeConnectionGatePair(from, to, gateType);
     };
-    hooks.planetOutputOf = &Game::getPlanetOutput;
-    hooks.planetValueOf = &Game::covenantPlanetValue;
+    hooks.planetOutputOf = &GameHooks::getPlanetOutput;
+    hooks.planetValueOf = &covenantPlanetValue;
     game.getPlayerEvents().createChestStatue = [](Entity& hero, const Position& at) -> Entity* {
         return Chest::createStatue(&hero, at, true);
     };

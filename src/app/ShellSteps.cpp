@@ -55,7 +55,7 @@ class GameShellData : public ShellGameData {
     {
         lowest = average = highest = 0;
         if (gGame)
-            gGame->getPlayerLevels(&lowest, &average, &highest, nullptr);
+            playerRoster()->getPlayerLevels(&lowest, &average, &highest, nullptr);
     }
     void resetWorld() override
     {

@@ -233,13 +233,13 @@ TEST(ProgramGameHeadless, TheMenusNewGameFoundsEveryCovenantWithItsLifestoneWhol
     EXPECT_GT(founded, 0);
 
     // Half a minute of play.
-    const double began = gGame->getGameTime().totalSeconds();
+    const double began = gameClock()->getGameTime().totalSeconds();
     for (int frame = 0; frame < 600; ++frame) {
         program.frame();
         listen();
     }
     ASSERT_TRUE(inGame());
-    EXPECT_GT(gGame->getGameTime().totalSeconds(), began + 20.0) << "the world ran";
+    EXPECT_GT(gameClock()->getGameTime().totalSeconds(), began + 20.0) << "the world ran";
     EXPECT_TRUE(news.empty()) << news.size() << " lines, the first: " << (news.empty() ? "" : news[0].c_str());
 }
 

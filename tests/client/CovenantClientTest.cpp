@@ -43,7 +43,7 @@ class CovenantClientTest : public ::testing::Test {
         ASSERT_GE(gGameRules->getNumCovenantTraits(), 2);
         covenant = new ActorCovenant;
         covenant->setDefinitionIndex(0);
-        world.game().addCovenant(covenant);
+        world.game().getCovenants().addCovenant(covenant);
         other = new Covenant;
         other->setDefinitionIndex(1);
         world.addCovenant(other);
@@ -153,7 +153,7 @@ TEST_F(CovenantClientTest, ARecordWrittenByTheServerReadsBackIntoTheSameValues)
         EXPECT_EQ(mirror.getLevel(), 6);
         EXPECT_EQ(mirror.getHealth(), covenant->getHealth());
         EXPECT_EQ(mirror.getMaxHealth(), covenant->getMaxHealth());
-        EXPECT_EQ(mirror.getNumRelations(), world.game().getNumCovenants());
+        EXPECT_EQ(mirror.getNumRelations(), world.game().getCovenants().size());
         EXPECT_FLOAT_EQ(mirror.getRelation(otherIndex), 33.5f);
         EXPECT_EQ(mirror.getTreaty(otherIndex), CovenantTreatyWar);
         EXPECT_EQ(mirror.getTradeRoute(otherIndex), TradeRouteSmall);
@@ -411,7 +411,7 @@ TEST_F(CovenantClientTest, ATradeRoutesIncomeIsTheServerCovenantsForTheSameRecor
     covenant->setTradeRoute(otherIndex, TradeRouteSmall, opened);
     Time now;
     now.set(3, 5, 30, 0.0f);
-    world.game().getGameTime() = now;
+    world.game().getClock().getGameTime() = now;
 
     // The client game holds both mirrors, read from the server's records,
     // at the server's clock.

@@ -233,7 +233,7 @@ class EntityClientStateTest : public ScriptedEntityTest {
     {
         entity->setPosition(at);
         entity->setPreviousPosition(at);
-        EXPECT_NE(game().addEntity(entity), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(entity), -1);
         return entity;
     }
     Actor* creature(const char* typeName = "TestMirrorShip")

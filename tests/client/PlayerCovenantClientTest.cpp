@@ -91,11 +91,11 @@ class PlayerCovenantClientTest : public testing::Test {
     {
         ASSERT_TRUE(world.make());
         own = new PlayerCovenant;
-        world.game().addCovenant(own);
+        world.game().getCovenants().addCovenant(own);
         own->name = "Drifters";
         own->position = Position(0, Vector2(1000.0f, 1000.0f));
         other = new Covenant;
-        world.game().addCovenant(other);
+        world.game().getCovenants().addCovenant(other);
         other->setDefinition("RaceMeravin");
         world.game().getCovenants().markWorldCovenants();
         hero = world.addPlayer(own->position, 3);
@@ -110,7 +110,7 @@ class PlayerCovenantClientTest : public testing::Test {
         auto* creature = new Actor;
         creature->setMonsterType(gGameRules->findMonsterType("MonsterMothDrifter"), 1, false);
         creature->setPosition(own->position + offset);
-        EXPECT_NE(world.game().addEntity(creature), -1);
+        EXPECT_NE(world.game().getEntityTable().addEntity(creature), -1);
         return creature;
     }
     // A recruit whose creature is not in the world: it sends its record.

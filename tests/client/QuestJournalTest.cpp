@@ -32,9 +32,9 @@ class QuestJournalTest : public testing::Test {
         ASSERT_TRUE(world.make());
         game = std::make_unique<GameClient>();
         installGameClientHooks(*game);
-        gGame->createBaselines();
+        gGame->getBaselines().createBaselines();
         PackedData joined;
-        gGame->writeBaselines(joined);
+        gGame->getBaselines().writeBaselines(joined);
         joined.resetPosition();
         ASSERT_TRUE(game->readBaselines(joined));
         client = std::make_unique<PlayerClient>();
@@ -54,7 +54,7 @@ class QuestJournalTest : public testing::Test {
         DatabaseEntry* entry = gDatabase->findEntry("QuestKillMonsterGroup");
         ASSERT_NE(entry, nullptr);
         quest = new Quest;
-        quest->setUp(entry, 5, 7, gGame->getGameTime(), nullptr);
+        quest->setUp(entry, 5, 7, gameClock()->getGameTime(), nullptr);
         gGame->getQuestBoard().addQuest(quest, nullptr);
         quest->refused = quest->failed = quest->completed = false;
         quest->goals.assign(2, QuestGoal());
@@ -93,7 +93,7 @@ class QuestJournalTest : public testing::Test {
         victim->setMonsterType(type, 5, false);
         victim->setQuestMonster(true);
         victim->setPosition(Position(quest->getLevelIndex(false), Vector2(120.0f, 100.0f)));
-        ASSERT_NE(gGame->addEntity(victim), -1);
+        ASSERT_NE(entityTable()->addEntity(victim), -1);
         gCombatSystem->killEntity(victim, player, true, nullptr);
         for (int step = 0; step < 5; ++step)
             world.tick();

@@ -92,7 +92,7 @@ class QuestPlayTest : public ::testing::Test, protected ProgramClientWorld {
         if (!entry)
             return nullptr;
         auto* quest = new Quest;
-        quest->setUp(entry, 5, 7, gGame->getGameTime(), nullptr);
+        quest->setUp(entry, 5, 7, gameClock()->getGameTime(), nullptr);
         gGame->getQuestBoard().addQuest(quest, nullptr);
         quest->refused = quest->failed = quest->completed = false;
         EXPECT_TRUE(serverPlayer->addQuest(quest->index));

@@ -152,7 +152,7 @@ TEST_F(ServerJoinTest, ConnectMakesOnePlayerAndARepeatGetsTheKeptAnswer)
     EXPECT_EQ(client->state, ClientData::ConnectAnswered);
     EXPECT_EQ(client->keptMessageId, MessageConnectResponse);
     EXPECT_EQ(client->timeout, Server::clientTimeout);
-    const int players = gGame->getNumPlayers();
+    const int players = playerRoster()->getNumPlayers();
     const int frame = client->serverFrame;
     const PackedData kept = client->keptMessage;
     w.sentIds(peerA);
@@ -161,7 +161,7 @@ TEST_F(ServerJoinTest, ConnectMakesOnePlayerAndARepeatGetsTheKeptAnswer)
     PackedData again;
     writeConnect(again, records);
     w.fromPeer(peerA, again, id);
-    EXPECT_EQ(gGame->getNumPlayers(), players);
+    EXPECT_EQ(playerRoster()->getNumPlayers(), players);
     EXPECT_EQ(client->serverFrame, frame);
     EXPECT_EQ(w.sentIds(peerA), std::vector<int>{MessageConnectResponse});
     EXPECT_EQ(static_cast<const Array<char>&>(client->keptMessage), static_cast<const Array<char>&>(kept));
@@ -364,23 +364,23 @@ TEST_F(ServerHostileTest, HostilePeersLeaveTheServerAsItWas)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
-        const int players = gGame->getNumPlayers();
+        const int players = playerRoster()->getNumPlayers();
         c.second();
         EXPECT_EQ(w.server->getNumClients(), 1);
         EXPECT_EQ(w.server->findClientByAddress(peerA), ann);
         EXPECT_EQ(ann->player, annPlayer);
         EXPECT_EQ(ann->state, ClientData::InGame);
-        EXPECT_EQ(gGame->getNumPlayers(), players);
+        EXPECT_EQ(playerRoster()->getNumPlayers(), players);
     }
 
     // A refused character record: the join ends cleanly.
     const uint32_t eve = join(peerB, "Eve", "secret");
-    const int players = gGame->getNumPlayers();
+    const int players = playerRoster()->getNumPlayers();
     const int covenants = static_cast<int>(gGame->getCovenants().size());
     w.sentIds(peerB);
     connect(peerB, eve, true);
     EXPECT_EQ(w.server->findClientByAddress(peerB), nullptr);
-    EXPECT_EQ(gGame->getNumPlayers(), players);
+    EXPECT_EQ(playerRoster()->getNumPlayers(), players);
     EXPECT_EQ(static_cast<int>(gGame->getCovenants().size()), covenants);
     const std::vector<int> toEve = w.sentIds(peerB);
     EXPECT_NE(std::find(toEve.begin(), toEve.end(), MessageDisconnect), toEve.end());

@@ -28,7 +28,7 @@ class ServerSnapshotTest : public ::testing::Test {
         at.x += dx;
         at.y += dy;
         entity->setPosition(at);
-        if (gGame->addEntity(entity) == -1) {
+        if (entityTable()->addEntity(entity) == -1) {
             delete entity;
             ADD_FAILURE() << "entity table full";
             return nullptr;
@@ -144,7 +144,7 @@ TEST_F(ServerSnapshotTest, VisibilityFollowsTheSendBox)
         entity->setCombatEffect(c.detail);
         t.record(peer)->lowBandwidth = c.lowBand;
         EXPECT_EQ(isVisible(peer, *entity), c.visible) << c.what;
-        gGame->removeEntity(entity, true);
+        entityTable()->removeEntity(entity, true);
     }
 }
 
@@ -196,7 +196,7 @@ TEST_F(ServerSnapshotTest, AnEntityBackBeforeItsDeletionIsTakenIsSentWhole)
     const int index = entity->getEntityNumber();
     const int kind = entity->getNetworkObjectType();
     t.server().update(1.0f);
-    gGame->removeEntity(entity, true);
+    entityTable()->removeEntity(entity, true);
     ASSERT_EQ(client->entitiesToDelete.size(), 1u);
 
     // The slot's new entity comes in while its deletion is still repeated:

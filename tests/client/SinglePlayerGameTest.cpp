@@ -233,9 +233,9 @@ class SinglePlayerGameTest : public ::testing::Test, protected ProgramClientWorl
     // Every server covenant against its mirror; the first difference.
     String anyCovenantDifference()
     {
-        if (game->covenantCount != gGame->getNumCovenants())
+        if (game->covenantCount != covenantRegistry()->size())
             return "covenant count";
-        for (int i = 0; i < gGame->getNumCovenants(); ++i) {
+        for (int i = 0; i < covenantRegistry()->size(); ++i) {
             const String difference = covenantDifference(*gGame->getCovenant(i));
             if (!difference.empty())
                 return formatString("covenant %d: ", i) + difference;
@@ -617,9 +617,9 @@ TEST_F(SinglePlayerGameTest, AnItemUseAndTheCovenantMirrorsFollowTheServer)
         if (!definition || !definition->canStart)
             continue;
         auto* covenant = new ActorCovenant;
-        gGame->addCovenant(covenant);
+        gGame->getCovenants().addCovenant(covenant);
         gGame->getCovenants().markWorldCovenants();
-        Game::setCovenantDefinition(*covenant, definition);
+        CovenantPlanets::setCovenantDefinition(*covenant, definition);
         const float offset = 120.0f * static_cast<float>(founded.size() + 1);
         covenant->setupInWorld(1, 1, inLevel(start + Vector2(offset, 80.0f)), false, false);
         founded.push_back(covenant);
@@ -709,7 +709,7 @@ TEST_F(SinglePlayerGameTest, AnItemUseAndTheCovenantMirrorsFollowTheServer)
     // A covenant seen alive falls: its sound plays once, at the player.
     const String destroyedSound = "Sounds/raceDestroyed.ogg";
     Covenant* victim = nullptr;
-    for (int i = 0; i < gGame->getNumCovenants() && !victim; ++i)
+    for (int i = 0; i < covenantRegistry()->size() && !victim; ++i)
         if (gGame->getCovenant(i) && !gGame->getCovenant(i)->destroyed)
             victim = gGame->getCovenant(i);
     ASSERT_NE(victim, nullptr);
@@ -755,7 +755,7 @@ TEST_F(SinglePlayerGameTest, ANewShipStartsClearOfItsTownAndTheObjectsAround)
     EXPECT_TRUE(own->isPositionFree(own->getPosition(), PlayerPath::pathMask));
     EXPECT_TRUE(serverPlayer->getPosition().isWithinSquare(at, 0.01f))
         << at.x << ", " << at.y << " became " << serverPlayer->getPosition().x << ", " << serverPlayer->getPosition().y;
-    EXPECT_TRUE(gGame->isPositionClear(serverPlayer->getPosition(), serverPlayer, CollisionMaskTeleport, false));
+    EXPECT_TRUE(entityTable()->isPositionClear(serverPlayer->getPosition(), serverPlayer, CollisionMaskTeleport, false));
 }
 
 TEST_F(SinglePlayerGameTest, ASavedCharacterLoadsBackTheSame)
@@ -1681,7 +1681,7 @@ TEST_F(SinglePlayerHintsTest, AWinTheServerDeclaresRunsTheClientsWinSequenceOnce
     ASSERT_FALSE(wonSound.empty());
     game->loadSettings();
 
-    gGame->winGame(true);
+    gGame->getWorldStory().winGame(true);
     EXPECT_FALSE(game->wonShown) << "nothing before the snapshot that carries the win";
     for (int i = 0; i < 40 && !game->won; ++i)
         tick(frameSeconds);
@@ -1765,9 +1765,9 @@ TEST_F(SinglePlayerGameTest, AGiftFromTheRelationsScreenReachesAMetCovenantOnce)
             definition = gGameRules->getCovenantDefinition(i);
     ASSERT_NE(definition, nullptr);
     auto* other = new ActorCovenant;
-    gGame->addCovenant(other);
+    gGame->getCovenants().addCovenant(other);
     gGame->getCovenants().markWorldCovenants();
-    Game::setCovenantDefinition(*other, definition);
+    CovenantPlanets::setCovenantDefinition(*other, definition);
     other->setupInWorld(1, 1, inLevel(gGame->getWorldServices().getStartPosition() + Vector2(240.0f, 80.0f)),
                         false, false);
     other->setStartingRelations();

@@ -73,7 +73,7 @@ class ActorCombatTest : public CreatureTest {
         auto* actor = new T;
         actor->setMonsterType(type("TestMonsterEmpty"), 1, false);
         actor->setPosition(Position(1, Vector2(100.0f, 100.0f)));
-        EXPECT_NE(game().addEntity(actor), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(actor), -1);
         actor->setFlag(EntityFlagNoDamage, false);
         actor->setMaxHealth(health);
         actor->setHealth(health);
@@ -83,7 +83,7 @@ class ActorCombatTest : public CreatureTest {
     {
         auto* made = new Covenant;
         made->playerControlled = !computerRun;
-        game().addCovenant(made);
+        game().getCovenants().addCovenant(made);
         return made;
     }
     static void hit(Actor* victim, int amount, Entity* attacker)

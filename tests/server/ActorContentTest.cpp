@@ -46,7 +46,7 @@ TEST_F(ActorContentTest, ShippedCreaturesNoticeAPlayerWithinTheirRange)
     auto* raider = new Actor;
     raider->setMonsterType(gGameRules->findMonsterType("MonsterPirateSkiff"), 1, false);
     raider->setPosition(Position(1, Vector2(100.0f, 100.0f)));
-    ASSERT_NE(gGame->addEntity(raider), -1);
+    ASSERT_NE(entityTable()->addEntity(raider), -1);
     Player* player = world.addPlayer(Position(1, Vector2(110.0f, 100.0f)));
     ASSERT_NE(player, nullptr);
     EXPECT_GT(raider->getAggressionRange(player), 10.0f);

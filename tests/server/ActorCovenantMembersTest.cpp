@@ -23,7 +23,7 @@ class ActorCovenantMembersTest : public RelationTest {
         auto* creature = new Actor;
         creature->setMonsterType(gGameRules->findMonsterType("MonsterMothDrifter"), 1, false);
         creature->setPosition(where);
-        EXPECT_NE(game().addEntity(creature), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(creature), -1);
         return creature;
     }
     // The covenant's recruit places become exactly places, each holding a
@@ -51,7 +51,7 @@ class ActorCovenantMembersTest : public RelationTest {
         ship->setMaxHealth(10);
         ship->setHealth(10);
         ship->setPosition(where);
-        EXPECT_NE(game().addEntity(ship), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(ship), -1);
         ship->setCovenantIndex(actor->covenantIndex);
         ship->setCovenantRole(role);
         return ship;
@@ -61,7 +61,7 @@ class ActorCovenantMembersTest : public RelationTest {
         auto* planet = new Actor;
         planet->setMonsterType(gGameRules->findMonsterType("PlanetRocky"), 1, false);
         planet->setPosition(where);
-        EXPECT_NE(game().addEntity(planet), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(planet), -1);
         EXPECT_TRUE(planet->isPlanet());
         planet->setCovenantIndex(actor->covenantIndex);
         return planet;
@@ -71,7 +71,7 @@ class ActorCovenantMembersTest : public RelationTest {
     {
         for (int level = 1; level < gWorld->getNumLevels(); ++level) {
             const Position place(level, Vector2(128.0f, 128.0f));
-            if (game().getDistanceToNearestPlayer(place) > 600.0f)
+            if (game().getPlayerRoster().getDistanceToNearestPlayer(place) > 600.0f)
                 return place;
         }
         ADD_FAILURE() << "no level lies far from the player";
@@ -256,7 +256,7 @@ TEST_F(ActorCovenantMembersTest, TheUpkeepQuestionsRecycleIdleShipsAndClearWhatA
     auto* station = new Actor;
     station->setMonsterType(gGameRules->findMonsterType("StationMeravinFood"), 1, false);
     station->setPosition(away + Vector2(0.0f, -40.0f));
-    ASSERT_NE(game().addEntity(station), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(station), -1);
     ASSERT_TRUE(station->isStarbase());
     station->setCovenantIndex(actor->covenantIndex);
     planet->addFollower(station, -1);

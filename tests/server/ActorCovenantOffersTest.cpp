@@ -107,11 +107,11 @@ TEST_F(ActorCovenantOffersTest, AnOfferWhoseTraderLeftIsNotSentAgain)
 {
     auto* trader = new Actor;
     trader->setPosition(Position(1, Vector2(200.0f, 200.0f)));
-    ASSERT_NE(game().addEntity(trader), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(trader), -1);
     actor->setStat(CovenantStatMoney, 100);
     actor->makeTradeOffer(players, trader, goldOffer(10));
     ASSERT_EQ(offersReceived(), 1);
-    game().removeEntity(trader, true);
+    game().getEntityTable().removeEntity(trader, true);
     actor->updateOutgoingOffers(30.0f);
     EXPECT_TRUE(actor->hasOutstandingTrade(players->covenantIndex)) << "the timer still runs";
     actor->updateOutgoingOffers(30.0f);
@@ -390,7 +390,7 @@ class IntrigueActionTest : public ActorCovenantOffersTest {
         auto* planet = new Actor;
         planet->planetType = gGameRules->findPlanetType("PlanetTerran");
         planet->setPosition(Position(1, Vector2(400.0f, 400.0f)));
-        EXPECT_NE(game().addEntity(planet), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(planet), -1);
         planet->setCovenantIndex(owner->covenantIndex);
         return planet;
     }

@@ -193,7 +193,7 @@ class ActorCovenantSaveTest : public testing::Test {
         ASSERT_TRUE(world.make());
         players = new Covenant;
         players->playerControlled = true;
-        game().addCovenant(players);
+        game().getCovenants().addCovenant(players);
         player = world.addPlayer(Position(1, Vector2(100.0f, 100.0f)));
         ASSERT_NE(player, nullptr);
         player->setCovenantIndex(players->covenantIndex);
@@ -206,7 +206,7 @@ class ActorCovenantSaveTest : public testing::Test {
     ActorCovenant* addActorCovenant()
     {
         auto* covenant = new StoneWatchingCovenant;
-        game().addCovenant(covenant);
+        game().getCovenants().addCovenant(covenant);
         covenant->setDefinition(raceName);
         return covenant;
     }
@@ -525,7 +525,7 @@ TEST_F(ActorCovenantSaveTest, ADestroyedCovenantKeepsItsRecruitsOutOfTheWorld)
     source->position = Position(1, Vector2(150.0f, 250.0f));
     source->destroyed = true;
     source->recruits[0] = makeRecruit(true);
-    const int entitiesBefore = game().countEntities();
+    const int entitiesBefore = game().getEntityTable().countEntities();
     PackedData data;
     source->writeSave(data);
     ActorCovenant& c = *readInto(data);
@@ -534,7 +534,7 @@ TEST_F(ActorCovenantSaveTest, ADestroyedCovenantKeepsItsRecruitsOutOfTheWorld)
     ASSERT_NE(c.recruits[0], nullptr);
     EXPECT_EQ(c.recruits[0]->getActor(), nullptr);
     EXPECT_EQ(c.getLifestone(), nullptr);
-    EXPECT_EQ(game().countEntities(), entitiesBefore);
+    EXPECT_EQ(game().getEntityTable().countEntities(), entitiesBefore);
 }
 
 TEST_F(ActorCovenantSaveTest, DamagedRecordsAreRefused)
@@ -601,7 +601,7 @@ TEST_F(ActorCovenantSaveTest, TheWorldSavesAndLoadsTheRecord)
     world.reset();
     game().getWorldState().worldReady = false;
     ASSERT_TRUE(game().getWorldSave().loadWorld(character));
-    ASSERT_EQ(game().getNumCovenants(), 1);
+    ASSERT_EQ(game().getCovenants().size(), 1);
     auto* loaded = dynamic_cast<ActorCovenant*>(game().getCovenant(0));
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->spareValue1, 77);

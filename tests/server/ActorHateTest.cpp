@@ -64,7 +64,7 @@ class ActorHateTest : public testing::Test {
         auto* actor = new Actor;
         actor->setMonsterType(gGameRules->findMonsterType("HateTestMonster"), 1, false);
         actor->setPosition(Position(1, Vector2(x, 100.0f)));
-        EXPECT_NE(world.game().addEntity(actor), -1);
+        EXPECT_NE(world.game().getEntityTable().addEntity(actor), -1);
         return actor;
     }
     MonsterArchetype& archetype() { return *hunter->archetype; }

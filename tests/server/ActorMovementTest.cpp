@@ -96,7 +96,7 @@ class ActorMovementTest : public CreatureTest {
         actor->setPosition(cell(0, 0));
         actor->setPreviousPosition(cell(0, 0));
         actor->setStat(StatMovement, static_cast<int>(speed));
-        EXPECT_NE(game().addEntity(actor), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(actor), -1);
         actor->events.clear();
         return actor;
     }
@@ -222,7 +222,7 @@ TEST_F(ActorMovementTest, StopMovingFinishesTheAcceptedStepUnlessReset)
             EXPECT_NEAR(actor->getPosition().x, stepEnd.x, 1e-4f);
         }
         EXPECT_EQ(actor->count(SimpleEventPathFindingSuccess), 0) << "a stopped move has no outcome";
-        game().removeEntity(actor, true);
+        game().getEntityTable().removeEntity(actor, true);
     }
 }
 
@@ -259,7 +259,7 @@ TEST_F(ActorMovementTest, PlansThatCannotBeMadeReportFailure)
             actor->updateMovement();
             EXPECT_EQ(actor->count(SimpleEventPathFindingSuccess), 0);
         }
-        game().removeEntity(actor, true);
+        game().getEntityTable().removeEntity(actor, true);
     }
 }
 
@@ -318,7 +318,7 @@ TEST_F(ActorMovementTest, WarpsEndTheMove)
         EXPECT_EQ(actor->velocity, 0.0f);
         EXPECT_FALSE(actor->stepPending);
         EXPECT_EQ(actor->path.count, 0);
-        game().removeEntity(actor, true);
+        game().getEntityTable().removeEntity(actor, true);
     }
 }
 
@@ -376,7 +376,7 @@ TEST_F(ActorMovementTest, AWorldActivatingActorAnchorsTheLevelItMovesOn)
         if (record) {
             EXPECT_EQ(record->level, floor.level->index);
         }
-        game().removeEntity(actor, true);
+        game().getEntityTable().removeEntity(actor, true);
     }
 }
 
@@ -429,7 +429,7 @@ TEST_F(ActorMovementTest, FreeFlightTopSpeed)
         EXPECT_FLOAT_EQ(fastest, c.topSpeed);
         EXPECT_FLOAT_EQ(actor->velocity, c.topSpeed);
         EXPECT_NEAR(actor->getVelocity().x, c.topSpeed, 1e-3f) << "along the facing";
-        game().removeEntity(actor, true);
+        game().getEntityTable().removeEntity(actor, true);
     }
 }
 

@@ -175,7 +175,7 @@ class ActorNamesTest : public testing::Test {
         actor->setMonsterType(gGameRules->findMonsterType(typeName), 1, false);
         EXPECT_NE(actor->getMonsterType(), nullptr) << typeName;
         actor->setPosition(Position(1, Vector2(x, 100.0f)));
-        EXPECT_NE(game().addEntity(actor), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(actor), -1);
         return actor;
     }
     // Ticks the world for seconds.

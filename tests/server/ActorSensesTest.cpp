@@ -138,7 +138,7 @@ class ActorSensesTest : public testing::Test {
         auto* actor = new SensingActor;
         actor->setMonsterType(gGameRules->findMonsterType(typeName), 1, false);
         actor->setPosition(spot(dx));
-        EXPECT_NE(game().addEntity(actor), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(actor), -1);
         return actor;
     }
     Player* addPlayer(float dx)
@@ -176,7 +176,7 @@ TEST_F(ActorSensesTest, TheScanAddsOnlyHostileVisibleCandidatesWithinTheirRange)
     Player* hidden = addPlayer(10.0f);
     hidden->setFlag(EntityFlagHidden, true);
     SensingActor* kin = addActor("TestMonsterPup", 5.0f);
-    ASSERT_EQ(game().getFactionRelationLevel(hunter, near), 0) << "pirates hate players";
+    ASSERT_EQ(game().getEntityTable().getFactionRelationLevel(hunter, near), 0) << "pirates hate players";
     // A hated player is noticed at 1.25 times the range (the shipped escape
     // notice leaves it whole).
     ASSERT_FLOAT_EQ(hunter->getAggressionRange(near), 50.0f);
@@ -275,7 +275,7 @@ TEST_F(ActorSensesTest, HearingAddsAHostileSourceOncePerSensesTime)
     EXPECT_FALSE(hunter->countsAsEnemy(player)) << "deaf";
 
     hunter->deaf = false;
-    ASSERT_GT(game().getFactionRelationLevel(hunter, kin), 1);
+    ASSERT_GT(game().getEntityTable().getFactionRelationLevel(hunter, kin), 1);
     send(hunter, "HeardSound", kin, nullptr, 0);
     EXPECT_FALSE(hunter->countsAsEnemy(kin)) << "not disliked";
 }
@@ -432,7 +432,7 @@ TEST_F(ActorSensesTest, TheLifestoneIsUsedOnceWithinReachAndAGoneStoneEndsTheBeh
     }
     auto* stone = new CountingStone;
     stone->setPosition(spot(200.0f));
-    ASSERT_NE(game().addEntity(stone), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(stone), -1);
     actor->lifestone = stone;
     actor->setHealth(actor->getMaxHealth() / 2);
     ASSERT_LT(actor->getHealth(), actor->getMaxHealth());

@@ -121,7 +121,7 @@ TEST_F(ActorSetupTest, AddedToTheWorldItDrawsItsLooksFromItsAppearanceSeed)
     actor->setMonsterType(type("TestMonsterEmpty"), 2, false);
     actor->appearanceSeed = seed;
     setRandomSeed(5, 1);
-    ASSERT_NE(game().addEntity(actor), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(actor), -1);
     EXPECT_EQ(randomNext(5), firstDraw) << "stream 5 starts over from the appearance seed";
 }
 

@@ -210,13 +210,13 @@ TEST_F(ActorThinkTest, OnlyAWorldActivatorWithinTheIdleDistanceWakesASleepingAct
         for (int i = 0; i < 20; ++i) {
             Entity* crowd = i % 2 == 0 ? new Entity : addActor("TestMonsterEmpty");
             if (i % 2 == 0) {
-                ASSERT_NE(game().addEntity(crowd), -1);
+                ASSERT_NE(game().getEntityTable().addEntity(crowd), -1);
             }
             crowd->setPosition(at(110.0f + static_cast<float>(i)));
             added.push_back(crowd);
         }
         Entity* other = c.activator ? new WorldActivator : new Entity;
-        ASSERT_NE(game().addEntity(other), -1);
+        ASSERT_NE(game().getEntityTable().addEntity(other), -1);
         other->setPosition(at(c.x));
         added.push_back(other);
 
@@ -224,8 +224,8 @@ TEST_F(ActorThinkTest, OnlyAWorldActivatorWithinTheIdleDistanceWakesASleepingAct
         EXPECT_EQ(actor->isActive(), c.awake) << c.what;
 
         for (Entity* entity : added)
-            game().removeEntity(entity, true);
-        game().removeEntity(actor, true);
+            game().getEntityTable().removeEntity(entity, true);
+        game().getEntityTable().removeEntity(actor, true);
     }
 }
 
@@ -257,20 +257,20 @@ TEST_F(ActorThinkTest, TheWakeUpTestFollowsEveryChangeOfAPossibleActivator)
     ASSERT_LT((across - actor->getPosition()).length(), 250.0f);
 
     auto* covenant = new Covenant;
-    game().addCovenant(covenant);
+    game().getCovenants().addCovenant(covenant);
     // The ship enters the table far away, so that its own level's list is
     // another one than the actor's.
     auto* ship = new Actor;
     ship->setMonsterType(type("TestMonsterEmpty"), 1, false);
     ship->setPosition(Position(farLevel, Vector2(100, 100)));
-    ASSERT_NE(game().addEntity(ship), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(ship), -1);
     Actor* leader = addActor("TestMonsterEmpty");
     leader->setPosition(at(2000.0f));
     Player* player = nullptr;
 
     const auto searchFindsAnActivator = [&] {
         Array<Entity*> near;
-        game().findEntitiesNear(actor, actor->idleDistance, EntitySearchFlags::SearchHostileTargets, false,
+        game().getEntityTable().findEntitiesNear(actor, actor->idleDistance, EntitySearchFlags::SearchHostileTargets, false,
                                 near);
         return std::any_of(near.begin(), near.end(),
                            [&](Entity* other) { return other != actor && other->activatesWorld(); });
@@ -288,7 +288,7 @@ TEST_F(ActorThinkTest, TheWakeUpTestFollowsEveryChangeOfAPossibleActivator)
          [&] { ship->setCovenantIndex(covenant->covenantIndex); }, false},
         {"flies in within the idle distance", [&] { ship->setPosition(at(250.0f)); }, true},
         {"follows a leader that is a ship", [&] { ship->setLeader(leader); }, false},
-        {"its leader is destroyed", [&] { game().removeEntity(leader, true); }, true},
+        {"its leader is destroyed", [&] { game().getEntityTable().removeEntity(leader, true); }, true},
         {"a role that stays at home", [&] { ship->setCovenantRole(CovenantShipRolePlanetGuard); }, false},
         {"the world role again", [&] { ship->setCovenantRole(CovenantShipRoleScout); }, true},
         {"leaves the covenant", [&] { ship->setCovenantIndex(-1); }, false},
@@ -298,7 +298,7 @@ TEST_F(ActorThinkTest, TheWakeUpTestFollowsEveryChangeOfAPossibleActivator)
         {"comes back beyond the idle distance", [&] { ship->setPosition(at(401.0f)); }, false},
         {"and within it", [&] { ship->setPosition(at(399.0f)); }, true},
         {"crosses to the neighbouring level within reach", [&] { ship->setPosition(across); }, true},
-        {"leaves the table", [&] { game().removeEntity(ship, true); }, false},
+        {"leaves the table", [&] { game().getEntityTable().removeEntity(ship, true); }, false},
         {"a player exactly at the idle distance", [&] { player = world.addPlayer(at(400.0f)); }, true},
         {"the player moves one unit beyond", [&] { player->setPosition(at(401.0f)); }, false},
     };
@@ -407,7 +407,7 @@ namespace {
 TEST_F(ActorThinkTest, CovenantMembersNearbyRaiseTheMoraleBase)
 {
     auto* covenant = new Covenant;
-    game().addCovenant(covenant);
+    game().getCovenants().addCovenant(covenant);
     Actor* actor = addActor("TestMonsterEmpty");
     MonsterArchetype settings;
     MonsterArchetype* shipped = actor->archetype;

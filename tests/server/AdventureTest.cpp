@@ -121,13 +121,13 @@ TEST_F(AdventureTest, WorldSizeSettingNamesThePresetAndHugeIsNeverDrawn)
 {
     const std::map<int, std::string> chosen = {{1, "Tiny"}, {2, "Small"}, {3, "Standard"}, {4, "Large"}, {5, "Huge"}};
     for (const auto& [setting, name] : chosen) {
-        EXPECT_EQ(Game::chooseWorldSizeName(setting, false), name.c_str()) << setting;
-        EXPECT_EQ(Game::chooseWorldSizeName(setting, true), "OneSystem") << setting;
+        EXPECT_EQ(chooseWorldSizeName(setting, false), name.c_str()) << setting;
+        EXPECT_EQ(chooseWorldSizeName(setting, true), "OneSystem") << setting;
     }
     std::set<std::string> drawn;
     for (int setting : {0, 6, -1}) {
         for (int i = 0; i < 200; ++i)
-            drawn.insert(Game::chooseWorldSizeName(setting, false).c_str());
+            drawn.insert(chooseWorldSizeName(setting, false).c_str());
     }
     EXPECT_EQ(drawn, (std::set<std::string>{"Tiny", "Small", "Standard", "Large"}));
 }
@@ -150,11 +150,11 @@ TEST_F(AdventureTest, PaceSettingsPickTheirModifiers)
                                              {2, "WorldModifierNormalPace"},   {3, "WorldModifierFastPace"},
                                              {4, "WorldModifierVeryFastPace"}, {9, "WorldModifierNormalPace"}};
     for (const auto& [setting, name] : pace)
-        EXPECT_EQ(Game::getWorldPaceModifierName(setting), name.c_str()) << setting;
+        EXPECT_EQ(getWorldPaceModifierName(setting), name.c_str()) << setting;
     const std::map<int, std::string> npcPace = {
         {0, "WorldModifierSlowNpcPace"}, {1, "WorldModifierNormalNpcPace"}, {2, "WorldModifierFastNpcPace"}};
     for (const auto& [setting, name] : npcPace)
-        EXPECT_EQ(Game::getNpcPaceModifierName(setting), name.c_str()) << setting;
+        EXPECT_EQ(getNpcPaceModifierName(setting), name.c_str()) << setting;
 }
 
 TEST_F(AdventureTest, UnsetSettingsGiveTheSlowestPaceAndAnUnknownInvolvementIsMinimal)
@@ -184,16 +184,16 @@ TEST_F(AdventureTest, TheDrawnCovenantCountNeverIncludesTheMinimum)
 {
     std::set<int> drawn;
     for (int i = 0; i < 300; ++i)
-        drawn.insert(Game::chooseCovenantCount(2, 3, 6));
+        drawn.insert(chooseCovenantCount(2, 3, 6));
     EXPECT_EQ(drawn, (std::set<int>{4, 5, 6}));
-    EXPECT_EQ(Game::chooseCovenantCount(3, 3, 6), 3);
-    EXPECT_EQ(Game::chooseCovenantCount(6, 3, 6), 6);
+    EXPECT_EQ(chooseCovenantCount(3, 3, 6), 3);
+    EXPECT_EQ(chooseCovenantCount(6, 3, 6), 6);
     // No room above the minimum: the maximum stands, nothing is drawn.
     setRandomSeed(0, 5);
     const uint32_t expected = randomNext(0);
     setRandomSeed(0, 5);
-    EXPECT_EQ(Game::chooseCovenantCount(1, 3, 3), 3);
-    EXPECT_EQ(Game::chooseCovenantCount(9, 4, 2), 2);
+    EXPECT_EQ(chooseCovenantCount(1, 3, 3), 3);
+    EXPECT_EQ(chooseCovenantCount(9, 4, 2), 2);
     EXPECT_EQ(randomNext(0), expected);
 }
 
@@ -210,8 +210,8 @@ TEST_F(AdventureTest, AskedCovenantsWithinTheRangeAreKeptAndOthersDrawn)
         EXPECT_GE(count, 4u);
         EXPECT_LE(count, 6u);
         // The dormant covenants follow the set-up ones.
-        EXPECT_EQ(game().getNumCovenants(), static_cast<int>(count) + gGameRules->extraCovenants);
-        EXPECT_EQ(game().getCovenants().getWorldCovenantCount(), game().getNumCovenants());
+        EXPECT_EQ(game().getCovenants().size(), static_cast<int>(count) + gGameRules->extraCovenants);
+        EXPECT_EQ(game().getCovenants().getWorldCovenantCount(), game().getCovenants().size());
     }
 }
 
@@ -278,19 +278,19 @@ TEST_F(FixedCovenantsTest, WinBonusTargetsAreChosenOnlyWhileLeadershipQuestsAreO
     gGameRules->winBonusKeepCovenantAliveChance = 1.0f;
     gGameRules->winBonusDestroyCovenantChance = 1.0f;
     ASSERT_TRUE(start("WorldFixedRaces", 0));
-    game().chooseWinBonusCovenants();
+    game().getAdventureStart().chooseWinBonusCovenants();
     EXPECT_EQ(game().getVictory().winBonusKeepCovenantAlive, nullptr);
 
-    game().addWorldModifier("WorldModifierNoLeadership");
-    const int levelBefore = game().findCovenantByDefinitionName("RaceMeravin")->level +
-                            game().findCovenantByDefinitionName("RaceOphiran")->level;
-    game().chooseWinBonusCovenants();
+    game().getWorldModifiers().addWorldModifier("WorldModifierNoLeadership");
+    const int levelBefore = game().getCovenants().findCovenantByDefinitionName("RaceMeravin")->level +
+                            game().getCovenants().findCovenantByDefinitionName("RaceOphiran")->level;
+    game().getAdventureStart().chooseWinBonusCovenants();
     ASSERT_NE(game().getVictory().winBonusKeepCovenantAlive, nullptr);
     ASSERT_NE(game().getVictory().winBonusDestroyCovenant, nullptr);
     // Two different covenants; the one to destroy grew a level.
     EXPECT_NE(game().getVictory().winBonusKeepCovenantAlive, game().getVictory().winBonusDestroyCovenant);
-    EXPECT_EQ(game().findCovenantByDefinitionName("RaceMeravin")->level +
-                  game().findCovenantByDefinitionName("RaceOphiran")->level,
+    EXPECT_EQ(game().getCovenants().findCovenantByDefinitionName("RaceMeravin")->level +
+                  game().getCovenants().findCovenantByDefinitionName("RaceOphiran")->level,
               levelBefore + 1);
 }
 
@@ -341,10 +341,10 @@ TEST_F(AdventureTest, TheNewGalaxysPlanetsAndTownNpcsAreCalledByName)
         if (!planet || !planet->isPlanet())
             continue;
         ++planets;
-        EXPECT_FALSE(game().getEntityDisplayName(planet).empty()) << slot;
+        EXPECT_FALSE(game().getNews().getEntityDisplayName(planet).empty()) << slot;
         if (const Covenant* owner = planet->getCovenant()) {
             ++owned;
-            const String named = game().getEntityDisplayName(planet, true);
+            const String named = game().getNews().getEntityDisplayName(planet, true);
             EXPECT_NE(named.find(owner->getName() + "^c"), String::npos) << named;
         }
     }
@@ -388,7 +388,7 @@ TEST_F(AdventureTest, AStartFromADamagedSaveLeavesTheWorldNotReady)
 
     EXPECT_FALSE(game().startAdventure(savedWorld(name)));
     EXPECT_FALSE(game().getWorldState().worldReady);
-    EXPECT_EQ(game().countEntities(), 0);
+    EXPECT_EQ(game().getEntityTable().countEntities(), 0);
     EXPECT_TRUE(world.connection.toAllClients.empty());
 
     // A missing save is refused the same way.
@@ -401,19 +401,19 @@ TEST_F(AdventureTest, ANewWorldThatIsNotGeneratedDoesNotStart)
     // A running world is not replaced: the start is refused, the world stays.
     ASSERT_TRUE(start());
     const uint32_t seed = gWorld->getSeed();
-    const int entities = game().countEntities();
+    const int entities = game().getEntityTable().countEntities();
     world.connection.clear();
     EXPECT_FALSE(game().startAdventure(settingsFor("NoSuchWorld")));
     EXPECT_TRUE(game().getWorldState().worldReady);
     EXPECT_EQ(gWorld->getSeed(), seed);
-    EXPECT_EQ(game().countEntities(), entities);
+    EXPECT_EQ(game().getEntityTable().countEntities(), entities);
     EXPECT_TRUE(world.connection.toAllClients.empty()) << "no start is announced";
 
     // An entry that names no world lays out nothing to play in.
     world.reset();
     EXPECT_FALSE(game().startAdventure(settingsFor("GameSystem")));
     EXPECT_FALSE(game().getWorldState().worldReady);
-    EXPECT_EQ(game().countEntities(), 0);
+    EXPECT_EQ(game().getEntityTable().countEntities(), 0);
     EXPECT_TRUE(world.connection.toAllClients.empty());
 }
 
@@ -432,20 +432,20 @@ TEST_F(AdventureTest, ARestartKeepsThePlayersAndTheirCovenant)
     ASSERT_TRUE(host && guest);
     auto* ours = new Covenant;
     ours->playerControlled = true;
-    game().addCovenant(ours);
+    game().getCovenants().addCovenant(ours);
     host->setCovenantIndex(ours->covenantIndex);
     guest->setCovenantIndex(ours->covenantIndex);
 
     game().restartKeepingPlayers(settingsFor("World", 3));
     EXPECT_TRUE(game().getWorldState().worldReady);
-    ASSERT_EQ(game().getNumPlayers(), 2);
+    ASSERT_EQ(game().getPlayerRoster().getNumPlayers(), 2);
     EXPECT_EQ(game().getEntityTable().getEntity(host->getEntityNumber()), host);
     EXPECT_EQ(game().getEntityTable().getEntity(guest->getEntityNumber()), guest);
     EXPECT_EQ(host->getCovenant(), ours);
-    EXPECT_EQ(ours->covenantIndex, game().getNumCovenants() - 1);
+    EXPECT_EQ(ours->covenantIndex, game().getCovenants().size() - 1);
     // The kept covenant is the players': it follows the computer-run ones
     // and is not counted among them.
-    EXPECT_EQ(game().getCovenants().getWorldCovenantCount(), game().getNumCovenants() - 1);
+    EXPECT_EQ(game().getCovenants().getWorldCovenantCount(), game().getCovenants().size() - 1);
     for (Covenant* covenant : activeCovenants()) {
         if (covenant != ours && covenant->isComputerRun()) {
             EXPECT_GT(covenant->relations.size(), static_cast<size_t>(ours->covenantIndex));
@@ -462,11 +462,11 @@ TEST_F(AdventureTest, AWorldSavedAfterARestartLoadsNoCopyOfThePlayersCovenant)
     TestPlayer* host = world.addPlayer(Position(0, Vector2(200.0f, 200.0f)));
     ASSERT_NE(host, nullptr);
     auto* ours = new PlayerCovenant;
-    game().addCovenant(ours);
+    game().getCovenants().addCovenant(ours);
     host->setCovenantIndex(ours->covenantIndex);
     game().restartKeepingPlayers(settingsFor("World", 3));
     int computerRun = 0;
-    for (int i = 0; i < game().getNumCovenants(); ++i)
+    for (int i = 0; i < game().getCovenants().size(); ++i)
         computerRun += game().getCovenant(i) && game().getCovenant(i)->isComputerRun() ? 1 : 0;
     const String name = "Restarted";
     ASSERT_TRUE(game().getWorldSave().saveWorld(name));
@@ -486,14 +486,14 @@ TEST_F(AdventureTest, ARestartTakesThePlayersCrewIntoTheNewWorld)
     TestPlayer* host = world.addPlayer(Position(0, Vector2(200.0f, 200.0f)));
     ASSERT_NE(host, nullptr);
     auto* ours = new PlayerCovenant;
-    game().addCovenant(ours);
+    game().getCovenants().addCovenant(ours);
     host->setCovenantIndex(ours->covenantIndex);
     MonsterType* moth = gGameRules->findMonsterType("MonsterMothDrifter");
     ASSERT_NE(moth, nullptr);
     auto* hand = new Actor;
     hand->setMonsterType(moth, 4, false);
     hand->setPosition(Position(0, Vector2(240.0f, 200.0f)));
-    ASSERT_NE(game().addEntity(hand), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(hand), -1);
     ours->addRecruit(hand);
     ASSERT_EQ(ours->getNumRecruits(), 1);
     hand->setStat(StatLevel, 9);
@@ -533,7 +533,7 @@ TEST_F(AdventureTest, ANewWorldNamingNoWorldIsRefusedAndTheRunningWorldGoesOn)
     TestPlayer* host = world.addPlayer(at);
     ASSERT_NE(host, nullptr);
     const uint32_t seed = gWorld->getSeed();
-    const int entities = game().countEntities();
+    const int entities = game().getEntityTable().countEntities();
     const int levels = gWorld->getNumLevels();
     world.log().clear();
 
@@ -542,7 +542,7 @@ TEST_F(AdventureTest, ANewWorldNamingNoWorldIsRefusedAndTheRunningWorldGoesOn)
     EXPECT_TRUE(game().getWorldState().worldReady);
     EXPECT_EQ(gWorld->getSeed(), seed);
     EXPECT_EQ(gWorld->getNumLevels(), levels);
-    EXPECT_EQ(game().countEntities(), entities);
+    EXPECT_EQ(game().getEntityTable().countEntities(), entities);
     EXPECT_EQ(game().getEntityTable().getEntity(host->getEntityNumber()), host);
     EXPECT_EQ(host->getPosition().getDistanceTo(at), 0.0f);
 
@@ -565,14 +565,14 @@ TEST_F(AdventureTest, AKeptPlayerTheTableRefusesIsLeftOutAndTheServerRuns)
                 continue;
             auto* filler = new Unpurgeable;
             filler->setPosition(Position(0, Vector2(10.0f, 10.0f)));
-            if (game().addEntity(filler, false, false) == -1)
+            if (game().getEntityTable().addEntity(filler, false, false) == -1)
                 delete filler;
         }
     };
     world.log().clear();
     game().restartKeepingPlayers(settingsFor("World", 3));
     EXPECT_EQ(world.log().countContaining("Failed to readd players!"), 1);
-    EXPECT_EQ(game().getNumPlayers(), 0);
+    EXPECT_EQ(game().getPlayerRoster().getNumPlayers(), 0);
     EXPECT_TRUE(game().getWorldState().worldReady);
     game().getHooks().placeStartingTownNpcs = nullptr;
 }

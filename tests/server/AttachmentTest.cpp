@@ -29,7 +29,7 @@ class AttachmentTest : public ScriptedEntityTest {
     {
         parent->setModel(crateModel);
         parent->setPosition(Position(1, Vector2(20.0f, 20.0f)));
-        EXPECT_NE(game().addEntity(parent), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(parent), -1);
         EXPECT_GE(parent->getTagIndex("loot"), 0) << "the crate model and its tags are loaded";
         return parent;
     }
@@ -103,7 +103,7 @@ TEST_F(AttachmentTest, DetachingLooksForTheTagThenForAnyTagWhereEitherHasNone)
         world.tick();
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(static_cast<bool>(children[i]), i != c.removed) << i;
-        game().removeEntity(parent, true);
+        game().getEntityTable().removeEntity(parent, true);
     }
 }
 
@@ -115,15 +115,15 @@ TEST_F(AttachmentTest, AParentTakesItsAttachmentsAlongAndAChildLeavesItsParent)
     ASSERT_TRUE(first && second);
     const int firstNumber = first->getEntityNumber();
 
-    game().removeEntity(second.get(), true);
+    game().getEntityTable().removeEntity(second.get(), true);
     EXPECT_EQ(parent->getAttachments().size(), 1u) << "the deleted child left the list";
     EXPECT_TRUE(lists(parent, first.get()));
 
-    const int count = game().countEntities();
-    game().removeEntity(parent, true);
+    const int count = game().getEntityTable().countEntities();
+    game().getEntityTable().removeEntity(parent, true);
     EXPECT_FALSE(first);
     EXPECT_EQ(game().getEntityTable().getEntity(firstNumber), nullptr);
-    EXPECT_EQ(game().countEntities(), count - 2);
+    EXPECT_EQ(game().getEntityTable().countEntities(), count - 2);
 }
 
 TEST_F(AttachmentTest, AttachmentsMadeBeforeTheParentEntersTheWorldPointAtItsNumber)
@@ -135,7 +135,7 @@ TEST_F(AttachmentTest, AttachmentsMadeBeforeTheParentEntersTheWorldPointAtItsNum
     EXPECT_EQ(parentOf(child), -1);
     const int tag = tagOf(child);
     EXPECT_GE(tag, 0);
-    ASSERT_NE(game().addEntity(parent), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(parent), -1);
     EXPECT_EQ(parentOf(child), parent->getEntityNumber());
     EXPECT_EQ(tagOf(child), tag);
 }
@@ -206,13 +206,13 @@ TestCarrier
 TEST_F(AttachmentTest, AFullTableRefusesAnAttachmentAndKeepsNothingOfIt)
 {
     Entity* parent = addParent();
-    while (game().countEntities() < MaxGameEntities)
-        ASSERT_NE(game().addEntity(new Entity), -1);
+    while (game().getEntityTable().countEntities() < MaxGameEntities)
+        ASSERT_NE(game().getEntityTable().addEntity(new Entity), -1);
     const int pooled = gEventSystem->getPoolSize();
     EXPECT_EQ(parent->attachModel(sphereModel, "loot", 1.0f, gDatabase->findEntry("ObjectBarrelBurst")), nullptr);
     EXPECT_EQ(parent->addTemporaryAttachment(sphereModel, "loot", 1.0f), nullptr);
     EXPECT_TRUE(parent->getAttachments().empty());
-    EXPECT_EQ(game().countEntities(), MaxGameEntities);
+    EXPECT_EQ(game().getEntityTable().countEntities(), MaxGameEntities);
     runFor(1.05f);
     EXPECT_EQ(gEventSystem->getPoolSize(), pooled) << "the refused entity's own events were dropped";
     EXPECT_TRUE(game().getTimedEvents().queued().empty());

@@ -170,7 +170,7 @@ class BehaviorCorpseTest : public testing::Test {
         EXPECT_NE(actor->getMonsterType(), nullptr) << typeName;
         actor->setPosition(where);
         actor->setPreviousPosition(where); // sight is taken between claimed tiles
-        EXPECT_NE(game().addEntity(actor), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(actor), -1);
         return actor;
     }
     Actor* addCorpse(const char* typeName, const Position& where)
@@ -312,9 +312,9 @@ TEST_F(EatCorpseTest, GargoylesAndInedibleCorpsesAreNeverEatenTheNearestOtherIs)
     Actor* far = addCorpse("CorpseMonsterFood", at(140.0f));
     Actor* near = addCorpse("CorpseMonsterFood", at(125.0f));
     EXPECT_EQ(eat->findCorpse(), near);
-    game().removeEntity(near, true);
+    game().getEntityTable().removeEntity(near, true);
     EXPECT_EQ(eat->findCorpse(), far);
-    game().removeEntity(far, true);
+    game().getEntityTable().removeEntity(far, true);
     EXPECT_EQ(eat->findCorpse(), nullptr);
     EXPECT_FALSE(eat->shouldRun());
 }
@@ -352,13 +352,13 @@ TEST_F(BehaviorCorpseTest, DestroyCorpseFindsNothingWhenTheNearestDeadThingIsNoA
     wreck->setMaxHealth(10);
     wreck->setHealth(0);
     wreck->setPosition(at(110.0f));
-    ASSERT_NE(game().addEntity(wreck), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(wreck), -1);
     ASSERT_TRUE(wreck->isDead());
     Actor* corpse = addCorpse("CorpseMonsterFood", at(140.0f));
 
     EXPECT_EQ(destroy.findCorpse(), nullptr);
     EXPECT_FALSE(destroy.shouldRun());
-    game().removeEntity(wreck, true);
+    game().getEntityTable().removeEntity(wreck, true);
     EXPECT_EQ(destroy.findCorpse(), corpse);
     // Waiting counts: the timer ran out on the last look.
     destroy.destroyTimer.start(0.0f);
@@ -464,7 +464,7 @@ TEST_F(BehaviorCorpseTest, ASurroundedSpawnerSpawnsNothingAndStillWaits)
     const int row = static_cast<int>(floor.centre.y / gGameRules->gridSize);
     floor.setWall(column - 1, row - 1, row + 1, true);
     for (int d = 0; d < NumSimpleDirections; ++d)
-        ASSERT_FALSE(game().isPositionClear(
+        ASSERT_FALSE(game().getEntityTable().isPositionClear(
             floor.centre + Direction(static_cast<SimpleDirection>(d)).getGridOffset(), spawner, 0, false))
             << d;
     const int before = entityCount();

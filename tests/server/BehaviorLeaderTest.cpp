@@ -182,7 +182,7 @@ class BehaviorLeaderTest : public testing::Test {
         EXPECT_NE(actor->getMonsterType(), nullptr) << typeName;
         actor->setPosition(where);
         actor->setHomePosition(where);
-        EXPECT_NE(game().addEntity(actor), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(actor), -1);
         return actor;
     }
     Covenant* addCovenant() { return world.addCovenant(); }
@@ -493,7 +493,7 @@ TEST_F(BehaviorLeaderTest, ElsewhereAFailureTeleportsThoseWhoMustGoHomeAndOthers
             EXPECT_TRUE(actor->warps.empty());
             EXPECT_LT(back.giveUpSpot.getDistanceTo(away), 0.01f);
         }
-        game().removeEntity(actor, true);
+        game().getEntityTable().removeEntity(actor, true);
     }
 }
 

@@ -28,7 +28,7 @@ class BehaviorPursuitTest : public CreatureTest {
     // One 50 ms tick of the world's clock, then the behaviour thinks.
     void tick(BehaviorBase& behavior)
     {
-        game().getGameTime().addSeconds(0.05f);
+        game().getClock().getGameTime().addSeconds(0.05f);
         game().getClock().setLastTimeStep(0.05f);
         behavior.think(0.05f);
     }

@@ -67,7 +67,7 @@ class BehaviorShipsTest : public testing::Test {
     TestCovenant* addCovenant()
     {
         auto* covenant = new TestCovenant;
-        game().addCovenant(covenant);
+        game().getCovenants().addCovenant(covenant);
         return covenant;
     }
     static Position at(float x, float y) { return Position(1, Vector2(x, y)); }
@@ -76,7 +76,7 @@ class BehaviorShipsTest : public testing::Test {
         auto* planet = new Actor;
         planet->setMonsterType(gGameRules->findMonsterType("PlanetRocky"), 1, false);
         planet->setPosition(where);
-        EXPECT_NE(game().addEntity(planet), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(planet), -1);
         EXPECT_TRUE(planet->isPlanet());
         if (owner)
             planet->setCovenantIndex(owner->covenantIndex);
@@ -88,7 +88,7 @@ class BehaviorShipsTest : public testing::Test {
         ship->setMaxHealth(10);
         ship->setHealth(10);
         ship->setPosition(where);
-        EXPECT_NE(game().addEntity(ship), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(ship), -1);
         ship->setCovenantIndex(owner->covenantIndex);
         ship->setCovenantRole(role);
         return ship;

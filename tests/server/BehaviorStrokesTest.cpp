@@ -112,8 +112,8 @@ TEST_F(BehaviorStrokesTest, RaidersGoOnlyWhileTheDeadDoNotOutnumberTheLiving)
 {
     auto* own = new Covenant;
     auto* target = new Covenant;
-    game().addCovenant(own);
-    game().addCovenant(target);
+    game().getCovenants().addCovenant(own);
+    game().getCovenants().addCovenant(target);
     own->raidTargetIndex = target->covenantIndex;
     owner->setCovenantIndex(own->covenantIndex);
     owner->clearEnemies();
@@ -138,8 +138,8 @@ TEST_F(BehaviorStrokesTest, AFollowerAtTheRaidSiteWaitsForItsLeaderThere)
 {
     auto* own = new Covenant;
     auto* target = new Covenant;
-    game().addCovenant(own);
-    game().addCovenant(target);
+    game().getCovenants().addCovenant(own);
+    game().getCovenants().addCovenant(target);
     own->raidTargetIndex = target->covenantIndex;
     ScopedValue<Position> site(raid::homeAt, Position(0, Vector2(300.0f, 100.0f)));
     ScopedValue<RaidQueries> queries(
@@ -166,7 +166,7 @@ TEST_F(BehaviorStrokesTest, APendingSkillUseHoldsOnAndTheSkillWaitKeepsItFromSta
     auto* caster = new SkillfulActor;
     caster->setMonsterType(type("TestMonsterEmpty"), 1, false);
     caster->setPosition(at(100.0f, 300.0f));
-    ASSERT_NE(game().addEntity(caster), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(caster), -1);
     caster->best = caster->addSkill(skills[0].get(), 1);
     ASSERT_NE(caster->best, nullptr);
     MonsterArchetype& archetype = *caster->archetype;

@@ -45,7 +45,7 @@ class BehaviorUseObjectTest : public testing::Test {
         user->setMaxHealth(10);
         user->setHealth(10);
         user->setPosition(at(100.0f));
-        ASSERT_NE(game().addEntity(user), -1);
+        ASSERT_NE(game().getEntityTable().addEntity(user), -1);
         behavior.setOwner(user);
         behavior.settings.maxRange = 500.0f;
     }
@@ -59,7 +59,7 @@ class BehaviorUseObjectTest : public testing::Test {
         item->stackCount = amount;
         auto* ground = new ItemGround(item);
         ground->setPosition(at(x));
-        EXPECT_NE(game().addEntity(ground), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(ground), -1);
         return ground;
     }
     Torch* addTorch(float x)
@@ -75,7 +75,7 @@ class BehaviorUseObjectTest : public testing::Test {
         auto* trigger = new Trigger;
         trigger->setDatabaseEntry(gDatabase->findEntry("TriggerAmbushLever"));
         trigger->setPosition(at(x));
-        EXPECT_NE(game().addEntity(trigger), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(trigger), -1);
         EXPECT_TRUE(trigger->canMonsterUseIt());
         return trigger;
     }
@@ -145,7 +145,7 @@ TEST_F(BehaviorUseObjectTest, WithSenseTimeZeroEveryPassSearches)
     EXPECT_TRUE(behavior.shouldRun()) << "found on the very next pass";
 
     // With a sense time the next search waits for the timer.
-    game().removeEntity(money, true);
+    game().getEntityTable().removeEntity(money, true);
     behavior.senseTimer.setTimeRange(5.0f, 0.1f);
     behavior.senseTimer.stop();
     EXPECT_FALSE(behavior.shouldRun());
@@ -170,7 +170,7 @@ TEST_F(BehaviorUseObjectTest, MoneyIsPickedUpOnlyWithAStack)
         EXPECT_FALSE(behavior.shouldContinue());
         behavior.end();
         if (amount == 0)
-            game().removeEntity(money, true);
+            game().getEntityTable().removeEntity(money, true);
     }
 }
 
@@ -179,7 +179,7 @@ TEST_F(BehaviorUseObjectTest, AHeldUseEndsAndIsStoppedWhenItsEnemyAttacks)
     auto* object = new HeldObject;
     object->setDatabaseEntry(gDatabase->findEntry("TorchBrazier"));
     object->setPosition(at(200.0f));
-    ASSERT_NE(game().addEntity(object), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(object), -1);
     behavior.settings.useObjectEntry = gDatabase->findEntry("TorchBrazier");
     behavior.settings.holdUse = true;
     runToTarget();
@@ -193,7 +193,7 @@ TEST_F(BehaviorUseObjectTest, AHeldUseEndsAndIsStoppedWhenItsEnemyAttacks)
     foe->setMaxHealth(10);
     foe->setHealth(10);
     foe->setPosition(at(150.0f));
-    ASSERT_NE(game().addEntity(foe), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(foe), -1);
     user->enemy = foe;
     EXPECT_TRUE(behavior.shouldContinue()) << "an enemy that is not after it";
     foe->enemy = user;

@@ -128,18 +128,18 @@ TEST_F(BlockSpawningTest, ASpawnedBlockIsNeverHandedOverAgain)
     EXPECT_TRUE(record.isBlockSpawned(5));
     EXPECT_TRUE(record.isBlockEverSpawned(5));
     EXPECT_EQ(record.spawnedBlockCount, 1);
-    EXPECT_TRUE(record.lastSpawnTime == game().getGameTime());
+    EXPECT_TRUE(record.lastSpawnTime == game().getClock().getGameTime());
 
     for (bool forced : {false, true})
         game().spawnBlock(1, 5, forced);
-    game().spawnBlockForced(1, 5);
+    game().spawnBlock(1, 5, true);
     EXPECT_EQ(spawns.requests.size(), 1u);
     EXPECT_EQ(record.spawnedBlockCount, 1);
 
     // Once the level update clears the spawned bit, the block goes again,
     // known as ever spawned.
     record.spawnedBlocks[5] = false;
-    game().spawnBlockForced(1, 5);
+    game().spawnBlock(1, 5, true);
     ASSERT_EQ(spawns.requests.size(), 2u);
     EXPECT_TRUE(spawns.requests[1].forced);
     EXPECT_TRUE(spawns.requests[1].everSpawned);
@@ -166,7 +166,7 @@ TEST_F(BlockSpawningTest, AQuestMonsterGoesToAnOpenBlockOrAnywhereOnTheLevel)
     const int blocks = gGameRules->blocksPerLevel;
     for (int block = 0; block < blocks; ++block)
         if (block != 6 && block != 9)
-            record.markBlockSpawned(block, game().getGameTime());
+            record.markBlockSpawned(block, game().getClock().getGameTime());
     // Block 9 is open but its centre cannot take a spawn.
     spawns.acceptedCentres = {6};
     int chosen = -1;
@@ -179,9 +179,9 @@ TEST_F(BlockSpawningTest, AQuestMonsterGoesToAnOpenBlockOrAnywhereOnTheLevel)
     EXPECT_EQ(cellBlock, 6);
 
     // Every block spawned: a random position of the level, and no block.
-    record.markBlockSpawned(6, game().getGameTime());
+    record.markBlockSpawned(6, game().getClock().getGameTime());
     spawns.acceptedCentres = {9};
-    record.markBlockSpawned(9, game().getGameTime());
+    record.markBlockSpawned(9, game().getClock().getGameTime());
     setRandomSeed(0, 5);
     setRandomSeed(1, 5); // the level draws its places from stream 1
     chosen = -1;

@@ -177,7 +177,7 @@ class ChestTest : public ContainerTest {
         made->setPosition(place);
         made->setPreviousPosition(place);
         made->setupForLevel(place.level);
-        EXPECT_NE(game().addEntity(made), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(made), -1);
         return made;
     }
     bool sent(const Player* who, const String& text, int type)
@@ -580,7 +580,7 @@ TEST_F(ChestTest, AnOpenedChestReachesTheQuestsUnlessItIsTheLevelsBonusChest)
         SCOPED_TRACE(c.what);
         game().getLevelState().bonusChestOpened[level] = false;
         auto* quest = new Quest;
-        quest->setUp(entry("QuestEvidence"), 5, 7, game().getGameTime(), nullptr);
+        quest->setUp(entry("QuestEvidence"), 5, 7, game().getClock().getGameTime(), nullptr);
         game().getQuestBoard().addQuest(quest, nullptr);
         quest->refused = false;
         quest->failed = false;
@@ -595,7 +595,7 @@ TEST_F(ChestTest, AnOpenedChestReachesTheQuestsUnlessItIsTheLevelsBonusChest)
         quest->chest = c.questsOwn ? static_cast<Entity*>(opened) : chest("TestChest");
         opened->use(player);
         ASSERT_FALSE(opened->isClosed());
-        ASSERT_EQ(game().getQuest(index), quest);
+        ASSERT_EQ(game().getQuestBoard().getQuest(index), quest);
         EXPECT_EQ(quest->completed, c.solved);
         EXPECT_EQ(player->isQuestCompleteInJournal(index), c.solved);
         EXPECT_EQ(static_cast<bool>(game().getLevelState().bonusChestOpened[level]), c.bonus);
@@ -693,7 +693,7 @@ TEST_F(ChestTest, ATriggerWithAnUnlockGrantsItOnlyToThePlayerWhoSetsItOff)
         auto* trigger = new Trigger;
         trigger->setDatabaseEntry(entry("TestTriggerUnlock"));
         trigger->setPosition(place);
-        EXPECT_NE(game().addEntity(trigger), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(trigger), -1);
         return trigger;
     };
     TestNpc* npc = world.addTownNpc(-1, NpcTypeNone, place + Vector2(6.0f, 0.0f));
@@ -777,7 +777,7 @@ TEST_F(ContainerContentTest, ShippedChestsAndDoorsSpawnQuietlyWithTheirAnimation
             if (!text.empty()) {
                 EXPECT_TRUE(gLocalizationSystem->hasTranslation(text.substr(2, text.size() - 4))) << text;
             }
-            game().removeEntity(made, true);
+            game().getEntityTable().removeEntity(made, true);
         }
     EXPECT_GE(kinds, 20);
     EXPECT_EQ(world.log().count(LogErrorLevel), 0);
@@ -804,7 +804,7 @@ TEST_F(ChestTest, APlacedChestGathersTheGroundItemsWithinItsReach)
         item->setDatabaseEntry(entry(loose.entry));
         auto* ground = new ItemGround(item);
         ground->setPosition(place + Vector2(loose.distance, 0.0f));
-        ASSERT_NE(game().addEntity(ground), -1);
+        ASSERT_NE(game().getEntityTable().addEntity(ground), -1);
         grounds.push_back(ground);
         items.push_back(item);
     }

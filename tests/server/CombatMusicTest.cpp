@@ -232,7 +232,7 @@ TEST_F(CombatMusicTest, APlayerFightingAHostileShipSendsItsTrack)
     auto* monster = new Actor;
     monster->setMonsterType(moth, 4, false);
     monster->setPosition(Position(0, Vector2(205.0f, 200.0f)));
-    ASSERT_NE(world.game().addEntity(monster), -1);
+    ASSERT_NE(world.game().getEntityTable().addEntity(monster), -1);
     DatabaseEntry* battle = gDatabase->findEntry("MusicBattle");
     ASSERT_NE(battle, nullptr);
     ASSERT_EQ(monster->getMusicDatabaseEntry(), battle) << "the shipped archetypes name the battle music";

@@ -169,7 +169,7 @@ class CombatSystemTest : public testing::Test {
     template <class T> T* place(T* entity, float x, float y)
     {
         entity->setPosition(Position(0, Vector2(x, y)));
-        EXPECT_NE(game().addEntity(entity), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(entity), -1);
         return entity;
     }
     Fighter* fighter(float x, float y, int healthPoints, std::map<CharacterStat, int> values)

@@ -60,7 +60,7 @@ class CovenantAdventureTest : public RelationTest {
         auto* creature = new Actor;
         creature->setMonsterType(gGameRules->findMonsterType("MonsterMothDrifter"), 1, false);
         creature->setPosition(where);
-        EXPECT_NE(game().addEntity(creature), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(creature), -1);
         return creature;
     }
     // Places each holding a creature away from home; the first is the hero.
@@ -232,7 +232,7 @@ XpNotingActor* hireNotingHero(ActorCovenant& covenant, Game& game, int level)
     auto* creature = new XpNotingActor;
     creature->setMonsterType(gGameRules->findMonsterType("MonsterMothDrifter"), 1, false);
     creature->setPosition(Position(level, Vector2(120.0f, 120.0f)));
-    if (game.addEntity(creature) == -1) {
+    if (game.getEntityTable().addEntity(creature) == -1) {
         delete creature;
         return nullptr;
     }
@@ -331,7 +331,7 @@ TEST_F(CovenantAdventureTest, ABattleOnALevelWithMonstersCountsTheFight)
     }
     ASSERT_GE(level, 1) << "some level spawns monsters";
     hero.adventureLevel = level;
-    const int entities = game().countEntities();
+    const int entities = game().getEntityTable().countEntities();
     for (int fight = 0; fight < 5; ++fight) {
         const int wins = hero.wins, losses = hero.losses;
         EXPECT_TRUE(actor->simulateBattle(&hero));
@@ -341,7 +341,7 @@ TEST_F(CovenantAdventureTest, ABattleOnALevelWithMonstersCountsTheFight)
         const bool moved = hero.wins == 0 && hero.losses == 0;
         EXPECT_TRUE(won || lost || moved) << "fight " << fight;
     }
-    EXPECT_EQ(game().countEntities(), entities) << "the monster and its loot never enter the world";
+    EXPECT_EQ(game().getEntityTable().countEntities(), entities) << "the monster and its loot never enter the world";
 }
 
 TEST_F(CovenantAdventureTest, AdventuringTogetherStopsOnlyInStateSixAndTheAskerStopsItsPartner)
@@ -414,7 +414,7 @@ TEST_F(CovenantAdventureTest, ADestroyerOpensTheRewardChestAtOnce)
     auto* home = new Actor;
     home->setStat(StatLevel, 20);
     home->setPosition(Position(1, Vector2(500.0f, 500.0f)));
-    ASSERT_NE(game().addEntity(home), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(home), -1);
     home->setCovenantIndex(other->covenantIndex);
     other->homePlanet = home;
     other->setStat(CovenantStatMoney, 0);
@@ -434,7 +434,7 @@ TEST_F(CovenantAdventureTest, ADestroyerOpensTheRewardChestAtOnce)
         return total;
     };
     const long long before = holdings();
-    game().onCovenantDestroyed(other, actor, Position(1, Vector2(500.0f, 500.0f)));
+    game().getWorldStory().onCovenantDestroyed(other, actor, Position(1, Vector2(500.0f, 500.0f)));
     EXPECT_GT(holdings(), before);
 }
 
@@ -474,7 +474,7 @@ TEST_F(CovenantAdventureTest, EveryPlanetOfTheLevelMustBeKnown)
     auto* planet = new Actor;
     planet->setMonsterType(gGameRules->findMonsterType("PlanetRocky"), 1, false);
     planet->setPosition(Position(1, Vector2(300.0f, 300.0f)));
-    ASSERT_NE(game().addEntity(planet), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(planet), -1);
     ASSERT_TRUE(planet->isPlanet());
     actor->planetKnowledge.clear();
     EXPECT_FALSE(actor->knowsAllPlanetsOnLevel(1));

@@ -125,10 +125,10 @@ TEST_F(CovenantDiplomacyTest, AYoungCeasefireStopsEveryStepTowardThatCovenant)
         SCOPED_TRACE(c.name);
         actor->clearOutstandingTrade(players, true, nullptr);
         players->receivedOffers.clear();
-        const Time now = game().getGameTime();
+        const Time now = game().getClock().getGameTime();
         actor->setTreaty(players->covenantIndex, c.treaty, now, true);
         players->setTreaty(actor->covenantIndex, c.treaty, now, true);
-        game().getGameTime().addSeconds(c.age);
+        game().getClock().getGameTime().addSeconds(c.age);
         runStep();
         EXPECT_EQ(actor->getTreaty(players->covenantIndex), c.after);
         if (c.offers >= 0) {
@@ -400,7 +400,7 @@ TEST_F(CovenantDiplomacyTest, SuggestTradeWalksTheBagsAndStartsOver)
     def.tradeAdvantage = 0.5f;
     auto* leader = new Actor;
     leader->setPosition(Position(1, Vector2(300.0f, 300.0f)));
-    ASSERT_NE(game().addEntity(leader), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(leader), -1);
     leader->getInventory()->setInventorySize(InventoryGroupIndexBag1, 3);
     leader->getInventory()->setInventorySize(InventoryGroupIndexBag2, 2);
     auto put = [&](int group, int slot, int value) {
@@ -433,7 +433,7 @@ TEST_F(CovenantDiplomacyTest, SuggestTradeWalksTheBagsAndStartsOver)
         EXPECT_EQ(actor->suggestedTradeSlot, expected[i][1]);
     }
     asker->leader = nullptr;
-    game().removeEntity(leader, true);
+    game().getEntityTable().removeEntity(leader, true);
 }
 
 // ---- A saved offer ----

@@ -119,7 +119,7 @@ class RaidTest : public FearTest {
     void SetUp() override
     {
         FearTest::SetUp();
-        game().getGameTime().setSeconds(1000.0f);
+        game().getClock().getGameTime().setSeconds(1000.0f);
         actor->raidTargetIndex = other->covenantIndex;
         setBothWays(actor, other, CovenantTreatyRaid);
         def.lifeStoneDangerLevel = 0.2f;
@@ -136,7 +136,7 @@ class RaidTest : public FearTest {
         auto* stone = new Entity();
         stone->setMaxHealth(100);
         stone->setHealth(health);
-        ASSERT_NE(game().addEntity(stone), -1);
+        ASSERT_NE(game().getEntityTable().addEntity(stone), -1);
         covenant.setLifestone(stone);
     }
 };
@@ -148,7 +148,7 @@ TEST_F(RaidTest, WithoutStopChancesARaidGoesOnWhateverTheLifestonesAndItsAge)
             giveLifestone(*actor, ownHealth);
             giveLifestone(*other, theirHealth);
             for (float age : {0.0f, 90.0f, 600.0f}) {
-                actor->raidStartTime = game().getGameTime() + (-age);
+                actor->raidStartTime = game().getClock().getGameTime() + (-age);
                 // The first look starts the timer, the second tests.
                 EXPECT_FALSE(actor->shouldStopRaid());
                 EXPECT_FALSE(actor->shouldStopRaid()) << ownHealth << " " << theirHealth << " " << age;
@@ -177,7 +177,7 @@ TEST_F(RaidTest, StopChancesEndARaid)
     for (const Case& c : cases) {
         *c.change = -1.0f;
         actor->getLifestone()->setHealth(c.ownHealth);
-        actor->raidStartTime = game().getGameTime() + (-c.age);
+        actor->raidStartTime = game().getClock().getGameTime() + (-c.age);
         actor->stopRaidTimer.stop();
         actor->shouldStopRaid();
         EXPECT_EQ(actor->shouldStopRaid(), c.stops) << c.name;
@@ -203,14 +203,14 @@ TEST_F(RaidTest, EndingARaidTakesTheGateAway)
     EXPECT_EQ(gate->getGateType(), GateTypePlayer);
     EXPECT_EQ(gate->getCovenantIndex(), actor->covenantIndex);
     const int number = gate->getEntityNumber();
-    game().getGameTime().addSeconds(42.0f);
+    game().getClock().getGameTime().addSeconds(42.0f);
 
     actor->endRaid();
     EXPECT_EQ(actor->raidTargetIndex, -1);
     EXPECT_EQ(actor->raidGate.get(), nullptr);
     EXPECT_EQ(game().getEntityTable().getEntity(number), nullptr);
     EXPECT_EQ(actor->adventureState, 4);
-    EXPECT_TRUE(actor->lastRaidEndTime == game().getGameTime());
+    EXPECT_TRUE(actor->lastRaidEndTime == game().getClock().getGameTime());
 }
 
 class WarTargetTest : public FearTest {
@@ -228,7 +228,7 @@ class WarTargetTest : public FearTest {
         // The players' covenant counts as a full covenant in the shipped
         // rules; as strong as the covenant, a war on it would gain nothing.
         setTotalPower(*players, 100);
-        game().getGameTime().setSeconds(1000.0f);
+        game().getClock().getGameTime().setSeconds(1000.0f);
     }
     ActorCovenant* third = nullptr;
 };
@@ -240,8 +240,8 @@ TEST_F(WarTargetTest, TheWeakestMetCovenantIsWanted)
 
 TEST_F(WarTargetTest, NoTargetInTheFirstNineHundredSecondsUnlessForced)
 {
-    game().getGameTime() = Time();
-    game().getGameTime().setSeconds(899.0f);
+    game().getClock().getGameTime() = Time();
+    game().getClock().getGameTime().setSeconds(899.0f);
     EXPECT_EQ(actor->getDesiredWarTarget(false), nullptr);
     EXPECT_EQ(actor->getDesiredWarTarget(true), other);
 }

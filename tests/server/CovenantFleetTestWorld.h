@@ -59,7 +59,7 @@ class FleetWorld : public ::testing::Test {
         ASSERT_FALSE(pack.empty());
         ASSERT_TRUE(spawnworld::make(world, pack, spawns));
         // Covenants the world came with stand aside.
-        for (int i = 0; i < game().getNumCovenants(); ++i)
+        for (int i = 0; i < game().getCovenants().size(); ++i)
             if (Covenant* covenant = game().getCovenant(i))
                 covenant->destroyed = true;
         gGameRules->raceShipMineralCostMult = 1.0f;
@@ -95,7 +95,7 @@ class FleetWorld : public ::testing::Test {
         auto* actor = new Actor;
         actor->setMonsterType(type(typeName), 1, false);
         actor->setPosition(Position(1, at));
-        if (game().addEntity(actor) == -1) {
+        if (game().getEntityTable().addEntity(actor) == -1) {
             ADD_FAILURE() << "the world refused the planet";
             delete actor;
             return nullptr;

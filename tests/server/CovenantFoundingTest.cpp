@@ -218,7 +218,7 @@ TEST_F(CovenantFoundingTest, AFoundedCovenantRaidsWithAPartyAndTheRaidEnds)
 
     // A raid older than the long-raid time with both lifestones whole ends.
     const float longRaid = static_cast<float>(raider->definition->longRaidTime.totalSeconds());
-    raider->raidStartTime = game().getGameTime() + (-longRaid - 60.0f);
+    raider->raidStartTime = game().getClock().getGameTime() + (-longRaid - 60.0f);
     raider->stopRaidTimer.stop();
     EXPECT_FALSE(raider->shouldStopRaid()) << "the first look only starts the timer";
     raider->stopRaidTimer.start(0.0f);

@@ -74,7 +74,7 @@ class CovenantMembersTest : public testing::Test {
         if (kind == Kind::Tutor)
             actor->archetype = &tutor;
         actor->setPosition(place);
-        EXPECT_NE(game().addEntity(actor), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(actor), -1);
         if (covenant)
             actor->setCovenantIndex(covenant->covenantIndex);
         return actor;
@@ -127,7 +127,7 @@ TEST_F(CovenantMembersTest, MembersKeepTheirPlacesAndAFreedPlaceIsTakenFirst)
     MemberActor* next = addActor(Kind::Monster, own);
     EXPECT_EQ(memberPlaceOf(next), 1) << "the freed place is taken first";
 
-    game().removeEntity(base, true);
+    game().getEntityTable().removeEntity(base, true);
     EXPECT_EQ(own->getMember(2), nullptr) << "a member gone from the world leaves a free place";
     MemberActor* last = addActor(Kind::Monster, own);
     EXPECT_EQ(memberPlaceOf(last), 2);
@@ -474,7 +474,7 @@ TEST_F(CovenantMembersTest, CrewStatisticsAreRecomputedForAllButTheOneExcepted)
         auto* creature = new Actor;
         creature->setMonsterType(type, 1, false);
         creature->setPosition(own->position);
-        ASSERT_NE(game().addEntity(creature), -1);
+        ASSERT_NE(game().getEntityTable().addEntity(creature), -1);
         own->addRecruit(creature);
         crew.push_back(creature);
     }
@@ -540,7 +540,7 @@ TEST_F(CovenantMembersTest, AHouseRelicRaisesTheCrewButNotOtherCreatures)
         auto* creature = new Actor;
         creature->setMonsterType(type, 1, false);
         creature->setPosition(own->position);
-        EXPECT_NE(game().addEntity(creature), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(creature), -1);
         if (recruit)
             own->addRecruit(creature);
         else
@@ -612,7 +612,7 @@ class CovenantPlacesTest : public CovenantMembersTest {
     {
         auto* stone = new Entity;
         stone->setPosition(place);
-        EXPECT_NE(game().addEntity(stone), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(stone), -1);
         own->setLifestone(stone);
         return stone;
     }

@@ -29,7 +29,7 @@ class CovenantRaidTest : public RelationTest {
     {
         RelationTest::SetUp();
         neutralRaidMults(def);
-        game().getGameTime().setSeconds(100000.0f);
+        game().getClock().getGameTime().setSeconds(100000.0f);
     }
     // Relation toward other placed so that its war desire is `desire`.
     void setWarDesire(float desire)
@@ -64,8 +64,8 @@ TEST_F(CovenantRaidTest, TheRaidScoreMustReachOne)
         SCOPED_TRACE(c.name);
         def.raidChanceMultBadRelations = c.badRelationsMult;
         def.slowStartTime = c.slowStart;
-        game().getGameTime() = Time();
-        game().getGameTime().setSeconds(c.gameSeconds);
+        game().getClock().getGameTime() = Time();
+        game().getClock().getGameTime().setSeconds(c.gameSeconds);
         setWarDesire(c.desire);
         EXPECT_EQ(actor->wantsToRaid(other->covenantIndex, c.ignoreSlowStart, c.mult), c.wanted);
     }
@@ -80,9 +80,9 @@ TEST_F(CovenantRaidTest, NoRaidWhenItCannotOrAlreadyDoes)
 
     def.minimumTimeBetweenRaids.setSeconds(600.0f);
     def.raidChanceMultRaidedLately = 0.5f;
-    actor->lastRaidEndTime = game().getGameTime() + (-10.0f);
+    actor->lastRaidEndTime = game().getClock().getGameTime() + (-10.0f);
     EXPECT_FALSE(actor->wantsToRaid(other->covenantIndex, true, 0.0f)) << "raided lately";
-    actor->lastRaidEndTime = game().getGameTime() + (-1000.0f);
+    actor->lastRaidEndTime = game().getClock().getGameTime() + (-1000.0f);
     EXPECT_TRUE(actor->wantsToRaid(other->covenantIndex, true, 0.0f)) << "long ago";
 
     actor->raidTargetIndex = players->covenantIndex;
@@ -150,7 +150,7 @@ TEST_F(CovenantRaidTest, QuestsComeFromItsListsAndWarQuestsOnlyAtWar)
         planet->setMonsterType(gGameRules->findMonsterType("PlanetRocky"), 1, false);
         planet->setCovenantIndex(actor->covenantIndex);
         planet->setPosition(Position(1, Vector2(x, 300.0f)));
-        ASSERT_NE(game().addEntity(planet), -1);
+        ASSERT_NE(game().getEntityTable().addEntity(planet), -1);
         actor->planets.push_back(planet);
     }
     def.randomQuestName = {"QuestDelivery"};
@@ -210,7 +210,7 @@ class CovenantReactionTest : public RelationTest {
     {
         auto* entity = new Entity();
         entity->setCovenantIndex(covenant ? covenant->covenantIndex : -1);
-        EXPECT_NE(game().addEntity(entity), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(entity), -1);
         return entity;
     }
     float relationTo(const Covenant* covenant) const { return actor->getRelation(covenant->covenantIndex); }
@@ -219,11 +219,11 @@ class CovenantReactionTest : public RelationTest {
 TEST_F(CovenantRaidTest, ARestartedRaidKeepsOneGate)
 {
     setBothWays(actor, other, CovenantTreatyWar);
-    game().getGameTime().addSeconds(5.0f);
+    game().getClock().getGameTime().addSeconds(5.0f);
     actor->startRaid(other->covenantIndex);
     ASSERT_NE(actor->raidGate.get(), nullptr);
     EXPECT_EQ(actor->raidTargetIndex, other->covenantIndex);
-    EXPECT_TRUE(actor->raidStartTime == game().getGameTime());
+    EXPECT_TRUE(actor->raidStartTime == game().getClock().getGameTime());
     const int first = actor->raidGate->getEntityNumber();
 
     actor->startRaid(other->covenantIndex);
@@ -323,7 +323,7 @@ TEST_F(CovenantReactionTest, AThreatKilledNearAPlanetThanksTheKillersCovenant)
         made->setMonsterType(gGameRules->findMonsterType(type), 1, false);
         made->setCovenantIndex(covenant ? covenant->covenantIndex : -1);
         made->setPosition(Position(1, Vector2(300.0f, 300.0f)));
-        EXPECT_NE(game().addEntity(made), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(made), -1);
         return made;
     };
     // The threat is a ship of a covenant at war with ours: the faction rule
@@ -365,7 +365,7 @@ TEST_F(CovenantReactionTest, AThreatKilledNearAPlanetThanksTheKillersCovenant)
         actor->setRelation(players->covenantIndex, start);
         actor->statements.clear();
         monster->playerFightState = c.fightState;
-        ASSERT_EQ(game().getFactionRelationLevel(planet->getFactionEntity(), monster) <= 1, c.threatIsHated);
+        ASSERT_EQ(game().getEntityTable().getFactionRelationLevel(planet->getFactionEntity(), monster) <= 1, c.threatIsHated);
 
         actor->onNearbyEnemy(monster, c.killer, c.saved);
         EXPECT_FLOAT_EQ(relationTo(players), start + c.towardPlayers);

@@ -61,7 +61,7 @@ class CovenantResearchTest : public testing::Test {
         const String pack = packWithDatabaseFile("research", "ResearchTests.gdb", "Item", techEntries());
         ASSERT_FALSE(pack.empty());
         ASSERT_TRUE(spawnworld::make(world, pack, spawns));
-        for (int i = 0; i < game().getNumCovenants(); ++i)
+        for (int i = 0; i < game().getCovenants().size(); ++i)
             if (Covenant* covenant = game().getCovenant(i))
                 covenant->destroyed = true;
         covenant = new ActorCovenant;
@@ -289,7 +289,7 @@ TEST_F(CovenantResearchTest, TheSurplusIsTakenFromTheLeaderWhoHoldsTheMoney)
     ASSERT_GT(limit, 0);
     auto* creature = new Actor;
     creature->setPosition(Position(1, Vector2(300.0f, 300.0f)));
-    ASSERT_NE(game().addEntity(creature), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(creature), -1);
     creature->setStat(StatMoney, limit + 40);
     auto leader = std::make_unique<Recruit>();
     leader->hero = true;

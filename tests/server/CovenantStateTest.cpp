@@ -25,9 +25,9 @@ class CovenantStateTest : public testing::Test {
     {
         ASSERT_TRUE(world.make());
         own = addCovenant("RaceMeravin");
-        while (game().getNumCovenants() < 5)
+        while (game().getCovenants().size() < 5)
             addCovenant("RaceHraskeld");
-        ASSERT_EQ(game().getNumCovenants(), 5);
+        ASSERT_EQ(game().getCovenants().size(), 5);
         own->position = Position(2, Vector2(300.0f, 400.0f));
         own->name = "Ledger House";
     }
@@ -101,7 +101,7 @@ TEST_F(CovenantStateTest, ThePlainRecordReadsBackFieldByField)
 
 TEST_F(CovenantStateTest, EveryCovenantWritesOneRelationPerCovenantOfTheWorld)
 {
-    for (int i = 0; i < game().getNumCovenants(); ++i) {
+    for (int i = 0; i < game().getCovenants().size(); ++i) {
         Covenant* covenant = game().getCovenant(i);
         const CovenantRecord r = plainRecord(*covenant, true);
         ASSERT_EQ(r.relations.size(), 5u) << i;

@@ -58,7 +58,7 @@ class CovenantStationTest : public FleetWorld {
         auto* station = new Actor;
         station->setMonsterType(type(entryName), 1, false);
         station->setPosition(leader->getPosition() + Vector2(0.0f, 30.0f));
-        EXPECT_NE(game().addEntity(station), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(station), -1);
         station->setCovenantIndex(covenant->covenantIndex);
         leader->addFollower(station, -1);
         return station;
@@ -164,7 +164,7 @@ TEST_F(CovenantStationTest, TheNonMilitaryPriceIsTheBaseAloneAtLevelOne)
         Actor* station = stationOf(planet);
         ASSERT_NE(station, nullptr);
         EXPECT_EQ(station->getCovenantIndex(), covenant->covenantIndex);
-        game().removeEntity(station, true);
+        game().getEntityTable().removeEntity(station, true);
     }
 }
 
@@ -181,7 +181,7 @@ TEST_F(CovenantStationTest, AGateChanceWithoutJumpGatesBuildsBesideThePlanet)
     EXPECT_EQ(announcementsWith("XInYBuildingZStation"), 1);
     EXPECT_EQ(announcementsWith("XInYBuildingZGateStation"), 0);
     const String news = LocalizationSystem::makeKey(
-        "XInYBuildingZStation", "%s %s %s", game().getEntityDisplayName(planet, true).c_str(),
+        "XInYBuildingZStation", "%s %s %s", game().getNews().getEntityDisplayName(planet, true).c_str(),
         gWorld->getLevelName(planet->getPosition().level).c_str(), "$$StationMeravinMilitary1Name$$");
     EXPECT_EQ(announcementsWith(news.c_str()), 1);
 }
@@ -215,7 +215,7 @@ TEST_F(CovenantStationTest, ACrowdedOrbitStillGetsItsStation)
         auto* rock = new Actor;
         rock->setMonsterType(type("PlanetBarrenTiny"), 1, false);
         rock->setPosition(planet->getPosition() + offset * Reach);
-        ASSERT_NE(game().addEntity(rock), -1);
+        ASSERT_NE(game().getEntityTable().addEntity(rock), -1);
     }
     makeRich(planet);
     EXPECT_TRUE(covenant->buildStarbase(planet));

@@ -51,7 +51,7 @@ class CovenantTest : public testing::Test {
         entity->setPosition(place);
         entity->setMaxHealth(maxHealth);
         entity->setHealth(maxHealth);
-        EXPECT_NE(game().addEntity(entity), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(entity), -1);
         if (covenant)
             entity->setCovenantIndex(covenant->covenantIndex);
         return entity;
@@ -63,7 +63,7 @@ class CovenantTest : public testing::Test {
         auto* actor = new Actor;
         actor->setMonsterType(type, 1, false);
         actor->setPosition(own->position);
-        EXPECT_NE(game().addEntity(actor), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(actor), -1);
         return actor;
     }
     // A shipped monster type to back guard items.
@@ -82,8 +82,8 @@ class CovenantTest : public testing::Test {
     {
         own->setTreaty(other->covenantIndex, CovenantTreatyUnknown, Time(), true);
         other->setTreaty(own->covenantIndex, CovenantTreatyUnknown, Time(), true);
-        own->setTreaty(other->covenantIndex, static_cast<CovenantTreaty>(treaty), game().getGameTime(), true);
-        other->setTreaty(own->covenantIndex, static_cast<CovenantTreaty>(treaty), game().getGameTime(), true);
+        own->setTreaty(other->covenantIndex, static_cast<CovenantTreaty>(treaty), game().getClock().getGameTime(), true);
+        other->setTreaty(own->covenantIndex, static_cast<CovenantTreaty>(treaty), game().getClock().getGameTime(), true);
     }
 
     ServerTestWorld world;
@@ -141,7 +141,7 @@ TEST_F(CovenantTest, AnAttackStartsAWarOnlyTenSecondsAfterTheTreaty)
         setTreaty(CovenantTreatyPeace);
         Entity* victim = addEntity(own, Position(1, Vector2(5000.0f, 5000.0f)));
         Entity* attacker = addEntity(other, Position(1, Vector2(5010.0f, 5000.0f)));
-        game().getGameTime().addSeconds(c.secondsAfter);
+        game().getClock().getGameTime().addSeconds(c.secondsAfter);
         own->onMemberAttacked(victim, attacker, 5, true);
         EXPECT_EQ(own->getTreaty(other->covenantIndex), c.treaty) << c.secondsAfter;
     }
@@ -164,7 +164,7 @@ TEST_F(CovenantTest, AHitNearHomeRaisesTheAlarmForTenSeconds)
         own->onMemberAttacked(victim, attacker, 1, c.silent);
         EXPECT_EQ(own->isAlarmActive(), c.alarm) << c.distance << " " << c.silent;
     }
-    game().getGameTime().addSeconds(10.0f);
+    game().getClock().getGameTime().addSeconds(10.0f);
     EXPECT_FALSE(own->isAlarmActive());
 }
 
@@ -348,11 +348,11 @@ TEST_F(CovenantTest, IncomeFollowsTheTaxesMultiplierAndRoutesTheLowerTaxes)
     ASSERT_GT(poorTaxes, 0);
 
     // Open for long enough that the route gives its full share of the taxes.
-    game().getGameTime().days = 400;
+    game().getClock().getGameTime().days = 400;
     const Time openedAt;
     const int route = own->getTradeRouteIncome(richTaxes, other->covenantIndex, TradeRouteSmall, openedAt);
-    EXPECT_EQ(route, gGameRules->getTradeRouteValue(poorTaxes, TradeRouteSmall, game().getGameTime()));
-    EXPECT_LT(route, gGameRules->getTradeRouteValue(richTaxes, TradeRouteSmall, game().getGameTime()))
+    EXPECT_EQ(route, gGameRules->getTradeRouteValue(poorTaxes, TradeRouteSmall, game().getClock().getGameTime()));
+    EXPECT_LT(route, gGameRules->getTradeRouteValue(richTaxes, TradeRouteSmall, game().getClock().getGameTime()))
         << "the poorer side bounds the route";
     EXPECT_EQ(own->getTradeRouteIncome(richTaxes, 30, TradeRouteSmall, openedAt), 0) << "no such covenant";
 

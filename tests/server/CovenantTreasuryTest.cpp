@@ -48,7 +48,7 @@ class CovenantTreasuryTest : public testing::Test {
     ActorCovenant* addCovenant()
     {
         auto* made = world.addCovenant<ActorCovenant>();
-        Game::setCovenantDefinition(*made, definition);
+        CovenantPlanets::setCovenantDefinition(*made, definition);
         return made;
     }
     int money() const { return covenant->getStat(CovenantStatMoney); }
@@ -94,7 +94,7 @@ class CovenantTreasuryTest : public testing::Test {
         creature->setMonsterType(gGameRules->findMonsterType(guardTypeName), level, false);
         creature->setStat(StatLevel, level);
         creature->setPosition(home);
-        EXPECT_NE(game().addEntity(creature), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(creature), -1);
         return creature;
     }
     // A hero recruit whose creature stands at home at the level.
@@ -283,7 +283,7 @@ TEST_F(CovenantTreasuryTest, ACapturedShipIsRecycledIntoMineralsAndMoneyAndFades
 {
     auto* planet = new Actor;
     planet->setPosition(home);
-    ASSERT_NE(game().addEntity(planet), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(planet), -1);
     covenant->planets.push_back(planet);
     planet->setStat(StatMinerals, 10);
     Actor* ship = addCreature(20);

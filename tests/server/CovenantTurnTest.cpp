@@ -46,7 +46,7 @@ class CovenantTurnTest : public testing::Test {
         stone->setPosition(own->position);
         stone->setMaxHealth(maxHealth);
         stone->setHealth(health);
-        EXPECT_NE(game().addEntity(stone), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(stone), -1);
         own->setLifestone(stone);
         return stone;
     }
@@ -55,7 +55,7 @@ class CovenantTurnTest : public testing::Test {
         auto* actor = new Actor;
         actor->setMonsterType(gGameRules->findMonsterType(typeName), 1, false);
         actor->setPosition(own->position);
-        EXPECT_NE(game().addEntity(actor), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(actor), -1);
         return actor;
     }
     Inventory& house() { return *static_cast<Inventory*>(own->inventory); }
@@ -82,7 +82,7 @@ class CovenantTurnTest : public testing::Test {
     int linesWith(const Player* player, const char* text) { return world.connection.linesWith(player, text); }
     int broadcastsWith(const char* text)
     {
-        const auto& lines = world.connection.linesOf(gGame->getPlayer(0));
+        const auto& lines = world.connection.linesOf(playerRoster()->getPlayer(0));
         return static_cast<int>(std::count_if(lines.begin(), lines.end(), [text](const String& line) {
             return line.find(text) != String::npos;
         }));
@@ -261,7 +261,7 @@ TEST_F(CovenantTurnTest, TheBestRouteIsTheOneThatBringsTheMost)
     for (Covenant* c : {other, third})
         c->influence.add(WorldInfluence, 5000);
     own->influence.add(WorldInfluence, 5000);
-    Time opened = game().getGameTime();
+    Time opened = game().getClock().getGameTime();
     opened.addSeconds(-5.0f * 3600.0f);
     own->setTradeRoute(other->covenantIndex, TradeRouteSmall, opened);
     own->setTradeRoute(third->covenantIndex, TradeRouteHuge, opened);
@@ -352,8 +352,8 @@ TEST_F(CrystalUpkeepTest, WithoutAGuardStandingAGuardItemTheLeaderCarriesIsSold)
 
 TEST_F(CrystalUpkeepTest, WithoutGuardsToSellTheBestTradeRouteEnds)
 {
-    own->setTradeRoute(other->covenantIndex, TradeRouteSmall, game().getGameTime());
-    other->setTradeRoute(own->covenantIndex, TradeRouteSmall, game().getGameTime());
+    own->setTradeRoute(other->covenantIndex, TradeRouteSmall, game().getClock().getGameTime());
+    other->setTradeRoute(own->covenantIndex, TradeRouteSmall, game().getClock().getGameTime());
     setUpkeep(10);
     own->setStat(CovenantStatMoney, 3);
     own->payCrystalUpkeep();

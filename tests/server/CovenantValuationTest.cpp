@@ -278,8 +278,8 @@ class KnowledgeValueTest : public CovenantValuationTest {
             c->destroyed = false;
         for (Covenant* c : {static_cast<Covenant*>(own), static_cast<Covenant*>(other)})
             c->destroyed = false;
-        for (int i = 0; i < game().getNumCovenants(); ++i)
-            for (int j = 0; j < game().getNumCovenants(); ++j)
+        for (int i = 0; i < game().getCovenants().size(); ++i)
+            for (int j = 0; j < game().getCovenants().size(); ++j)
                 if (i != j)
                     game().getCovenant(i)->setTreaty(j, CovenantTreatyUnknown);
     }
@@ -340,7 +340,7 @@ TEST_F(KnowledgeValueTest, AJumpGateIsWorthLessTheMoreCovenantsAlreadyHoldItsSys
     ScopedValue<float> held(def().jumpGateActivateValueNumCovenantAlreadyHaveMult, 0.5f);
     ASSERT_GT(game().getWorldServices().getNumLevels(), 1);
     const int level = 1;
-    const float price = static_cast<float>(game().getJumpGatePrice(other, level, own));
+    const float price = static_cast<float>(game().getCovenantPlanets().getJumpGatePrice(other, level, own));
     ASSERT_GT(price, 0.0f);
     struct Case {
         const char* name;

@@ -30,7 +30,7 @@ class CovertOperationTest : public DiplomacyTest {
         planet = new Actor;
         planet->planetType = gGameRules->findPlanetType("PlanetTerran");
         planet->setPosition(Position(1, Vector2(400.0f, 400.0f)));
-        ASSERT_NE(game().addEntity(planet), -1);
+        ASSERT_NE(game().getEntityTable().addEntity(planet), -1);
         planet->setCovenantIndex(target->covenantIndex);
         for (int planning = 0; planning < RumorPlanningCount; ++planning) {
             gGameRules->rumorCostPerLevel[planning] = 10.0f;
@@ -243,7 +243,7 @@ TEST_F(CovertOperationTest, StolenTechnologyGoesToTheSpreader)
     EXPECT_EQ(dropped->itemType, ItemTypeTechnology);
     EXPECT_EQ(dropped->sourceEntry, blade);
     EXPECT_EQ(found[0]->getPosition().level, planet->getPosition().level);
-    game().removeEntity(found[0], true);
+    game().getEntityTable().removeEntity(found[0], true);
 
     // Nothing to steal: the private message, nothing returned.
     world.connection.clear();
@@ -345,7 +345,7 @@ TEST_F(CovertOperationTest, TheInfluenceRumourOutcomes)
         else
             failWith(test.failure);
         // Every covenant holds 40 so the average share is 20.
-        for (int i = 0; i < game().getNumCovenants(); ++i) {
+        for (int i = 0; i < game().getCovenants().size(); ++i) {
             Covenant* covenant = game().getCovenant(i);
             covenant->influence.amounts[3] = 40;
             covenant->setStat(CovenantStatAbsoluteInfluence, 40);
@@ -403,7 +403,7 @@ TEST_F(CovertOperationTest, APlayersOperationCompletesTheQuestOnItsPlanet)
     auto* neighbour = new Actor;
     neighbour->planetType = planet->planetType;
     neighbour->setPosition(Position(1, Vector2(600.0f, 600.0f)));
-    ASSERT_NE(game().addEntity(neighbour), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(neighbour), -1);
     neighbour->setCovenantIndex(target->covenantIndex);
     target->addMember(neighbour);
     for (const Case& c : cases) {
@@ -414,7 +414,7 @@ TEST_F(CovertOperationTest, APlayersOperationCompletesTheQuestOnItsPlanet)
             if (game().getQuestBoard().quests[i] && game().getQuestBoard().quests[i] != quest)
                 game().getQuestBoard().deleteQuestAt(static_cast<int>(i));
         auto* wanted = new Quest;
-        wanted->setUp(gDatabase->findEntry(c.quest), 5, 7, game().getGameTime(), nullptr);
+        wanted->setUp(gDatabase->findEntry(c.quest), 5, 7, game().getClock().getGameTime(), nullptr);
         ASSERT_TRUE(wanted->valid);
         game().getQuestBoard().addQuest(wanted, nullptr);
         wanted->refused = wanted->failed = wanted->completed = false;

@@ -262,7 +262,7 @@ class CreatureTest : public testing::Test {
         auto* actor = new Actor;
         actor->setMonsterType(type(typeName), level, fromRecord);
         actor->setPosition(Position(1, Vector2(100.0f, 100.0f)));
-        EXPECT_NE(game().addEntity(actor), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(actor), -1);
         return actor;
     }
     // Every effect on the creature that is not marked removed (the entity

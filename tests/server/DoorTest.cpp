@@ -102,7 +102,7 @@ class DoorTest : public ContainerTest {
         made->setPreviousPosition(where);
         made->setDirection(facing, false);
         made->setupForLevel(where.level);
-        EXPECT_NE(game().addEntity(made), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(made), -1);
         return made;
     }
     Door* door(const char* entryName) { return door(entryName, place); }
@@ -150,7 +150,7 @@ TEST_F(DoorTest, LockedAndStuckDoorsAnswerAndStayShut)
             EXPECT_TRUE(player->keyItems.empty()) << "the key is used up";
             EXPECT_TRUE(made->getRequiredKey().empty());
         }
-        game().removeEntity(made, true);
+        game().getEntityTable().removeEntity(made, true);
     }
 }
 
@@ -305,10 +305,10 @@ TEST_F(DoorTest, AnOpenDoorWithSomethingInItsWayStaysOpen)
     auto* blocker = new Entity;
     blocker->setDatabaseEntry(entry("TestBlocker"));
     blocker->setPosition(made->getPosition());
-    ASSERT_NE(game().addEntity(blocker), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(blocker), -1);
     made->activate(player);
     EXPECT_TRUE(made->isOpen());
-    game().removeEntity(blocker, true);
+    game().getEntityTable().removeEntity(blocker, true);
     made->activate(player);
     EXPECT_EQ(made->getState(), DoorClosing);
     EXPECT_TRUE(made->isSolid());

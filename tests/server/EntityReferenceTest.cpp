@@ -35,7 +35,7 @@ class EntityReferenceTest : public testing::Test {
     // Adds the entity; fails the test when the table refuses it.
     template <class T> T* add(T* entity)
     {
-        EXPECT_NE(game().addEntity(entity), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(entity), -1);
         return entity;
     }
 
@@ -173,7 +173,7 @@ TEST_F(EntityReferenceTest, APointerOfAnEntityDestroyedDuringTheLoadIsNeverWritt
     for (int slot = 0; slot < MaxGameEntities; ++slot)
         if (!game().getEntityTable().getEntity(slot))
             add(new Entity);
-    EXPECT_EQ(game().addEntity(refused), -1);
+    EXPECT_EQ(game().getEntityTable().addEntity(refused), -1);
     refused->~LinkedEntity();
     std::memset(storage, 0xA5, sizeof(storage));
 

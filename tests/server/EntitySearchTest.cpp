@@ -70,14 +70,14 @@ class EntitySearchTest : public testing::Test {
         entity->setMaxHealth(health == NoHealth ? 0 : 10);
         entity->setHealth(health == Living ? 10 : 0);
         entity->setPosition(at);
-        EXPECT_NE(game().addEntity(entity), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(entity), -1);
         made.push_back(entity);
         return entity;
     }
     std::set<Entity*> find(Entity* source, float radius, int flags, const Position& at, bool edge = false)
     {
         Array<Entity*> out;
-        game().findEntities(source, radius, flags, at, edge, out);
+        game().getEntityTable().findEntities(source, radius, flags, at, edge, out);
         return std::set<Entity*>(out.begin(), out.end());
     }
     // Near the west edge, so that offsets east stay on the level.
@@ -156,7 +156,7 @@ TEST_F(EntitySearchTest, TreesFollowMovesAndRemoval)
 
     // Unlinked but alive: it no longer holds its slot, so a later move must
     // not put its stale number back into a tree.
-    game().unlinkEntity(*entity);
+    game().getEntityTable().unlinkEntity(*entity);
     EXPECT_TRUE(find(nullptr, 10.0f, Game::SearchAll, offset(200.0f, 2)).empty());
     entity->setPosition(centre(2));
     SearchEntity* next = add(centre(1)); // may take the freed slot
@@ -206,8 +206,8 @@ TEST_F(EntitySearchTest, FlagMaskExclusionsAndInclusions)
             << std::hex << "flags 0x" << c.flags << " source " << c.withSource;
 
     Array<Entity*> out;
-    EXPECT_EQ(game().findEntities(source, 100.0f, 0x0, centre(), false, out), 4) << "candidates examined";
-    EXPECT_EQ(game().findNearestEntity(source, offset(22), 100.0f, 0x11), dead);
+    EXPECT_EQ(game().getEntityTable().findEntities(source, 100.0f, 0x0, centre(), false, out), 4) << "candidates examined";
+    EXPECT_EQ(game().getEntityTable().findNearestEntity(source, offset(22), 100.0f, 0x11), dead);
     EXPECT_EQ(game().getEntityTable().findNearestEntityNear(nullptr, 100.0f, 0x1), nullptr);
 }
 
@@ -218,7 +218,7 @@ TEST_F(EntitySearchTest, TheTorchFlagFindsTorchesAndNothingElse)
     add(offset(20), Dead);
     auto* torch = new Torch;
     torch->setPosition(offset(30));
-    ASSERT_NE(game().addEntity(torch), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(torch), -1);
     made.push_back(torch);
     using E = std::set<Entity*>;
     EXPECT_EQ(find(source, 100.0f, Game::SearchTorches, centre()), E{torch});
@@ -236,16 +236,16 @@ TEST_F(EntitySearchTest, SmallSearchesPickTheRightKind)
     SearchEntity* wall = add(offset(30));
     wall->breakable = true;
     wall->setSolid(true);
-    EXPECT_EQ(game().getNearestBreakableObject(centre(), 50.0f, false), looseCrate);
-    EXPECT_EQ(game().getNearestBreakableObject(centre(), 50.0f, true), wall);
-    EXPECT_EQ(game().getNearestBreakableObject(centre(), 20.0f, true), nullptr);
+    EXPECT_EQ(game().getEntityTable().getNearestBreakableObject(centre(), 50.0f, false), looseCrate);
+    EXPECT_EQ(game().getEntityTable().getNearestBreakableObject(centre(), 50.0f, true), wall);
+    EXPECT_EQ(game().getEntityTable().getNearestBreakableObject(centre(), 20.0f, true), nullptr);
 
-    EXPECT_FALSE(game().hasPlanetNear(centre(), 100.0f));
+    EXPECT_FALSE(game().getEntityTable().hasPlanetNear(centre(), 100.0f));
     EXPECT_EQ(game().getEntityTable().getRandomPlanetOnLevel(1), nullptr);
     SearchEntity* planet = add(offset(60));
     planet->planet = true;
-    EXPECT_TRUE(game().hasPlanetNear(centre(), 60.0f));
-    EXPECT_FALSE(game().hasPlanetNear(centre(), 59.0f));
+    EXPECT_TRUE(game().getEntityTable().hasPlanetNear(centre(), 60.0f));
+    EXPECT_FALSE(game().getEntityTable().hasPlanetNear(centre(), 59.0f));
     EXPECT_EQ(game().getEntityTable().getRandomPlanetOnLevel(1), planet);
     EXPECT_EQ(game().getEntityTable().getRandomPlanetOnLevel(-1), nullptr);
 }
@@ -282,7 +282,7 @@ TEST_F(EntitySearchTest, SeenOnlyByVisibleActorsThatCanMove)
         SearchEntity* actor = add(offset(5), c.health);
         actor->alphaValue = c.alpha;
         actor->monsterType = c.type;
-        EXPECT_EQ(game().isSeenByActor(player, 50.0f), c.seen) << c.name;
+        EXPECT_EQ(game().getEntityTable().isSeenByActor(player, 50.0f), c.seen) << c.name;
         delete actor;
         made.pop_back();
     }
@@ -290,10 +290,10 @@ TEST_F(EntitySearchTest, SeenOnlyByVisibleActorsThatCanMove)
     plain->setMaxHealth(10);
     plain->setHealth(10);
     plain->setPosition(offset(5));
-    ASSERT_NE(game().addEntity(plain), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(plain), -1);
     made.push_back(plain);
-    EXPECT_FALSE(game().isSeenByActor(player, 50.0f)) << "not an actor";
-    EXPECT_FALSE(game().isSeenByActor(nullptr, 50.0f));
+    EXPECT_FALSE(game().getEntityTable().isSeenByActor(player, 50.0f)) << "not an actor";
+    EXPECT_FALSE(game().getEntityTable().isSeenByActor(nullptr, 50.0f));
 }
 
 TEST_F(EntitySearchTest, NestedSearchLeavesTheOuterResultIntact)
@@ -306,7 +306,7 @@ TEST_F(EntitySearchTest, NestedSearchLeavesTheOuterResultIntact)
     Array<Entity*> inner;
     source->onFriendTest = [&] {
         inner.clear();
-        game().findEntities(nullptr, 10.0f, Game::SearchAll, offset(200), false, inner);
+        game().getEntityTable().findEntities(nullptr, 10.0f, Game::SearchAll, offset(200), false, inner);
     };
     EXPECT_EQ(
         find(source, 100.0f, Game::SearchAll | Game::SearchNotFriends | Game::SearchNotSource, centre()),
@@ -336,7 +336,7 @@ class Hearer : public Entity {
     {
         ++heard;
         if (removeOnHearing && gGame) {
-            gGame->removeEntity(removeOnHearing, true);
+            entityTable()->removeEntity(removeOnHearing, true);
             removeOnHearing = nullptr;
         }
     }
@@ -355,7 +355,7 @@ TEST_F(EntitySearchTest, HeardSoundsReachLivingEntitiesInRangeButNotTheSource)
         hearer->setMaxHealth(10);
         hearer->setHealth(alive ? 10 : 0);
         hearer->setPosition(offset(dx));
-        EXPECT_NE(game().addEntity(hearer), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(hearer), -1);
         return hearer;
     };
     Hearer* source = make(0.0f, true);
@@ -366,7 +366,7 @@ TEST_F(EntitySearchTest, HeardSoundsReachLivingEntitiesInRangeButNotTheSource)
     Hearer* other = make(80.0f, true);
     near->removeOnHearing = removed; // may come before or after it in the list
 
-    game().sendHeardSoundEvent(source, nullptr, 100.0f);
+    game().getEntityTable().sendHeardSoundEvent(source, nullptr, 100.0f);
     EXPECT_EQ(source->heard, 0);
     EXPECT_EQ(near->heard, 1);
     EXPECT_EQ(dead->heard, 0);

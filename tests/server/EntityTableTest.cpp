@@ -28,15 +28,15 @@ class EntityTableTest : public testing::Test {
     // The clock set from zero (setting seconds keeps the minutes).
     void clockAt(float seconds)
     {
-        game().getGameTime() = Time();
-        game().getGameTime().setSeconds(seconds);
+        game().getClock().getGameTime() = Time();
+        game().getClock().getGameTime().setSeconds(seconds);
     }
 
     Entity* addOn(int level)
     {
         auto* entity = new Entity;
         entity->setPosition(Position(level, Vector2(10, 10)));
-        EXPECT_NE(game().addEntity(entity), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(entity), -1);
         return entity;
     }
     // A level the purge may pick: spawned cells and an area that allows it.
@@ -66,14 +66,14 @@ TEST_F(EntityTableTest, SlotChoicePrefersSlotsFreedAtLeastASecondAgo)
     for (const Case& c : cases) {
         world.reset();
         for (int i = 0; i < MaxGameEntities; ++i)
-            ASSERT_EQ(game().addEntity(new Entity), i);
+            ASSERT_EQ(game().getEntityTable().addEntity(new Entity), i);
         clockAt(c.freed5);
-        game().removeEntity(game().getEntityTable().getEntity(5), true);
+        game().getEntityTable().removeEntity(game().getEntityTable().getEntity(5), true);
         clockAt(c.freed9);
-        game().removeEntity(game().getEntityTable().getEntity(9), true);
+        game().getEntityTable().removeEntity(game().getEntityTable().getEntity(9), true);
         clockAt(c.now);
         auto* entity = new Entity;
-        EXPECT_EQ(game().addEntity(entity), c.expected) << c.freed5 << " " << c.freed9;
+        EXPECT_EQ(game().getEntityTable().addEntity(entity), c.expected) << c.freed5 << " " << c.freed9;
         EXPECT_EQ(entity->getEntityNumber(), c.expected);
     }
 }
@@ -81,7 +81,7 @@ TEST_F(EntityTableTest, SlotChoicePrefersSlotsFreedAtLeastASecondAgo)
 TEST_F(EntityTableTest, ANewWorldFillsSlotsInOrder)
 {
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(game().addEntity(new Entity), i);
+        EXPECT_EQ(game().getEntityTable().addEntity(new Entity), i);
 }
 
 TEST_F(EntityTableTest, DetachingFreesTheSlotAndTellsTheClients)
@@ -92,20 +92,20 @@ TEST_F(EntityTableTest, DetachingFreesTheSlotAndTellsTheClients)
     const int playerNumber = player->getEntityNumber();
     const int crateNumber = crate->getEntityNumber();
     clockAt(42.0f);
-    game().removeEntity(crate, true);
+    game().getEntityTable().removeEntity(crate, true);
     delete player;
     EXPECT_EQ(game().getEntityTable().getEntity(crateNumber), nullptr);
     EXPECT_EQ(game().getEntityTable().getEntity(playerNumber), nullptr);
-    EXPECT_EQ(game().getNumPlayers(), 0);
-    EXPECT_EQ(game().getEntityTable().getSlots()[crateNumber].freedTime, game().getGameTime());
+    EXPECT_EQ(game().getPlayerRoster().getNumPlayers(), 0);
+    EXPECT_EQ(game().getEntityTable().getSlots()[crateNumber].freedTime, game().getClock().getGameTime());
     EXPECT_EQ(world.connection.forgotten, (std::vector<int>{crateNumber, playerNumber}));
 
     // Queued removal leaves the entity in place until its event runs.
     Entity* later = addOn(1);
-    game().removeEntity(later, false);
+    game().getEntityTable().removeEntity(later, false);
     EXPECT_EQ(game().getEntityTable().getEntity(later->getEntityNumber()), later);
     EXPECT_TRUE(later->isBeingRemoved());
-    game().removeEntity(nullptr, true);
+    game().getEntityTable().removeEntity(nullptr, true);
 }
 
 // A creature whose dead body the test can see being made.
@@ -123,7 +123,7 @@ TEST_F(EntityTableTest, LeavingADeadBodyMakesItWhereTheEntityStandsThenRemovesIt
 {
     auto* fallen = new BodyLeaver;
     fallen->setPosition(Position(1, Vector2(30, 40)));
-    ASSERT_NE(game().addEntity(fallen), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(fallen), -1);
     game().getEntityTable().leaveDeadBody(fallen);
     ASSERT_EQ(fallen->bodyAt.size(), 1u);
     EXPECT_EQ(fallen->bodyAt[0].level, 1);
@@ -151,7 +151,7 @@ TEST_F(EntityTableTest, TimedPurgeRunsOnlyFromTheThresholdUp)
         game().getEntityTable().purgeEntities(false, -1);
         EXPECT_EQ(first->isBeingRemoved(), c.purged) << c.occupied;
         // Queued removal: the slots stay taken until the events run.
-        EXPECT_EQ(game().countEntities(), c.occupied);
+        EXPECT_EQ(game().getEntityTable().countEntities(), c.occupied);
     }
 }
 
@@ -170,7 +170,7 @@ TEST_F(EntityTableTest, TheShippedThresholdLetsTheWorldPurgeOnItsTimer)
     makePurgeable(level);
     SafePtr<Entity> first(addOn(level));
     const int wanted = static_cast<int>(std::ceil(MaxGameEntities * share));
-    while (game().countEntities() < wanted)
+    while (game().getEntityTable().countEntities() < wanted)
         addOn(level);
 
     const float period = game().getEntityTable().getPurgeTimer().getMaxTime();
@@ -178,7 +178,7 @@ TEST_F(EntityTableTest, TheShippedThresholdLetsTheWorldPurgeOnItsTimer)
     for (float t = 0.0f; t <= period + 2.0f; t += 1.0f)
         game().update(1.0f);
     EXPECT_EQ(first.get(), nullptr) << "purged on the timer";
-    EXPECT_LT(game().countEntities(), wanted);
+    EXPECT_LT(game().getEntityTable().countEntities(), wanted);
 }
 
 TEST_F(EntityTableTest, AFullTableRefusesTheTutorOnceUntilASlotIsFree)
@@ -188,7 +188,7 @@ TEST_F(EntityTableTest, AFullTableRefusesTheTutorOnceUntilASlotIsFree)
     ASSERT_NE(player, nullptr);
     // Nothing here may be purged: the forced purge finds no level.
     Entity* last = nullptr;
-    while (game().countEntities() < MaxGameEntities)
+    while (game().getEntityTable().countEntities() < MaxGameEntities)
         last = addOn(1);
     world.log().clear();
     for (int i = 0; i < 10; ++i)
@@ -197,7 +197,7 @@ TEST_F(EntityTableTest, AFullTableRefusesTheTutorOnceUntilASlotIsFree)
     EXPECT_EQ(world.log().countContaining("Forced entity purge"), 1);
     EXPECT_EQ(game().getTown().tutorialGuide.get(), nullptr);
 
-    game().removeEntity(last, true);
+    game().getEntityTable().removeEntity(last, true);
     game().update(ServerTestWorld::tickSeconds);
     ASSERT_NE(game().getTown().tutorialGuide.get(), nullptr) << "made once there is room";
     EXPECT_EQ(world.log().countContaining("Couldn't add entity, too many entities"), 1);
@@ -235,11 +235,11 @@ TEST_F(EntityTableTest, TheTakenSlotCountFollowsEveryWayASlotIsTakenOrFreed)
              for (int i = 0; i < 3; ++i)
                  added.push_back(addOn(purgeable));
          }},
-        {"one removed at once", [&] { game().removeEntity(added[0], true); }},
+        {"one removed at once", [&] { game().getEntityTable().removeEntity(added[0], true); }},
         {"one removed by its queued event",
          [&] {
              const int number = added[1]->getEntityNumber();
-             game().removeEntity(added[1], false);
+             game().getEntityTable().removeEntity(added[1], false);
              world.tick();
              EXPECT_EQ(game().getEntityTable().getEntity(number), nullptr);
          }},
@@ -271,7 +271,7 @@ TEST_F(EntityTableTest, TheTakenSlotCountFollowsEveryWayASlotIsTakenOrFreed)
     };
     for (const Step& step : steps) {
         step.change();
-        EXPECT_EQ(game().countEntities(), taken()) << step.what;
+        EXPECT_EQ(game().getEntityTable().countEntities(), taken()) << step.what;
         EXPECT_EQ(game().getEntityTable().hasFreeEntitySlot(), taken() < MaxGameEntities) << step.what;
     }
 }
@@ -285,7 +285,7 @@ TEST_F(EntityTableTest, ForcedPurgeSparesTheNewEntitysLevel)
         addOn(i % 2 ? 2 : 1);
     auto* entity = new Entity;
     entity->setPosition(Position(1, Vector2(20, 20)));
-    const int number = game().addEntity(entity);
+    const int number = game().getEntityTable().addEntity(entity);
     ASSERT_NE(number, -1);
     EXPECT_EQ(world.log().countContaining("Forced entity purge"), 1);
     EXPECT_EQ(game().getEntityTable().getEntity(own->getEntityNumber()), own);
@@ -306,23 +306,23 @@ TEST_F(EntityTableTest, FullTableWithNothingToPurgeRefusesOnce)
         addOn(1);
     Entity extra;
     extra.setPosition(Position(1, Vector2(20, 20)));
-    EXPECT_EQ(game().addEntity(&extra), -1);
+    EXPECT_EQ(game().getEntityTable().addEntity(&extra), -1);
     EXPECT_EQ(extra.getEntityNumber(), -1);
     EXPECT_EQ(world.log().countContaining("Forced entity purge"), 1);
     EXPECT_EQ(world.log().countContaining("Couldn't add entity, too many entities"), 1);
-    EXPECT_EQ(game().countEntities(), MaxGameEntities);
+    EXPECT_EQ(game().getEntityTable().countEntities(), MaxGameEntities);
 }
 
 TEST_F(EntityTableTest, EffectsAppearOnlyWithinReachOfAPlayer)
 {
-    EXPECT_EQ(game().spawnEffect("spark", Position(1, Vector2(10, 10)), 1.0f), nullptr); // no player
+    EXPECT_EQ(game().getEntityTable().spawnEffect("spark", Position(1, Vector2(10, 10)), 1.0f), nullptr); // no player
     ASSERT_NE(world.addPlayer(Position(1, Vector2(0, 0))), nullptr);
     struct Case {
         float distance;
         bool created;
     } cases[] = {{1000.0f, true}, {1000.1f, false}};
     for (const Case& c : cases) {
-        Entity* effect = game().spawnEffect("spark", Position(1, Vector2(c.distance, 0)), 2.0f);
+        Entity* effect = game().getEntityTable().spawnEffect("spark", Position(1, Vector2(c.distance, 0)), 2.0f);
         EXPECT_EQ(effect != nullptr, c.created) << c.distance;
         if (!effect)
             continue;
@@ -349,9 +349,9 @@ TEST_F(EntityTableTest, DeathEffectsReadTheKeyOfTheirKind)
         int added;
     } cases[] = {{&victim, true, 1}, {&victim, false, 0}, {&bare, true, 0}};
     for (const Case& c : cases) {
-        const int before = game().countEntities();
+        const int before = game().getEntityTable().countEntities();
         game().getWorldServices().spawnDeathEffect(*c.entity, c.fancy);
-        EXPECT_EQ(game().countEntities() - before, c.added) << c.fancy;
+        EXPECT_EQ(game().getEntityTable().countEntities() - before, c.added) << c.fancy;
     }
 }
 

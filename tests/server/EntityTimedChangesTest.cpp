@@ -55,7 +55,7 @@ class EntityTimedChangesTest : public ScriptedEntityTest {
     {
         auto* entity = new Entity;
         entity->setPosition(where);
-        EXPECT_NE(game().addEntity(entity), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(entity), -1);
         return entity;
     }
 
@@ -117,7 +117,7 @@ TEST_F(EntityTimedChangesTest, ASecondFadeKeepsTheRunningOneOnlyForTheSameTarget
         EXPECT_EQ(countQueued(entity, "fadeTo"), c.fading ? 1 : 0);
         world.tick();
         EXPECT_NEAR(entity->getAlpha(), c.alphaAfterStep, 1e-5f);
-        game().removeEntity(entity, true);
+        game().getEntityTable().removeEntity(entity, true);
     }
 }
 
@@ -201,7 +201,7 @@ TEST_F(EntityTimedChangesTest, SpreadingNeedsFreeFloorOneCellAway)
             }
         }
         for (Entity* other : patches)
-            game().removeEntity(other, true);
+            game().getEntityTable().removeEntity(other, true);
     }
 }
 
@@ -261,7 +261,7 @@ TEST_F(EntityTimedChangesTest, DisappearOnDeathDeletesFiveSecondsAfterDeath)
         runFor(0.2f);
         EXPECT_EQ(!entity, c.disappears);
         if (entity)
-            game().removeEntity(entity.get(), true);
+            game().getEntityTable().removeEntity(entity.get(), true);
     }
 }
 
@@ -272,7 +272,7 @@ TEST_F(EntityTimedChangesTest, TheTriggerEventSetsOffTheEntityForTheNearestPlaye
     ASSERT_TRUE(far && near);
     auto* recorder = new TriggerRecorder;
     recorder->setPosition(Position(1, Vector2(20.0f, 20.0f)));
-    ASSERT_NE(game().addEntity(recorder), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(recorder), -1);
     recorder->queueEvent(gEventSystem->createEventByName("trigger"), 0.1f);
     world.tick();
     EXPECT_TRUE(recorder->calls.empty());

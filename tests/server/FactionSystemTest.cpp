@@ -80,7 +80,7 @@ class FactionSystemTest : public testing::Test {
         actor->setFactionByName(faction);
         actor->setCovenantIndex(covenant);
         actor->setPosition(Position(0, Vector2(50.0f, 50.0f)));
-        EXPECT_NE(game().addEntity(actor), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(actor), -1);
         return actor;
     }
     Covenant* covenant()
@@ -154,7 +154,7 @@ TEST_F(FactionSystemTest, RelationLevelsComeFromCovenantsElseFromTheFactions)
     ours->setTreaty(theirs->covenantIndex, CovenantTreatyWar);
     EXPECT_EQ(factions().getRelationLevel(member, enemy), 0) << "a covenant at war";
     EXPECT_EQ(factions().getRelationLevel(member, townsman), 3) << "a covenant toward the towns' faction";
-    EXPECT_EQ(game().getFactionRelationLevel(member, comrade), 4) << "the world asks the faction system";
+    EXPECT_EQ(game().getEntityTable().getFactionRelationLevel(member, comrade), 4) << "the world asks the faction system";
 }
 
 TEST_F(FactionSystemTest, AKillLowersTheVictimsAndItsFriendsOpinionOfTheKillerUnclamped)

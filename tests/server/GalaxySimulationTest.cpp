@@ -100,7 +100,7 @@ TEST_F(GalaxySimulationTest, AFixedSeedGivesTheStoredHistoryWithEveryKindOfDiplo
 
     // The crews' battles earn influence, and influence brings taxes.
     int taxed = 0;
-    for (int i = 0; gGame && i < gGame->getNumCovenants(); ++i)
+    for (int i = 0; gGame && i < covenantRegistry()->size(); ++i)
         if (const Covenant* covenant = gGame->getCovenant(i))
             taxed += covenant->getTaxes() > 0 ? 1 : 0;
     EXPECT_GT(taxed, 0);
@@ -147,7 +147,7 @@ TEST_F(GalaxySimulationTest, TheWorldTellsItsWatcherOfEachDiplomaticChange)
     settings.days = 0.01;
     ASSERT_TRUE(GalaxySimulation(settings).run());
     Game& game = world.game();
-    ASSERT_GE(game.getNumCovenants(), 2);
+    ASSERT_GE(game.getCovenants().size(), 2);
     Covenant* a = game.getCovenant(0);
     Covenant* b = game.getCovenant(1);
     ASSERT_TRUE(a && b && !a->destroyed && !b->destroyed);
@@ -208,13 +208,13 @@ TEST_F(GalaxySimulationTest, TheWorldTellsItsWatcherOfEachDiplomaticChange)
 TEST_F(GalaxySimulationTest, AWorldWithoutPlayersAdvancesOnlyWhenAskedTo)
 {
     Game& game = world.game();
-    ASSERT_EQ(game.getPlayer(0), nullptr);
+    ASSERT_EQ(game.getPlayerRoster().getPlayer(0), nullptr);
     for (bool alone : {false, true}) {
         SCOPED_TRACE(alone ? "advancing alone" : "standing still");
         game.getWorldState().advanceWithoutPlayers = alone;
-        const double before = game.getGameTime().totalSeconds();
+        const double before = game.getClock().getGameTime().totalSeconds();
         game.update(1.0f);
-        EXPECT_EQ(game.getGameTime().totalSeconds() - before, alone ? 1.0 : 0.0);
+        EXPECT_EQ(game.getClock().getGameTime().totalSeconds() - before, alone ? 1.0 : 0.0);
     }
     game.getWorldState().advanceWithoutPlayers = false;
 }

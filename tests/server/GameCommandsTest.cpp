@@ -62,14 +62,14 @@ class GameCommandsTest : public testing::Test {
     {
         auto* covenant = new Covenant;
         covenant->playerControlled = playerControlled;
-        game().addCovenant(covenant);
+        game().getCovenants().addCovenant(covenant);
         return covenant;
     }
 
     template <class T> T* add(T* entity, const Position& where)
     {
         entity->setPosition(where);
-        EXPECT_NE(game().addEntity(entity), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(entity), -1);
         return entity;
     }
 
@@ -502,7 +502,7 @@ TEST_F(GameCommandsTest, SwitchPlacesReachesExactlyTheTwoSizesAndATile)
         EXPECT_EQ(near(mover, theirs), c.swaps);
         EXPECT_EQ(near(target, mine), c.swaps);
         EXPECT_EQ(target->getPosition().level, 1);
-        game().removeEntity(target, true);
+        game().getEntityTable().removeEntity(target, true);
     }
 }
 
@@ -642,7 +642,7 @@ TEST_F(GameCommandsTest, QueriesAnswerOnlyTheAskingPlayer)
     planet->setStat(StatMinerals, 3);
     gGameRules->foodEatenPerPopulation = 0.5f;
     game().getHooks().planetOutputOf = [](const Actor&, float population) {
-        Game::PlanetOutput output;
+        PlanetOutput output;
         output.food = population;
         output.growth = 0.25f;
         return output;

@@ -315,11 +315,11 @@ TEST_F(GameCovenantsTest, DefinitionsAreFoundByNameAndNewCovenantsTakeAnUnusedOn
     Covenant* meravin = addCovenant(1.0f);
     meravin->setDefinition("RaceMeravin");
     ASSERT_NE(meravin->getDefinitionEntry(), nullptr);
-    EXPECT_EQ(game().findCovenantByDefinitionName("RaceMeravin"), meravin);
-    EXPECT_EQ(game().findCovenantByDefinitionName("GameSystem"), nullptr) << "not a covenant entry";
-    EXPECT_EQ(game().findCovenantByDefinitionName("NoSuchRace"), nullptr);
+    EXPECT_EQ(game().getCovenants().findCovenantByDefinitionName("RaceMeravin"), meravin);
+    EXPECT_EQ(game().getCovenants().findCovenantByDefinitionName("GameSystem"), nullptr) << "not a covenant entry";
+    EXPECT_EQ(game().getCovenants().findCovenantByDefinitionName("NoSuchRace"), nullptr);
     meravin->destroyed = true;
-    EXPECT_EQ(game().findCovenantByDefinitionName("RaceMeravin"), nullptr);
+    EXPECT_EQ(game().getCovenants().findCovenantByDefinitionName("RaceMeravin"), nullptr);
     meravin->destroyed = false;
 
     // Every definition but the last is in use.
@@ -365,8 +365,8 @@ TEST_F(GameCovenantsTest, ThePlayersCovenantTakesBackTheRelationsTheSaveKept)
     stored.tradeRoutes = {0, 3};
     stored.raidTargetIndex = 1;
 
-    game().addCovenant(nullptr);
-    EXPECT_EQ(game().getNumCovenants(), 0);
+    game().getCovenants().addCovenant(nullptr);
+    EXPECT_EQ(game().getCovenants().size(), 0);
     Covenant* computer = addCovenant(1.0f);
     EXPECT_EQ(computer->covenantIndex, 0);
     EXPECT_EQ(computer->getTotalInfluence(), 0) << "a computer-run covenant takes nothing";
@@ -401,9 +401,9 @@ TEST_F(GameCovenantsTest, PointWinsNeedTheirSettingTheirPointsAndNoQuestAgainst)
     game().getVictory().fearPoints = fearNeeded - 0.5f;
     game().getVictory().legendPoints = fearNeeded;
     game().getVictory().economicPoints = economicNeeded;
-    EXPECT_FALSE(game().isFearWin());
-    EXPECT_TRUE(game().isLegendWin());
-    EXPECT_TRUE(game().isEconomicWin());
+    EXPECT_FALSE(game().getWinTests().isFearWin());
+    EXPECT_TRUE(game().getWinTests().isLegendWin());
+    EXPECT_TRUE(game().getWinTests().isEconomicWin());
 
     // An open quest against the legend win holds it back.
     parse("CovenantsTestQuest\n{\n    PreventsWinLegend 1\n}\n");
@@ -411,11 +411,11 @@ TEST_F(GameCovenantsTest, PointWinsNeedTheirSettingTheirPointsAndNoQuestAgainst)
     quest->definitionEntry = gDatabase->findEntry("CovenantsTestQuest");
     quest->index = static_cast<int>(game().getQuestBoard().quests.size());
     game().getQuestBoard().quests.push_back(quest);
-    EXPECT_FALSE(game().isLegendWin());
-    EXPECT_TRUE(game().isEconomicWin());
+    EXPECT_FALSE(game().getWinTests().isLegendWin());
+    EXPECT_TRUE(game().getWinTests().isEconomicWin());
 
     gGameRules->winConditionEconomicPoints = false;
-    EXPECT_FALSE(game().isEconomicWin());
+    EXPECT_FALSE(game().getWinTests().isEconomicWin());
 }
 
 TEST_F(GameCovenantsTest, TreatyWinsAndTheLossReadTheComputerRunSurvivors)
@@ -449,9 +449,9 @@ TEST_F(GameCovenantsTest, TreatyWinsAndTheLossReadTheComputerRunSurvivors)
         setTreatyBothWays(a, players, k.aPlayers);
         setTreatyBothWays(b, players, k.bPlayers);
         setTreatyBothWays(a, b, k.aB);
-        EXPECT_EQ(game().isAlliedWithWinnerWin(), k.alliedWithWinner) << k.name;
-        EXPECT_EQ(game().isLostToUnalliedWinner(), k.lost) << k.name;
-        EXPECT_EQ(game().isAllCovenantsAlliedWin(), k.allAllied) << k.name;
+        EXPECT_EQ(game().getWinTests().isAlliedWithWinnerWin(), k.alliedWithWinner) << k.name;
+        EXPECT_EQ(game().getWinTests().isLostToUnalliedWinner(), k.lost) << k.name;
+        EXPECT_EQ(game().getWinTests().isAllCovenantsAlliedWin(), k.allAllied) << k.name;
     }
 
     // Each test is off without its setting.
@@ -459,8 +459,8 @@ TEST_F(GameCovenantsTest, TreatyWinsAndTheLossReadTheComputerRunSurvivors)
     gGameRules->loseConditionWinningCovenantNotAlly = false;
     b->destroyed = true;
     setTreatyBothWays(a, players, CovenantTreatyPeace);
-    EXPECT_FALSE(game().isAlliedWithWinnerWin());
-    EXPECT_FALSE(game().isLostToUnalliedWinner());
+    EXPECT_FALSE(game().getWinTests().isAlliedWithWinnerWin());
+    EXPECT_FALSE(game().getWinTests().isLostToUnalliedWinner());
 }
 
 TEST_F(GameCovenantsTest, NoticesReachTheSurvivorsTheyConcernInOrder)
@@ -540,7 +540,7 @@ TEST_F(GameCovenantsTest, ProjectilesBetweenTwoCovenantsAreRemovedEitherWay)
     auto member = [&](Covenant* covenant) {
         auto* entity = new Entity;
         entity->setCovenantIndex(covenant->covenantIndex);
-        EXPECT_NE(game().addEntity(entity), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(entity), -1);
         return entity;
     };
     Entity* ofA = member(a);
@@ -550,7 +550,7 @@ TEST_F(GameCovenantsTest, ProjectilesBetweenTwoCovenantsAreRemovedEitherWay)
         auto* projectile = new Projectile;
         projectile->setAttacker(from);
         projectile->setTarget(at);
-        EXPECT_NE(game().addEntity(projectile), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(projectile), -1);
         return SafePtr<Entity>(projectile);
     };
     SafePtr<Entity> aToB = shot(ofA, ofB);

@@ -85,7 +85,7 @@ class GameEventsTest : public testing::Test {
     {
         auto* ticker = new Ticker;
         ticker->setPosition(Position(0, Vector2(10, 10)));
-        EXPECT_NE(game().addEntity(ticker), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(ticker), -1);
         return ticker;
     }
     int pool() const { return gEventSystem->getPoolSize(); }
@@ -194,7 +194,7 @@ TEST_F(GameEventsTest, AnEventForADeletedTargetIsNeverDelivered)
         ticker->queueEvent(Ticker::makePing(5), 0.1f);
         const int pooled = pool();
         if (c.inTable)
-            game().removeEntity(ticker, true);
+            game().getEntityTable().removeEntity(ticker, true);
         else
             delete ticker;
         for (int tick = 0; tick < 4; ++tick)

@@ -41,19 +41,19 @@ TEST_F(GamePlayersTest, ALeftSlotIsTakenByTheNextPlayer)
     Player* first = world.addPlayer(at(10, 10));
     Player* second = world.addPlayer(at(20, 10));
     ASSERT_TRUE(first && second);
-    ASSERT_EQ(game().getPlayer(0), first);
+    ASSERT_EQ(game().getPlayerRoster().getPlayer(0), first);
 
-    game().removeEntity(first, true);
-    EXPECT_EQ(game().getPlayer(0), nullptr);
-    EXPECT_EQ(game().getPlayer(1), second);
+    game().getEntityTable().removeEntity(first, true);
+    EXPECT_EQ(game().getPlayerRoster().getPlayer(0), nullptr);
+    EXPECT_EQ(game().getPlayerRoster().getPlayer(1), second);
 
     Player* third = world.addPlayer(at(30, 10));
-    EXPECT_EQ(game().getPlayer(0), third);
-    EXPECT_EQ(game().getPlayer(1), second);
+    EXPECT_EQ(game().getPlayerRoster().getPlayer(0), third);
+    EXPECT_EQ(game().getPlayerRoster().getPlayer(1), second);
     EXPECT_EQ(game().getPlayerRoster().getNumPlayerSlots(), 2);
 
     // Entering twice does not take a second slot.
-    game().addPlayer(third);
+    game().getPlayerRoster().addPlayer(third);
     EXPECT_EQ(game().getPlayerRoster().getNumPlayerSlots(), 2);
 
     Array<Player*> others;
@@ -64,11 +64,11 @@ TEST_F(GamePlayersTest, ALeftSlotIsTakenByTheNextPlayer)
 
 TEST_F(GamePlayersTest, WithoutPlayersNothingIsNear)
 {
-    EXPECT_FLOAT_EQ(game().getDistanceToNearestPlayer(at(5, 5)), 10000.0f);
-    EXPECT_FALSE(game().isNearPlayer(at(5, 5)));
-    EXPECT_EQ(game().getNearestPlayer(at(5, 5), false), nullptr);
+    EXPECT_FLOAT_EQ(game().getPlayerRoster().getDistanceToNearestPlayer(at(5, 5)), 10000.0f);
+    EXPECT_FALSE(game().getPlayerRoster().isNearPlayer(at(5, 5)));
+    EXPECT_EQ(game().getPlayerRoster().getNearestPlayer(at(5, 5), false), nullptr);
     EXPECT_EQ(game().getPlayerRoster().getNearestPlayerByJumps(at(5, 5), false), nullptr);
-    EXPECT_EQ(game().getRandomPlayer(), nullptr);
+    EXPECT_EQ(game().getPlayerRoster().getRandomPlayer(), nullptr);
     EXPECT_FALSE(game().getPlayerRoster().isAnyPlayerOnLevel(0));
 }
 
@@ -80,14 +80,14 @@ TEST_F(GamePlayersTest, NearestPlayerSkipsTheDeadWhenAskedAndTakesTheLowerSlotOn
     close->setHealth(0); // dead
     const Position middle = at(200, 200);
 
-    EXPECT_EQ(game().getNearestPlayer(middle, false), close);
-    EXPECT_EQ(game().getNearestPlayer(middle, true), west) << "equal distances: the lower slot";
-    EXPECT_EQ(game().getNearestPlayer(at(290, 200), true), east);
-    EXPECT_FLOAT_EQ(game().getDistanceToNearestPlayer(middle), 10.0f) << "the dead count for the distance";
+    EXPECT_EQ(game().getPlayerRoster().getNearestPlayer(middle, false), close);
+    EXPECT_EQ(game().getPlayerRoster().getNearestPlayer(middle, true), west) << "equal distances: the lower slot";
+    EXPECT_EQ(game().getPlayerRoster().getNearestPlayer(at(290, 200), true), east);
+    EXPECT_FLOAT_EQ(game().getPlayerRoster().getDistanceToNearestPlayer(middle), 10.0f) << "the dead count for the distance";
 
     west->setHealth(0);
     east->setHealth(0);
-    EXPECT_EQ(game().getNearestPlayer(middle, true), nullptr);
+    EXPECT_EQ(game().getPlayerRoster().getNearestPlayer(middle, true), nullptr);
     EXPECT_EQ(game().getPlayerRoster().getNearestPlayerByJumps(middle, true), nullptr);
     EXPECT_EQ(game().getPlayerRoster().getNearestPlayerByJumps(middle, false), west);
 }
@@ -101,7 +101,7 @@ TEST_F(GamePlayersTest, NearMeansStrictlyWithinTheOnScreenDistance)
         bool near;
     } cases[] = {{0.0f, true}, {399.0f, true}, {400.0f, false}, {600.0f, false}};
     for (const Case& c : cases)
-        EXPECT_EQ(game().isNearPlayer(at(100 + c.dx, 100)), c.near) << c.dx;
+        EXPECT_EQ(game().getPlayerRoster().isNearPlayer(at(100 + c.dx, 100)), c.near) << c.dx;
 }
 
 TEST_F(GamePlayersTest, BoundToLevelNeverMatchesTheNoLevelValue)
@@ -129,7 +129,7 @@ TEST_F(GamePlayersTest, TheRecordOfAPlayerOutlivesItsPlayerObject)
     record->boundGateLevel = 3;
 
     // The player leaves; the object is gone. The same person joins again.
-    game().removeEntity(first, true);
+    game().getEntityTable().removeEntity(first, true);
     Player* again = world.addPlayer(at(10, 10));
     again->uniqueId = 77;
     EXPECT_EQ(game().getPlayerRoster().getUniquePlayer(again, false), record);

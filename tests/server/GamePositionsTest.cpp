@@ -41,7 +41,7 @@ class GamePositionsTest : public ::testing::Test {
         entity->setSolidType("Gate");
         entity->setRadius(1.0f);
         entity->setPosition(position);
-        EXPECT_NE(game().addEntity(entity), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(entity), -1);
         return entity;
     }
 
@@ -73,7 +73,7 @@ TEST_F(GamePositionsTest, PositionClearDependsOnCollisionFlagAndEntity)
     for (const Case& c : cases) {
         gGameRules->useCollision = c.collision;
         mover.setFlags(c.ignoresBlocking ? (1u << 7) : 0u);
-        EXPECT_EQ(game().isPositionClear(centre, c.withEntity ? &mover : nullptr, GateBit, false), c.clear)
+        EXPECT_EQ(game().getEntityTable().isPositionClear(centre, c.withEntity ? &mover : nullptr, GateBit, false), c.clear)
             << c.name;
     }
 }
@@ -98,7 +98,7 @@ TEST_F(GamePositionsTest, RingSearchWidensOnlyAsFarAsAllowed)
     for (const Case& c : cases) {
         Position out;
         const bool found =
-            game().findOpenPosition(centre, c.rings, out, &mover, false, true, c.fallBack, GateBit);
+            game().getEntityTable().findOpenPosition(centre, c.rings, out, &mover, false, true, c.fallBack, GateBit);
         EXPECT_EQ(found, c.found) << c.rings << " " << c.fallBack;
         if (found) {
             EXPECT_EQ(out.level, centre.level);
@@ -127,9 +127,9 @@ TEST_F(GamePositionsTest, ARoomySpotHoldsTheWholeEntityAndTheRingSearchFindsOne)
     };
     for (const Case& c : cases) {
         Entity* blocker = addBlocker(centre + Vector2(c.gap, 0.0f));
-        EXPECT_EQ(game().isPositionClear(centre, &mover, GateBit, false), c.clear) << c.name;
+        EXPECT_EQ(game().getEntityTable().isPositionClear(centre, &mover, GateBit, false), c.clear) << c.name;
         EXPECT_EQ(game().getEntityTable().isPositionRoomy(centre, &mover, GateBit), c.roomy) << c.name;
-        game().removeEntity(blocker, true);
+        game().getEntityTable().removeEntity(blocker, true);
     }
 
     // The ring search takes the first roomy cell of the nearest ring.
@@ -153,11 +153,11 @@ TEST_F(GamePositionsTest, UnlaidLevelFallsBackToThePositionAsGiven)
     Entity mover;
 
     Position out;
-    ASSERT_TRUE(game().findOpenPosition(outside, 3, out, &mover, false, false, true, 0));
+    ASSERT_TRUE(game().getEntityTable().findOpenPosition(outside, 3, out, &mover, false, false, true, 0));
     EXPECT_EQ(out.level, level);
     EXPECT_FLOAT_EQ(out.x, outside.x);
     EXPECT_FLOAT_EQ(out.y, outside.y);
-    EXPECT_FALSE(game().findOpenPosition(outside, 3, out, &mover, false, false, false, 0));
+    EXPECT_FALSE(game().getEntityTable().findOpenPosition(outside, 3, out, &mover, false, false, false, 0));
 }
 
 TEST_F(GamePositionsTest, LineTestWalksCellsAfterTheStartOnly)
@@ -262,26 +262,26 @@ TEST_F(GamePositionsTest, MainGateAndStartPositionFollowTheGateType)
 TEST_F(GamePositionsTest, ACovenantStartIsTheHomePlanetOfASurvivingComputerRunCovenant)
 {
     // Only the covenants made here survive.
-    for (int i = 0; i < game().getNumCovenants(); ++i)
+    for (int i = 0; i < game().getCovenants().size(); ++i)
         if (Covenant* covenant = game().getCovenant(i))
             covenant->destroyed = true;
     auto makePlanet = [&](const Position& where) {
         auto* planet = new Actor;
         planet->setMonsterType(gGameRules->findMonsterType("PlanetRocky"), 1, false);
         planet->setPosition(where);
-        EXPECT_NE(game().addEntity(planet), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(planet), -1);
         return planet;
     };
     auto makeCovenant = [&](bool playerControlled) {
         auto* covenant = new Covenant;
         covenant->playerControlled = playerControlled;
-        game().addCovenant(covenant);
+        game().getCovenants().addCovenant(covenant);
         return covenant;
     };
     const Position home(2, Vector2(50.0f, 60.0f));
     const Position playersHome(3, Vector2(70.0f, 80.0f));
     Covenant* players = makeCovenant(true);
-    ASSERT_TRUE(game().colonizePlanet(makePlanet(playersHome), players, true));
+    ASSERT_TRUE(game().getCovenantPlanets().colonizePlanet(makePlanet(playersHome), players, true));
     Covenant* homeless = makeCovenant(false);
     const Position rulesStart = gGameRules->getStartPosition();
     ASSERT_NE(rulesStart.level, home.level);
@@ -289,18 +289,18 @@ TEST_F(GamePositionsTest, ACovenantStartIsTheHomePlanetOfASurvivingComputerRunCo
 
     // The players' home never counts; a drawn covenant without a home
     // leaves the start to the gate or the rules.
-    game().covenantStart = true;
+    game().getWorldState().covenantStart = true;
     EXPECT_EQ(game().getWorldServices().getStartPosition().level, rulesStart.level);
 
     homeless->destroyed = true;
     Covenant* housed = makeCovenant(false);
-    ASSERT_TRUE(game().colonizePlanet(makePlanet(home), housed, true));
+    ASSERT_TRUE(game().getCovenantPlanets().colonizePlanet(makePlanet(home), housed, true));
     const Position start = game().getWorldServices().getStartPosition();
     EXPECT_EQ(start.level, home.level);
     EXPECT_FLOAT_EQ(start.x, home.x);
     EXPECT_FLOAT_EQ(start.y, home.y);
 
-    game().covenantStart = false;
+    game().getWorldState().covenantStart = false;
     EXPECT_EQ(game().getWorldServices().getStartPosition().level, rulesStart.level);
 }
 

@@ -70,7 +70,7 @@ TEST_F(GameTest, ConstructionGivesAnEmptyWorldInstalledForTheEntities)
 {
     EXPECT_EQ(gEntityWorld, &gGame->getWorldServices());
     EXPECT_EQ(static_cast<int>(game().getEntityTable().getSlots().size()), MaxGameEntities);
-    EXPECT_EQ(game().countEntities(), 0);
+    EXPECT_EQ(game().getEntityTable().countEntities(), 0);
     EXPECT_EQ(game().getLevelState().getHomeLevel(), -1);
     EXPECT_EQ(game().covenantDifficulty, 1);
     EXPECT_FLOAT_EQ(game().worldScale1, 1.0f);
@@ -88,7 +88,7 @@ TEST_F(GameTest, CreatingTwiceKeepsTheFirstWorldAndRegistry)
     createGame();
     EXPECT_EQ(gGame, first);
     EXPECT_EQ(gGameEventRegistry, registry);
-    EXPECT_EQ(gGame->getPlayer(0), player);
+    EXPECT_EQ(playerRoster()->getPlayer(0), player);
 }
 
 TEST_F(GameTest, PlayerLevelsLeaveOneOut)
@@ -111,11 +111,11 @@ TEST_F(GameTest, PlayerLevelsLeaveOneOut)
             added.push_back(world.addPlayer(Position(0, Vector2(1, 1)), level));
         const Player* leaveOut = c.leaveOut < 0 ? nullptr : added[c.leaveOut];
         int lowest = -9, average = -9, highest = -9;
-        game().getPlayerLevels(&lowest, &average, &highest, leaveOut);
+        game().getPlayerRoster().getPlayerLevels(&lowest, &average, &highest, leaveOut);
         EXPECT_EQ(lowest, c.lowest) << c.name;
         EXPECT_EQ(average, c.average) << c.name;
         EXPECT_EQ(highest, c.highest) << c.name;
-        game().getPlayerLevels(nullptr, nullptr, nullptr, leaveOut); // out pointers may be null
+        game().getPlayerRoster().getPlayerLevels(nullptr, nullptr, nullptr, leaveOut); // out pointers may be null
     }
 }
 
@@ -124,9 +124,9 @@ TEST_F(GameTest, PlayerSlotsAndPlayerLookups)
     Player* first = world.addPlayer(Position(0, Vector2(10, 10)));
     Player* second = world.addPlayer(Position(0, Vector2(50, 10)));
     ASSERT_TRUE(first && second);
-    EXPECT_EQ(game().getNumPlayers(), 2);
-    EXPECT_EQ(game().getPlayer(-1), nullptr);
-    EXPECT_EQ(game().getPlayer(game().getPlayerRoster().getNumPlayerSlots()), nullptr);
+    EXPECT_EQ(game().getPlayerRoster().getNumPlayers(), 2);
+    EXPECT_EQ(game().getPlayerRoster().getPlayer(-1), nullptr);
+    EXPECT_EQ(game().getPlayerRoster().getPlayer(game().getPlayerRoster().getNumPlayerSlots()), nullptr);
     EXPECT_EQ(game().getPlayerRoster().getClosestPlayer(Position(0, Vector2(45, 10))), second);
     EXPECT_TRUE(game().getPlayerRoster().isAnyPlayerOnLevel(0));
     EXPECT_FALSE(game().getPlayerRoster().isAnyPlayerOnLevel(-1));
@@ -136,7 +136,7 @@ TEST_F(GameTest, PlayerSlotsAndPlayerLookups)
         auto makeActor = [&](float x) {
             auto* actor = new Actor;
             actor->setPosition(Position(0, Vector2(x, 40.0f)));
-            EXPECT_NE(game().addEntity(actor), -1);
+            EXPECT_NE(game().getEntityTable().addEntity(actor), -1);
             return actor;
         };
         Actor* escort = makeActor(20.0f);
@@ -147,7 +147,7 @@ TEST_F(GameTest, PlayerSlotsAndPlayerLookups)
         captain->addFollower(wingman, -1);
         auto* plain = new Entity;
         plain->setPosition(Position(0, Vector2(60.0f, 40.0f)));
-        ASSERT_NE(game().addEntity(plain), -1);
+        ASSERT_NE(game().getEntityTable().addEntity(plain), -1);
         struct Case {
             const char* name;
             Entity* entity;
@@ -163,7 +163,7 @@ TEST_F(GameTest, PlayerSlotsAndPlayerLookups)
         captain->removeFollower(wingman);
         for (Entity* made : {static_cast<Entity*>(escort), static_cast<Entity*>(captain),
                              static_cast<Entity*>(wingman), static_cast<Entity*>(loner), plain})
-            game().removeEntity(made, true);
+            game().getEntityTable().removeEntity(made, true);
     }
 
     first->setFlagBit(5, true);
@@ -174,10 +174,10 @@ TEST_F(GameTest, PlayerSlotsAndPlayerLookups)
 
     // A departed player leaves a null slot that the next player takes.
     game().getPlayerRoster().removePlayer(first);
-    EXPECT_EQ(game().getPlayer(0), nullptr);
-    EXPECT_EQ(game().getNumPlayers(), 1);
+    EXPECT_EQ(game().getPlayerRoster().getPlayer(0), nullptr);
+    EXPECT_EQ(game().getPlayerRoster().getNumPlayers(), 1);
     Player* third = world.addPlayer(Position(0, Vector2(5, 5)));
-    EXPECT_EQ(game().getPlayer(0), third);
+    EXPECT_EQ(game().getPlayerRoster().getPlayer(0), third);
     EXPECT_EQ(game().getPlayerRoster().getNumPlayerSlots(), 2);
     // Still in the entity table: the reset deletes it with the others.
     EXPECT_EQ(game().getEntityTable().getEntity(first->getEntityNumber()), first);
@@ -202,7 +202,7 @@ TEST_F(GameTest, CovenantStatsOverLiveCovenants)
     EXPECT_EQ(game().getCovenantRelations().averageCovenantStat(CovenantStatAbsoluteInfluence), 3);
 
     EXPECT_EQ(game().getCovenant(-1), nullptr);
-    EXPECT_EQ(game().getCovenant(game().getNumCovenants()), nullptr);
+    EXPECT_EQ(game().getCovenant(game().getCovenants().size()), nullptr);
     EXPECT_EQ(game().getCovenant(1), game().getCovenants()[1]);
 }
 
@@ -232,7 +232,7 @@ TEST_F(GameTest, JumpGateOwnersAndPayments)
             game().getLevelState().setJumpGateOwner(owner, level, true);
         EXPECT_EQ(game().getLevelState().countJumpGateOwners(level), static_cast<int>(c.owners.size()))
             << c.name;
-        EXPECT_EQ(game().payJumpGateOwners(c.amount, level), c.paid) << c.name;
+        EXPECT_EQ(game().getCovenantPlanets().payJumpGateOwners(c.amount, level), c.paid) << c.name;
         for (int owner : c.owners)
             EXPECT_EQ(game().getCovenants()[owner]->getStat(CovenantStatMoney), c.share) << c.name;
         EXPECT_EQ(game().getCovenants()[39]->getStat(CovenantStatMoney), 0) << c.name;
@@ -249,14 +249,14 @@ TEST_F(GameTest, JumpGateOwnersAndPayments)
     for (Covenant* covenant : game().getCovenants())
         covenant->setStat(CovenantStatMoney, 0);
     EXPECT_EQ(game().getLevelState().countJumpGateOwners(level), 31);
-    EXPECT_TRUE(game().payJumpGateOwners(31, level));
+    EXPECT_TRUE(game().getCovenantPlanets().payJumpGateOwners(31, level));
     EXPECT_EQ(game().getCovenants()[30]->getStat(CovenantStatMoney), 1);
     EXPECT_EQ(game().getCovenants()[31]->getStat(CovenantStatMoney), 0);
 
     for (int bad : {-1, gWorld->getNumLevels(), 1 << 20}) {
         EXPECT_EQ(game().getLevelState().countJumpGateOwners(bad), 0) << bad;
         EXPECT_FALSE(game().getLevelState().isJumpGateOwner(0, bad)) << bad;
-        EXPECT_FALSE(game().payJumpGateOwners(10, bad)) << bad;
+        EXPECT_FALSE(game().getCovenantPlanets().payJumpGateOwners(10, bad)) << bad;
     }
 }
 
@@ -275,31 +275,31 @@ TEST_F(GameTest, JumpGatePricesShareByOwnerCount)
         return gGameRules->getJumpGatePriceShare(relation, monsterLevel, owners);
     };
     game().getLevelState().jumpGateOwners.assign(gWorld->getNumLevels(), 0);
-    EXPECT_EQ(game().getJumpGatePrice(payer, level, nullptr),
+    EXPECT_EQ(game().getCovenantPlanets().getJumpGatePrice(payer, level, nullptr),
               static_cast<int>(std::ceil(share(gGameRules->relationForJumpGateEmptySystem, 1))));
     game().getLevelState().setJumpGateOwner(friendly->covenantIndex, level, true);
     game().getLevelState().setJumpGateOwner(hostile->covenantIndex, level, true);
     // Each owner's share is computed with the count of both.
-    EXPECT_EQ(game().getJumpGatePrice(payer, level, nullptr),
+    EXPECT_EQ(game().getCovenantPlanets().getJumpGatePrice(payer, level, nullptr),
               static_cast<int>(std::ceil(share(90.0f, 2) + share(10.0f, 2))));
-    EXPECT_EQ(game().getJumpGatePrice(payer, level, hostile), static_cast<int>(std::ceil(share(10.0f, 1))));
-    EXPECT_EQ(game().getJumpGatePrice(nullptr, level, nullptr), 0);
-    EXPECT_EQ(game().getJumpGatePrice(payer, -1, nullptr), 0);
+    EXPECT_EQ(game().getCovenantPlanets().getJumpGatePrice(payer, level, hostile), static_cast<int>(std::ceil(share(10.0f, 1))));
+    EXPECT_EQ(game().getCovenantPlanets().getJumpGatePrice(nullptr, level, nullptr), 0);
+    EXPECT_EQ(game().getCovenantPlanets().getJumpGatePrice(payer, -1, nullptr), 0);
 
     Player* player = world.addPlayer(Position(0, Vector2(1, 1)));
     player->setCovenantIndex(payer->covenantIndex);
-    EXPECT_EQ(game().getJumpGatePriceFor(player, level), game().getJumpGatePrice(payer, level, nullptr));
+    EXPECT_EQ(game().getCovenantPlanets().getJumpGatePriceFor(player, level), game().getCovenantPlanets().getJumpGatePrice(payer, level, nullptr));
     player->boundGateLevel = level;
-    EXPECT_EQ(game().getJumpGatePriceFor(player, level), 0);
-    EXPECT_EQ(game().getJumpGatePriceFor(nullptr, level), 0);
+    EXPECT_EQ(game().getCovenantPlanets().getJumpGatePriceFor(player, level), 0);
+    EXPECT_EQ(game().getCovenantPlanets().getJumpGatePriceFor(nullptr, level), 0);
 
     // A known gate is usable when its system has an owner or is the bound one.
     player->activateGate(2, true);
-    EXPECT_FALSE(game().canUseGate(player, 2));
+    EXPECT_FALSE(game().getCovenantPlanets().canUseGate(player, 2));
     player->boundGateLevel = 2;
-    EXPECT_TRUE(game().canUseGate(player, 2));
+    EXPECT_TRUE(game().getCovenantPlanets().canUseGate(player, 2));
     player->activateGate(level, true);
-    EXPECT_TRUE(game().canUseGate(player, level));
+    EXPECT_TRUE(game().getCovenantPlanets().canUseGate(player, level));
 }
 
 TEST_F(GameTest, LevelClearedFlagAndComputedTest)
@@ -350,7 +350,7 @@ TEST_F(GameTest, TownDefenseRewardInUseAndEntitiesByEntry)
     crate->setDatabaseEntryByName("ObjectCrate");
     ASSERT_NE(crate->getDatabaseEntry(), nullptr);
     crate->setPosition(Position(1, Vector2(1, 1)));
-    ASSERT_NE(game().addEntity(crate), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(crate), -1);
     EXPECT_FALSE(game().getTown().isTownDefenseRewardTaken(&candidate)); // not in the town
     crate->setPosition(Position(0, Vector2(1, 1)));
     EXPECT_TRUE(game().getTown().isTownDefenseRewardTaken(&candidate));
@@ -373,7 +373,7 @@ TEST_F(GameTest, UnlockNamesByIndex)
         const char* name;
     } cases[] = {{-1, ""}, {0, "Alpha"}, {1, "Beta"}, {2, ""}};
     for (const Case& c : cases)
-        EXPECT_EQ(game().getUnlock(c.index), c.name) << c.index;
+        EXPECT_EQ(game().getWorldState().getUnlock(c.index), c.name) << c.index;
 }
 
 TEST_F(GameTest, ModifiersByNameAndFromUserVariables)
@@ -384,14 +384,14 @@ TEST_F(GameTest, ModifiersByNameAndFromUserVariables)
             out.push_back(modifier->getName());
         return out;
     };
-    ASSERT_NE(game().addWorldModifier("WorldModifierSolarStorms"), nullptr);
-    ASSERT_NE(game().addWorldModifier("WorldModifierCalmSpace"), nullptr);
-    ASSERT_NE(game().addWorldModifier("WorldModifierSolarStorms"), nullptr);
-    EXPECT_EQ(game().addWorldModifier("NoSuchModifier"), nullptr);
+    ASSERT_NE(game().getWorldModifiers().addWorldModifier("WorldModifierSolarStorms"), nullptr);
+    ASSERT_NE(game().getWorldModifiers().addWorldModifier("WorldModifierCalmSpace"), nullptr);
+    ASSERT_NE(game().getWorldModifiers().addWorldModifier("WorldModifierSolarStorms"), nullptr);
+    EXPECT_EQ(game().getWorldModifiers().addWorldModifier("NoSuchModifier"), nullptr);
     // Active twice: one removal takes only the first copy.
-    game().removeWorldModifier("WorldModifierSolarStorms");
+    game().getWorldModifiers().removeWorldModifier("WorldModifierSolarStorms");
     EXPECT_EQ(names(), (std::vector<String>{"WorldModifierCalmSpace", "WorldModifierSolarStorms"}));
-    game().removeWorldModifier("NoSuchModifier");
+    game().getWorldModifiers().removeWorldModifier("NoSuchModifier");
     EXPECT_EQ(game().getWorldModifiers().count(), 2);
 
     game().reset();
@@ -399,7 +399,7 @@ TEST_F(GameTest, ModifiersByNameAndFromUserVariables)
     gUserVarSystem->setVar("WorldModifier_WorldModifierFamine", "1");
     gUserVarSystem->setVar("WorldModifier_NoSuchModifier", "1");
     gUserVarSystem->setVar("WorldModifier_WorldModifierMinefield", "0"); // not set
-    game().addDebugWorldModifiers();
+    game().getWorldModifiers().addDebugWorldModifiers();
     EXPECT_EQ(names(), std::vector<String>{"WorldModifierFamine"});
 }
 
@@ -409,50 +409,49 @@ TEST_F(GameTest, HomePositionsAreDrawnWithoutRepeatUntilAllAreUsed)
     // Nothing to draw from: an invalid position, not a draw from an empty list.
     settingsOf(game()).covenantStartPositions.clear();
     game().getWorldState().remainingStartCount = 0;
-    EXPECT_EQ(game().chooseHomePosition(false, nullptr).level, -1);
+    EXPECT_EQ(game().getCovenantPlanets().chooseHomePosition(false, nullptr).level, -1);
 
     const std::vector<Vector2> starts = {Vector2(1, 1), Vector2(2, 2), Vector2(3, 3), Vector2(4, 4)};
     settingsOf(game()).covenantStartPositions.assign(starts.begin(), starts.end());
     game().reset();
     std::set<float> drawn;
     for (int i = 0; i < 4; ++i) {
-        Position home = game().chooseHomePosition(i > 0, nullptr);
+        Position home = game().getCovenantPlanets().chooseHomePosition(i > 0, nullptr);
         EXPECT_EQ(home.level, 0);
         drawn.insert(home.x);
     }
     EXPECT_EQ(drawn.size(), 4u);
-    Position fifth = game().chooseHomePosition(true, nullptr);
+    Position fifth = game().getCovenantPlanets().chooseHomePosition(true, nullptr);
     EXPECT_EQ(fifth.level, 0);
     EXPECT_TRUE(drawn.count(fifth.x)) << fifth.x;
     EXPECT_EQ(game().getWorldState().remainingStartCount, 3);
 
     // In a galaxy a home needs a planet; there is none.
     gWorld->galaxyWidth = 100.0f;
-    EXPECT_EQ(game().chooseHomePosition(false, nullptr).level, -1);
+    EXPECT_EQ(game().getCovenantPlanets().chooseHomePosition(false, nullptr).level, -1);
 }
 
 TEST_F(GameTest, EntityTableReusesSlotsFreedLongestAgo)
 {
-    game().getGameTime().setSeconds(10.0f);
+    game().getClock().getGameTime().setSeconds(10.0f);
     auto* a = new Entity;
     auto* b = new Entity;
-    EXPECT_EQ(game().addEntity(a), 0);
+    EXPECT_EQ(game().getEntityTable().addEntity(a), 0);
     game().getWorldServices().detachEntity(*a);
     delete a;
     EXPECT_EQ(game().getEntityTable().getEntity(0), nullptr);
     // Slot 0 was freed just now; slot 1 has been free for ten seconds.
-    EXPECT_EQ(game().addEntity(b), 1);
+    EXPECT_EQ(game().getEntityTable().addEntity(b), 1);
     EXPECT_EQ(b->getEntityNumber(), 1);
     EXPECT_EQ(game().getEntityTable().getEntity(1), b);
     EXPECT_EQ(game().getEntityTable().getEntity(-1), nullptr);
     EXPECT_EQ(game().getEntityTable().getEntity(MaxGameEntities), nullptr);
-    EXPECT_EQ(Game::getEntityNumber(nullptr), -1);
 }
 
 TEST_F(GameTest, ADeletedEntityOrPlayerLeavesNoSlotPointingAtIt)
 {
     auto* crate = new Entity;
-    const int number = game().addEntity(crate);
+    const int number = game().getEntityTable().addEntity(crate);
     ASSERT_NE(number, -1);
     delete crate;
     EXPECT_EQ(game().getEntityTable().getEntity(number), nullptr);
@@ -462,16 +461,16 @@ TEST_F(GameTest, ADeletedEntityOrPlayerLeavesNoSlotPointingAtIt)
     const int playerNumber = player->getEntityNumber();
     delete player;
     EXPECT_EQ(game().getEntityTable().getEntity(playerNumber), nullptr);
-    EXPECT_EQ(game().getPlayer(0), nullptr);
-    EXPECT_EQ(game().getNumPlayers(), 0);
+    EXPECT_EQ(game().getPlayerRoster().getPlayer(0), nullptr);
+    EXPECT_EQ(game().getPlayerRoster().getNumPlayers(), 0);
 }
 
 TEST_F(GameTest, AFullEntityTableRefusesAndTheCallerKeepsTheEntity)
 {
     for (int i = 0; i < MaxGameEntities; ++i)
-        ASSERT_NE(game().addEntity(new Entity), -1);
+        ASSERT_NE(game().getEntityTable().addEntity(new Entity), -1);
     Entity extra;
-    EXPECT_EQ(game().addEntity(&extra), -1);
+    EXPECT_EQ(game().getEntityTable().addEntity(&extra), -1);
     EXPECT_EQ(extra.getEntityNumber(), -1);
     EXPECT_EQ(world.log().countContaining("too many entities"), 1);
 }
@@ -490,7 +489,7 @@ TEST_F(GameTest, EntitiesReachTheGameAsTheirWorld)
     Covenant* covenant = addCovenant(0);
     near->setCovenantIndex(covenant->covenantIndex);
     EXPECT_EQ(near->getCovenant(), covenant);
-    EXPECT_EQ(game().getPlayerCovenant(), covenant);
+    EXPECT_EQ(game().getPlayerRoster().getPlayerCovenant(), covenant);
     EXPECT_EQ(game().getPlayerCovenantIndex(), covenant->covenantIndex);
 
     near->playSound("ping", 10.0f, 0);
@@ -513,7 +512,7 @@ TEST_F(GameTest, AKillCreditedToATrapReachesTheSystemsWithNoKiller)
     registerGameSystem(gGameEventRegistry, &listener, GameEventKill);
     Entity trap;
     Player* victim = world.addPlayer(Position(0, Vector2(1, 1)));
-    game().reportKill(victim, &trap);
+    game().getWorldStory().reportKill(victim, &trap);
     EXPECT_EQ(listener.heard, 1);
     EXPECT_EQ(listener.lastKiller, nullptr);
     EXPECT_EQ(listener.lastKind, GameEventKill);
@@ -522,7 +521,7 @@ TEST_F(GameTest, AKillCreditedToATrapReachesTheSystemsWithNoKiller)
 TEST_F(GameTest, ResetDropsTheWorldAndKeepsTheSettings)
 {
     settingsOf(game()).covenantStartPositions = {Vector2(1, 1), Vector2(2, 2)};
-    game().chooseHomePosition(true, nullptr);
+    game().getCovenantPlanets().chooseHomePosition(true, nullptr);
     world.addPlayer(Position(0, Vector2(1, 1)));
     addCovenant(5);
     auto* quest = new Quest;
@@ -534,16 +533,16 @@ TEST_F(GameTest, ResetDropsTheWorldAndKeepsTheSettings)
     game().worldScale1 = 2.0f;
     game().getVictory().legendPoints = 4.0f;
     game().getWorldState().fakeGame = true;
-    game().getGameTime().setSeconds(100.0f);
+    game().getClock().getGameTime().setSeconds(100.0f);
     game().getLevelState().jumpGateOwners.assign(3, 1);
     Entity* holder = world.addPlayer(Position(0, Vector2(2, 2)));
     holder->queueEvent(gEventSystem->createEvent(gEventSystem->registerEvent("TestEvent")), 5.0f);
     ASSERT_EQ(game().getTimedEvents().queued().size(), 1u);
 
     world.reset();
-    EXPECT_EQ(game().countEntities(), 0);
-    EXPECT_EQ(game().getNumPlayers(), 0);
-    EXPECT_EQ(game().getNumCovenants(), 0);
+    EXPECT_EQ(game().getEntityTable().countEntities(), 0);
+    EXPECT_EQ(game().getPlayerRoster().getNumPlayers(), 0);
+    EXPECT_EQ(game().getCovenants().size(), 0);
     EXPECT_EQ(game().getCovenants().getWorldCovenantCount(), 0);
     EXPECT_TRUE(game().getQuestBoard().quests.empty());
     EXPECT_TRUE(game().getWorldState().unlocks.empty());
@@ -557,7 +556,7 @@ TEST_F(GameTest, ResetDropsTheWorldAndKeepsTheSettings)
     EXPECT_FLOAT_EQ(game().getVictory().legendPoints, 0.0f);
     EXPECT_FALSE(game().getWorldState().fakeGame);
     EXPECT_FALSE(game().getWorldState().worldReady);
-    EXPECT_EQ(game().getGameTime().seconds, 0.0f);
+    EXPECT_EQ(game().getClock().getGameTime().seconds, 0.0f);
     // The settings' list stays and the working copy is whole again.
     EXPECT_EQ(settingsOf(game()).covenantStartPositions.size(), 2u);
     EXPECT_EQ(game().getWorldState().remainingStartCount, 2);
@@ -635,8 +634,8 @@ TEST_F(GameTest, DeathsRecordTheToughestKillAndTheNpcDeathsThatCostReputation)
     TestCreature strong(ordinary), weak(ordinary);
     strong.setStat(StatLevel, strongLevel);
     weak.setStat(StatLevel, weakLevel);
-    game().recordActorDeath(&strong);
-    game().recordActorDeath(&weak);
+    game().getWorldStory().recordActorDeath(&strong);
+    game().getWorldStory().recordActorDeath(&weak);
     EXPECT_EQ(game().getVictory().toughestKillValue, xpOf(ordinary, strongLevel));
     EXPECT_EQ(game().getVictory().toughestKillName, ordinary->name);
 
@@ -647,7 +646,7 @@ TEST_F(GameTest, DeathsRecordTheToughestKillAndTheNpcDeathsThatCostReputation)
     unique.name = "Dread Captain";
     TestCreature named(&unique);
     named.setStat(StatLevel, strongLevel);
-    game().recordActorDeath(&named);
+    game().getWorldStory().recordActorDeath(&named);
     EXPECT_EQ(game().getVictory().toughestKillName,
               gGameRules->getMonsterRarityColorCode(MonsterRarityUnique) + "Dread Captain" + getColorCode(145));
 
@@ -671,12 +670,12 @@ TEST_F(GameTest, DeathsRecordTheToughestKillAndTheNpcDeathsThatCostReputation)
         TestCreature npc(&villager);
         npc.npc = true;
         npc.excused = c.excused;
-        game().recordActorDeath(&npc);
+        game().getWorldStory().recordActorDeath(&npc);
         EXPECT_EQ(game().getVictory().npcDeathsCounted, c.counted) << c.name;
     }
     // Something that is no creature counts nothing.
     Entity crate;
-    game().recordActorDeath(&crate);
+    game().getWorldStory().recordActorDeath(&crate);
     EXPECT_EQ(game().getVictory().toughestKillName,
               gGameRules->getMonsterRarityColorCode(MonsterRarityUnique) + "Dread Captain" + getColorCode(145));
 }
@@ -712,13 +711,13 @@ TEST_F(GameTest, BaseMonsterTypeOfUniqueLegendAndBossVersions)
         type.baseTypeName = c.baseName;
         TestCreature creature(&type);
         MonsterType* expected = c.expectOwn ? &type : c.expectBase ? ordinary : nullptr;
-        EXPECT_EQ(game().getBaseMonsterType(&creature), expected) << c.name;
+        EXPECT_EQ(game().getWorldRules().getBaseMonsterType(&creature), expected) << c.name;
     }
     TestCreature untyped(nullptr);
     Entity plain;
-    EXPECT_EQ(game().getBaseMonsterType(&untyped), nullptr);
-    EXPECT_EQ(game().getBaseMonsterType(&plain), nullptr);
-    EXPECT_EQ(game().getBaseMonsterType(nullptr), nullptr);
+    EXPECT_EQ(game().getWorldRules().getBaseMonsterType(&untyped), nullptr);
+    EXPECT_EQ(game().getWorldRules().getBaseMonsterType(&plain), nullptr);
+    EXPECT_EQ(game().getWorldRules().getBaseMonsterType(nullptr), nullptr);
 }
 
 TEST_F(GameTest, WorldIsClearWhenNoCountedMonsterLives)
@@ -749,9 +748,9 @@ TEST_F(GameTest, WorldIsClearWhenNoCountedMonsterLives)
         std::vector<Entity*> fillers;
         for (int i = 0; i < 100; ++i) {
             fillers.push_back(new Entity);
-            ASSERT_NE(game().addEntity(fillers.back()), -1);
+            ASSERT_NE(game().getEntityTable().addEntity(fillers.back()), -1);
         }
-        ASSERT_NE(game().addEntity(creature), -1);
+        ASSERT_NE(game().getEntityTable().addEntity(creature), -1);
         EXPECT_EQ(game().getEntityTable().isWorldClearOfMonsters(), c.clear) << c.name;
         world.reset(); // before the type and archetype go
     }
@@ -769,7 +768,7 @@ TEST_F(GameTest, CovenantQuestOnLevelNeedsAPlanetGiverOfThatCovenant)
     auto* plain = new Entity;
     plain->setCovenantIndex(0);
     for (Entity* e : {static_cast<Entity*>(planet), static_cast<Entity*>(otherPlanet), plain})
-        ASSERT_NE(game().addEntity(e), -1);
+        ASSERT_NE(game().getEntityTable().addEntity(e), -1);
     Player* player = world.addPlayer(Position(level, Vector2(1, 1)));
     auto* quest = new Quest;
     quest->index = 0;
@@ -820,14 +819,14 @@ TEST_F(GameTest, RandomCovenantPlanetExcludesAndFallsBack)
     other->setCovenantIndex(0);
     auto* stranger = new Entity; // no covenant
     for (Entity* e : {static_cast<Entity*>(self), static_cast<Entity*>(other), stranger})
-        ASSERT_NE(game().addEntity(e), -1);
+        ASSERT_NE(game().getEntityTable().addEntity(e), -1);
 
     covenant->planets = {SafePtr<Entity>(self), SafePtr<Entity>(other)};
     for (int draw = 0; draw < 20; ++draw)
-        EXPECT_EQ(game().getRandomCovenantPlanet(self, true, false), other) << draw;
+        EXPECT_EQ(game().getCovenantPlanets().getRandomCovenantPlanet(self, true, false), other) << draw;
     std::set<Entity*> seen;
     for (int draw = 0; draw < 50; ++draw)
-        seen.insert(game().getRandomCovenantPlanet(self, false, false));
+        seen.insert(game().getCovenantPlanets().getRandomCovenantPlanet(self, false, false));
     EXPECT_EQ(seen, (std::set<Entity*>{self, other}));
 
     struct Case {
@@ -841,15 +840,15 @@ TEST_F(GameTest, RandomCovenantPlanetExcludesAndFallsBack)
     };
     covenant->planets = {SafePtr<Entity>(self)};
     for (const Case& c : onlySelf)
-        EXPECT_EQ(game().getRandomCovenantPlanet(self, c.excludeSelf, c.fallBack), c.expected) << c.name;
+        EXPECT_EQ(game().getCovenantPlanets().getRandomCovenantPlanet(self, c.excludeSelf, c.fallBack), c.expected) << c.name;
 
     // A planet that left the world is not drawn.
     covenant->planets = {SafePtr<Entity>(self), SafePtr<Entity>(other)};
     delete other;
-    EXPECT_EQ(game().getRandomCovenantPlanet(self, true, false), nullptr);
+    EXPECT_EQ(game().getCovenantPlanets().getRandomCovenantPlanet(self, true, false), nullptr);
 
-    EXPECT_EQ(game().getRandomCovenantPlanet(stranger, false, true), nullptr);
-    EXPECT_EQ(game().getRandomCovenantPlanet(nullptr, false, true), nullptr);
+    EXPECT_EQ(game().getCovenantPlanets().getRandomCovenantPlanet(stranger, false, true), nullptr);
+    EXPECT_EQ(game().getCovenantPlanets().getRandomCovenantPlanet(nullptr, false, true), nullptr);
 }
 
 TEST_F(GameTest, CatchUpRatioAgainstTheStrongestLiveCovenant)

@@ -324,10 +324,10 @@ TEST_F(GameTownTest, TheTutorWaitsForAFreeSlot)
     Player* player = world.addPlayer(Position(0, Vector2(50.0f, 50.0f)));
     ASSERT_NE(player, nullptr);
     Entity* last = nullptr;
-    while (game().countEntities() < MaxGameEntities) {
+    while (game().getEntityTable().countEntities() < MaxGameEntities) {
         last = new Entity;
         last->setPosition(Position(0, Vector2(200.0f, 200.0f)));
-        ASSERT_NE(game().addEntity(last, false, false), -1);
+        ASSERT_NE(game().getEntityTable().addEntity(last, false, false), -1);
     }
     game().getTown().checkTutor(player);
     EXPECT_EQ(game().getTown().tutorialGuide.get(), nullptr);
@@ -335,9 +335,9 @@ TEST_F(GameTownTest, TheTutorWaitsForAFreeSlot)
     game().getTown().checkTutor(player);
     EXPECT_EQ(game().getTown().tutorialGuide.get(), nullptr);
     EXPECT_EQ(gRandomGenerator->getSeed(0), stream) << "nothing was rolled for a tutor that cannot come";
-    EXPECT_EQ(game().countEntities(), MaxGameEntities);
+    EXPECT_EQ(game().getEntityTable().countEntities(), MaxGameEntities);
 
-    game().removeEntity(last, true);
+    game().getEntityTable().removeEntity(last, true);
     game().getTown().checkTutor(player);
     ASSERT_NE(game().getTown().tutorialGuide.get(), nullptr);
     EXPECT_EQ(game().getTown().getTownNpcOfType(NpcTypeTutor), game().getTown().tutorialGuide.get());
@@ -354,7 +354,7 @@ TEST_F(GameTownTest, ATownAndItsChatWithoutAWorldMakeAndSayNothing)
     TestNpc* npc = addNpc(1, NpcTypeNormal);
     ASSERT_NE(npc, nullptr);
     world.connection.clear();
-    const int entities = game().countEntities();
+    const int entities = game().getEntityTable().countEntities();
 
     Town town;
     town.townNpcTypes = game().getTown().townNpcTypes;
@@ -372,7 +372,7 @@ TEST_F(GameTownTest, ATownAndItsChatWithoutAWorldMakeAndSayNothing)
     town.placeGatesAndStashesAfterLoad();
     town.placeBonusChest(1);
     EXPECT_EQ(town.mainGate, nullptr);
-    EXPECT_EQ(game().countEntities(), entities);
+    EXPECT_EQ(game().getEntityTable().countEntities(), entities);
 
     Quest candidate;
     candidate.townDefenseReward = "ObjectCrate";
@@ -392,6 +392,6 @@ TEST_F(GameTownTest, ATownAndItsChatWithoutAWorldMakeAndSayNothing)
     EXPECT_TRUE(chat.dynamicChats.empty());
 
     EXPECT_TRUE(world.connection.linesOf(player).empty());
-    EXPECT_EQ(game().countEntities(), entities);
+    EXPECT_EQ(game().getEntityTable().countEntities(), entities);
 }
 } // namespace

@@ -93,7 +93,7 @@ class GateTest : public ScriptedEntityTest {
     void clearGates(const Position& start)
     {
         for (Gate* gate : made)
-            game().removeEntity(gate, true);
+            game().getEntityTable().removeEntity(gate, true);
         made.clear();
         player->setPosition(start);
         world.connection.clear();
@@ -159,7 +159,7 @@ TEST_F(GateTest, ATeleporterPrefersAnEndOnItsOwnLevel)
     start->use(player);
     EXPECT_TRUE(isNear(player, ownLevel->getPosition()));
     made.erase(std::find(made.begin(), made.end(), ownLevel));
-    game().removeEntity(ownLevel, true);
+    game().getEntityTable().removeEntity(ownLevel, true);
     EXPECT_EQ(start->findTeleporterEnd("Teleporter"), elsewhere);
     EXPECT_EQ(start->findTeleporterEnd("Other"), nullptr);
 }
@@ -300,7 +300,7 @@ TEST_F(GateTest, AnUprisingBlocksEveryWayHomeOverItsSystem)
     DatabaseEntry* entry = gDatabase->findEntry("QuestUprising");
     ASSERT_NE(entry, nullptr);
     auto* quest = new Quest;
-    quest->setUp(entry, 5, 7, game().getGameTime(), nullptr);
+    quest->setUp(entry, 5, 7, game().getClock().getGameTime(), nullptr);
     game().getQuestBoard().addQuest(quest, nullptr);
     quest->refused = false;
     quest->failed = false;
@@ -354,7 +354,7 @@ TEST_F(GateTest, TheSnapshotShowsWhereTheGateLeads)
 
 TEST_F(GateTest, GatesGroundItemsAndTorchesHaveBaselines)
 {
-    game().createBaselines();
+    game().getBaselines().createBaselines();
     for (int type : {NetworkObjectTypeGate, NetworkObjectTypeItemGround, NetworkObjectTypeTorch}) {
         PackedDataObject* baseline = game().getBaseline(type);
         ASSERT_NE(baseline, nullptr) << type;

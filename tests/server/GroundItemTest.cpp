@@ -106,7 +106,7 @@ TEST_F(GroundItemTest, APickedItemLeavesSilently)
     ASSERT_NE(ground, nullptr);
     ItemBase* taken = ground->takeItem();
     ASSERT_NE(taken, nullptr);
-    game().removeEntity(ground, true);
+    game().getEntityTable().removeEntity(ground, true);
     EXPECT_EQ(soundsNamed(poof), 0);
     EXPECT_EQ(taken->getDatabaseEntry(), gDatabase->findEntry("TestGroundGem")) << "the picker owns it whole";
     delete taken;
@@ -163,22 +163,22 @@ TEST_F(GroundItemTest, AFailedDropLeavesTheItemToTheCaller)
 {
     ItemBase* item = makeItem();
     SafePtr<ItemBase> probe(item);
-    const int before = game().countEntities();
+    const int before = game().getEntityTable().countEntities();
     EXPECT_EQ(ItemGround::dropItem(Position(-1, Vector2(200.0f, 200.0f)), item, false, true, true, false),
               nullptr);
     EXPECT_EQ(ItemGround::dropItem(place, nullptr, false, false, false, false), nullptr);
     ASSERT_NE(probe.get(), nullptr);
-    EXPECT_EQ(game().countEntities(), before) << "no ground item joined the world";
+    EXPECT_EQ(game().getEntityTable().countEntities(), before) << "no ground item joined the world";
     delete item;
 }
 
 TEST_F(GroundItemTest, AFullTableRefusesTheGroundItem)
 {
     // Gates are never purged, so the table stays full.
-    while (game().countEntities() < MaxGameEntities) {
+    while (game().getEntityTable().countEntities() < MaxGameEntities) {
         auto* gate = new Gate;
         gate->setPosition(place);
-        ASSERT_NE(game().addEntity(gate), -1);
+        ASSERT_NE(game().getEntityTable().addEntity(gate), -1);
     }
     ItemBase* item = makeItem();
     SafePtr<ItemBase> probe(item);

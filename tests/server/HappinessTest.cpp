@@ -65,7 +65,7 @@ TEST_F(HappinessTest, AChangeIsScaledRoundedAndShownToThePlayersOnScreen)
 
 TEST_F(HappinessTest, CrossingTheLocalHeroThresholdGivesOrTakesTheEffect)
 {
-    const String name = world.game().getEntityDisplayName(npc);
+    const String name = world.game().getNews().getEntityDisplayName(npc);
     const String hero = LocalizationSystem::makeKey("NpcLocalHero", "%s", name.c_str());
     const String notHero = LocalizationSystem::makeKey("NpcNotLocalHero", "%s", name.c_str());
     npc->setHappiness(79);
@@ -88,7 +88,7 @@ TEST_F(HappinessTest, OnlyTownNpcsHaveHappiness)
 {
     auto* monster = new Actor;
     monster->setPosition(Position(0, Vector2(120.0f, 100.0f)));
-    ASSERT_NE(world.game().addEntity(monster), -1);
+    ASSERT_NE(world.game().getEntityTable().addEntity(monster), -1);
     monster->setStat(StatHappiness, 79);
     monster->setHappiness(90);
     monster->changeHappiness(5.0f);

@@ -143,7 +143,7 @@ class HazardTest : public ScriptedEntityTest {
         fire->setRestored(restored);
         fire->setDatabaseEntry(gDatabase->findEntry("TestFire"));
         fire->setPosition(where);
-        EXPECT_NE(game().addEntity(fire), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(fire), -1);
         return fire;
     }
 };
@@ -182,12 +182,12 @@ TEST_F(HazardTest, DamageResponsesFollowTheirTypeByIndex)
             EXPECT_EQ(entitiesOf("TestProp").size(), 0u) << "faded out over FadeTime";
         }
         for (Entity* object : entitiesOf("TestSpawnB"))
-            game().removeEntity(object, true);
+            game().getEntityTable().removeEntity(object, true);
         for (Entity* object : entitiesOf("TestProp"))
-            game().removeEntity(object, true);
+            game().getEntityTable().removeEntity(object, true);
         for (Entity* object : entitiesOf("TestSpawnA"))
             if (object != attacker)
-                game().removeEntity(object, true);
+                game().getEntityTable().removeEntity(object, true);
     }
 }
 
@@ -329,7 +329,7 @@ TEST_F(HazardTest, EveryFrameMayDropAnotherObjectNearTheOwner)
         EXPECT_EQ(dropped.size(), c.dropped);
         for (Entity* object : dropped) {
             EXPECT_LT(object->getPosition().getDistanceTo(owner->getPosition()), 0.01f);
-            game().removeEntity(object, true);
+            game().getEntityTable().removeEntity(object, true);
         }
         delete hazard;
     }
@@ -404,7 +404,7 @@ TEST_F(HazardTest, ShippedHazardPropsReactAsDescribed)
         SCOPED_TRACE(testing::Message() << c.prop << (c.kill ? " killed" : " hit"));
         for (const GameEntityData& slot : game().getEntityTable().getSlots())
             if (slot.entity && !dynamic_cast<Player*>(slot.entity))
-                game().removeEntity(slot.entity, true);
+                game().getEntityTable().removeEntity(slot.entity, true);
         Entity* attacker = spawn("ObjectCrate", Position(1, Vector2(40.0f, 40.0f)));
         Entity* prop = spawn(c.prop);
         ASSERT_GT(prop->getMaxHealth(), 0);

@@ -80,7 +80,7 @@ class IdleRestTest : public testing::Test {
             behavior->setOwner(actor);
             actor->behaviors.push_back(behavior);
         }
-        EXPECT_NE(game().addEntity(actor), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(actor), -1);
         return actor;
     }
     // Idle with timers of 0 s, so every step is due at once.
@@ -168,7 +168,7 @@ TEST_F(IdleRestTest, DontInterruptPatrolFinishesTheLegFirst)
         BehaviorIdle* idle = makeIdle(300.0f);
         idle->settings.dontInterruptPatrol = dontInterrupt;
         RecordingActor* actor = addActor(100.0f, {fight, idle});
-        if (!world.game().getNearestPlayer(at(100.0f), false)) {
+        if (!world.game().getPlayerRoster().getNearestPlayer(at(100.0f), false)) {
             ASSERT_NE(world.addPlayer(at(200.0f)), nullptr);
         }
         actor->setBehavior(idle);

@@ -99,7 +99,7 @@ class ItemSearchTest : public testing::Test {
                 made->level = item.second;
             vendor->setStockSlot(slot++, made);
         }
-        EXPECT_NE(game().addEntity(vendor), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(vendor), -1);
         return vendor;
     }
     int money() const { return player->getStat(StatMoney); }
@@ -355,7 +355,7 @@ TEST_F(ItemSearchTest, WithoutAStockingPlanetTheSearchFailsOnce)
         } else {
             planet = new Entity;
             planet->setPosition(Position(1, Vector2(50.0f, 50.0f)));
-            EXPECT_NE(game().addEntity(planet), -1);
+            EXPECT_NE(game().getEntityTable().addEntity(planet), -1);
         }
         owner->planets.push_back(planet);
         if (c.homePlanet)
@@ -371,7 +371,7 @@ TEST_F(ItemSearchTest, ASearchWhoseSearcherLeftIsDroppedSilently)
 {
     addVendor("Ann", nullptr, {{gizmo, 5}});
     game().addItemSearch(player, gizmo, questLevel, nullptr);
-    game().removeEntity(player, true);
+    game().getEntityTable().removeEntity(player, true);
     player = nullptr;
     EXPECT_EQ(runSearches(5), 1);
     EXPECT_TRUE(world.connection.lines.empty());
@@ -402,7 +402,7 @@ TEST_F(ItemSearchTest, AGateFeeIsTakenOnlyWhenTheJumpGoesAhead)
         gGameRules->vendorsUseRealMoney = c.realMoney;
         game().getLevelState().setJumpGateOwner(owner->covenantIndex, level, c.owned);
         owner->setStat(CovenantStatMoney, 0);
-        const int price = game().getJumpGatePriceFor(player, level);
+        const int price = game().getCovenantPlanets().getJumpGatePriceFor(player, level);
         ASSERT_GT(price, 0) << c.name;
         player->setStat(StatMoney, price - c.shortBy);
 

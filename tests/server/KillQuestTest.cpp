@@ -31,7 +31,7 @@ class KillQuestTest : public testing::Test {
         DatabaseEntry* entry = gDatabase->findEntry(name);
         EXPECT_NE(entry, nullptr) << name;
         auto* quest = new Quest;
-        quest->setUp(entry, 5, 7, world.game().getGameTime(), nullptr);
+        quest->setUp(entry, 5, 7, world.game().getClock().getGameTime(), nullptr);
         world.game().getQuestBoard().addQuest(quest, nullptr);
         quest->refused = false;
         quest->failed = false;
@@ -63,7 +63,7 @@ class KillQuestTest : public testing::Test {
         auto* victim = new Actor;
         victim->setMonsterType(moth, 5, false);
         victim->setPosition(Position(level, Vector2(120.0f, 100.0f)));
-        ASSERT_NE(world.game().addEntity(victim), -1);
+        ASSERT_NE(world.game().getEntityTable().addEntity(victim), -1);
         gCombatSystem->killEntity(victim, player, true, nullptr);
         for (int step = 0; step < 5; ++step)
             world.tick();
@@ -116,7 +116,7 @@ TEST_F(KillQuestTest, EachKillQuestCountsARealKillAndCompletes)
             EXPECT_EQ(kills(*quest), 0) << "a kill elsewhere";
         }
         killMoth(level);
-        ASSERT_EQ(world.game().getQuest(index), quest);
+        ASSERT_EQ(world.game().getQuestBoard().getQuest(index), quest);
         EXPECT_EQ(kills(*quest), 1);
         EXPECT_FALSE(quest->completed);
         const Quest* copy = player->findQuestCopy(index);
@@ -143,7 +143,7 @@ TEST_F(KillQuestTest, ACovenantsShipCountsForNoKillQuest)
     member->setMonsterType(moth, 5, false);
     member->setPosition(Position(1, Vector2(120.0f, 100.0f)));
     member->setCovenantIndex(owners->covenantIndex);
-    ASSERT_NE(world.game().addEntity(member), -1);
+    ASSERT_NE(world.game().getEntityTable().addEntity(member), -1);
     gCombatSystem->killEntity(member, player, true, nullptr);
     for (int step = 0; step < 5; ++step)
         world.tick();

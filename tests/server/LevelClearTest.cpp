@@ -56,14 +56,14 @@ TEST_F(LevelClearTest, ALevelIsClearOnceEveryCellThatSpawnsHasSpawned)
     for (int i = 0; i < MaxGameEntities; ++i)
         if (auto* actor = dynamic_cast<Actor*>(game.getEntityTable().getEntity(i));
             actor && actor->getPosition().level == level)
-            game.removeEntity(actor, true);
+            game.getEntityTable().removeEntity(actor, true);
 
     GameLevelData& data = game.getLevelState().levelData[level];
     data.initBlockSets();
     int lastSpawning = -1;
     for (int cell = 0; cell < gGameRules->blocksPerLevel; ++cell)
         if (isSpawningCell(level, cell)) {
-            data.markBlockSpawned(cell, game.getGameTime());
+            data.markBlockSpawned(cell, game.getClock().getGameTime());
             lastSpawning = cell;
         }
     EXPECT_TRUE(game.isLevelClearOfMonsters(level));
@@ -75,7 +75,7 @@ TEST_F(LevelClearTest, ALevelIsClearOnceEveryCellThatSpawnsHasSpawned)
     auto* monster = new Actor;
     monster->setMonsterType(gGameRules->findMonsterType("MonsterMothDrifter"), 5, false);
     monster->setPosition(Position(level, Vector2(100.0f, 100.0f)));
-    ASSERT_NE(game.addEntity(monster), -1);
+    ASSERT_NE(game.getEntityTable().addEntity(monster), -1);
     EXPECT_FALSE(game.isLevelClearOfMonsters(level)) << "a monster is left";
 }
 

@@ -32,7 +32,7 @@ class EarthquakeTest : public testing::Test {
         rules.earthquakeWeaknessHazardLevel = {1, 2};
         rules.earthquakeWeaknessHazardChance = {1.0f, 1.0f};
     }
-    int countEntities() { return game().countEntities(); }
+    int countEntities() { return game().getEntityTable().countEntities(); }
     Game& game() { return world.game(); }
     int shakesOf(const Player* player)
     {

@@ -231,7 +231,7 @@ class MonsterFightTest : public testing::Test {
         actor->setMonsterType(type, 3, false);
         actor->setPosition(where);
         actor->setPreviousPosition(where);
-        if (world.game().addEntity(actor) == -1) {
+        if (world.game().getEntityTable().addEntity(actor) == -1) {
             delete actor;
             return nullptr;
         }

@@ -147,7 +147,7 @@ class PersistentGalaxyTest : public testing::Test {
     {
         auto* hero = new HardcorePlayer;
         hero->setPosition(Position(level, Vector2(100.0f, 100.0f)));
-        if (game().addEntity(hero) == -1) {
+        if (game().getEntityTable().addEntity(hero) == -1) {
             delete hero;
             ADD_FAILURE() << "no room for the hero";
             return nullptr;
@@ -784,8 +784,8 @@ TEST_F(PersistentGalaxyTest, WinsAddTheirKindsPoints)
     Covenant* fallen = addCovenant("RaceHraskeld");
     fallen->destroyed = true;
     game().getVictory().winKind = GameEndMilitary;
-    game().winGame(true);
-    game().winGame(true);
+    game().getWorldStory().winGame(true);
+    game().getWorldStory().winGame(true);
     EXPECT_FLOAT_EQ(galaxy->getCovenantRecordOf(covenant, false)->winPoints, 3.0f);
     EXPECT_EQ(galaxy->getCovenantRecordOf(fallen, false)->winPoints, 0.0f);
 }

@@ -93,7 +93,7 @@ TEST_F(PlanetDiscoveryTest, NoFindSaysDiscoveredPlanetWithNameAndSize)
     EXPECT_FALSE(planet->isFlagSet(11));
     EXPECT_TRUE(given.empty());
     const String expected =
-        LocalizationSystem::makeKey("DiscoveredPlanet", "%s %s", game().getEntityDisplayName(planet).c_str(),
+        LocalizationSystem::makeKey("DiscoveredPlanet", "%s %s", game().getNews().getEntityDisplayName(planet).c_str(),
                                     gGameRules->findPlanetType("TestPlanetType")->getSizeTypeName(2).c_str());
     EXPECT_EQ(linesWith(expected.c_str()), 1);
     EXPECT_EQ(linesWith("Find"), 0);

@@ -23,7 +23,7 @@ class PlanetKnowledgeTest : public RelationTest {
         auto* planet = new Actor;
         planet->setMonsterType(gGameRules->findMonsterType("PlanetRocky"), 1, false);
         planet->setPosition(where);
-        EXPECT_NE(game().addEntity(planet), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(planet), -1);
         EXPECT_TRUE(planet->isPlanet());
         if (owner)
             planet->setCovenantIndex(owner->covenantIndex);
@@ -36,7 +36,7 @@ class PlanetKnowledgeTest : public RelationTest {
         ship->setMaxHealth(10);
         ship->setHealth(10);
         ship->setPosition(Position(1, Vector2(10.0f, 10.0f)));
-        EXPECT_NE(game().addEntity(ship), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(ship), -1);
         ship->setCovenantIndex(actor->covenantIndex);
         ship->setCovenantRole(role);
         auto* travel = new BehaviorScout;
@@ -98,7 +98,7 @@ TEST_F(PlanetKnowledgeTest, ASecondVisitChangesOnlyTheSightings)
     const BitArray seen = actor->levelsSeen;
     const BitArray explored = actor->levelsExplored;
 
-    game().getGameTime().addSeconds(30.0f);
+    game().getClock().getGameTime().addSeconds(30.0f);
     planet->setCovenantIndex(-1);
     actor->onPositionVisited(at(100.0f, 100.0f));
     EXPECT_EQ(actor->exploredCells, cells);
@@ -318,15 +318,15 @@ TEST_F(PlanetKnowledgeTest, TheWorldsSplitPassesTheParentsKnowledgeAndContacts)
     ActorCovenant* newcomer = addActor();
     ActorCovenant* stranger = addActor();
     for (Covenant* c : {static_cast<Covenant*>(newcomer), static_cast<Covenant*>(stranger)}) {
-        for (int i = 0; i < game().getNumCovenants(); ++i)
+        for (int i = 0; i < game().getCovenants().size(); ++i)
             if (i != c->covenantIndex)
                 setBothWays(c, game().getCovenant(i), CovenantTreatyUnknown);
     }
     ASSERT_EQ(other->getTreaty(stranger->covenantIndex), CovenantTreatyUnknown);
     ASSERT_NE(other->getTreaty(actor->covenantIndex), CovenantTreatyUnknown);
 
-    Game::copyKnowledge(*newcomer, *other);
-    game().inheritContacts(*newcomer, *other);
+    CovenantPlanets::copyKnowledge(*newcomer, *other);
+    game().getCovenantPlanets().inheritContacts(*newcomer, *other);
     EXPECT_EQ(newcomer->exploredCells, other->exploredCells);
     ASSERT_EQ(newcomer->planetKnowledge.size(), 1u);
     EXPECT_FLOAT_EQ(newcomer->colonyShipGuardPower, 2.0f);

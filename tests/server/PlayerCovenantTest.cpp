@@ -61,7 +61,7 @@ class PlayerCovenantTest : public testing::Test {
         auto* creature = new Actor;
         creature->setMonsterType(type, 1, false);
         creature->setPosition(place);
-        EXPECT_NE(game().addEntity(creature), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(creature), -1);
         return creature;
     }
     // A hired creature beside the hero; its place.
@@ -321,7 +321,7 @@ TEST_F(PlayerCovenantTest, OnlyAFreeWillingCreatureIsARecruitCandidate)
         hero->currentTarget = nullptr;
         own->think(0.05f);
         EXPECT_FALSE(own->recruitCandidate->hasActor()) << c.name;
-        game().removeEntity(creature, true);
+        game().getEntityTable().removeEntity(creature, true);
     }
 }
 
@@ -374,7 +374,7 @@ TEST_F(PlayerCovenantTest, AdventuringTogetherIsRefusedDuringRaidsAndTownAttacks
             delete quest;
         if (c.raid) {
             own->raidTargetIndex = other->covenantIndex;
-            own->setTreaty(other->covenantIndex, CovenantTreatyRaid, game().getGameTime(), true);
+            own->setTreaty(other->covenantIndex, CovenantTreatyRaid, game().getClock().getGameTime(), true);
         }
 
         own->startAdventureTogether(other);
@@ -395,7 +395,7 @@ TEST_F(PlayerCovenantTest, AdventuringTogetherIsRefusedDuringRaidsAndTownAttacks
         if (c.questType != -1)
             delete quest;
         own->raidTargetIndex = -1;
-        own->setTreaty(other->covenantIndex, CovenantTreatyPeace, game().getGameTime(), true);
+        own->setTreaty(other->covenantIndex, CovenantTreatyPeace, game().getClock().getGameTime(), true);
     }
 }
 
@@ -403,8 +403,8 @@ TEST_F(PlayerCovenantTest, TheHerosRecordsCountDefencesAndDefeats)
 {
     // The other covenant's raid on the players ends with both standing.
     other->raidTargetIndex = own->covenantIndex;
-    other->setTreaty(own->covenantIndex, CovenantTreatyRaid, game().getGameTime(), true);
-    own->setTreaty(other->covenantIndex, CovenantTreatyRaid, game().getGameTime(), true);
+    other->setTreaty(own->covenantIndex, CovenantTreatyRaid, game().getClock().getGameTime(), true);
+    own->setTreaty(other->covenantIndex, CovenantTreatyRaid, game().getClock().getGameTime(), true);
     game().getCovenantRelations().endRaid(other->covenantIndex, own->covenantIndex);
     EXPECT_EQ(other->raidTargetIndex, -1);
     EXPECT_EQ(hero->getGameStat(CharacterFunStatRaidsDefensiveWon), 1);

@@ -69,7 +69,7 @@ class PlayerDeathTest : public SpawnWorldTest<SpawnSystem> {
         auto* pirate = new Actor;
         pirate->setMonsterType(gGameRules->findMonsterType("MonsterPirateSkiff"), 1, false);
         pirate->setPosition(place);
-        EXPECT_NE(game().addEntity(pirate), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(pirate), -1);
         return pirate;
     }
 
@@ -248,7 +248,7 @@ TEST_F(PlayerDeathTest, ADeathLeavesDebtAStoneAndALineUnlessAnIntactPodSavesTheP
 
         if (pod)
             unequip(pod);
-        game().removeEntity(pirate, true);
+        game().getEntityTable().removeEntity(pirate, true);
     }
 }
 
@@ -282,8 +282,8 @@ TEST_F(PlayerDeathTest, AKillByAnotherCovenantOfAFullCovenantCostsNoDebt)
     ScopedValue<bool> full(gGameRules->playerCovenantAFullCovenant, true);
     auto* own = new Covenant;
     auto* rival = new Covenant;
-    game().addCovenant(own);
-    game().addCovenant(rival);
+    game().getCovenants().addCovenant(own);
+    game().getCovenants().addCovenant(rival);
     player->setCovenant(own);
     Actor* pirate = addPirate();
     pirate->setCovenantIndex(rival->covenantIndex);
@@ -299,8 +299,8 @@ TEST_F(PlayerDeathTest, ResurrectingAtWarWaitsForTheCovenant)
 {
     auto* own = new FixedRezCovenant;
     auto* rival = new Covenant;
-    game().addCovenant(own);
-    game().addCovenant(rival);
+    game().getCovenants().addCovenant(own);
+    game().getCovenants().addCovenant(rival);
     player->setCovenant(own);
     die(nullptr);
 
@@ -377,7 +377,7 @@ TEST_F(PlayerDeathTest, TheStartingKitComesFromTheClassAndBareBonesKeepOnlyTheBa
                 }
         EXPECT_EQ(bags, 1);
         EXPECT_EQ(swords, c.swordGiven ? 1 : 0);
-        game().removeEntity(fresh, true);
+        game().getEntityTable().removeEntity(fresh, true);
     }
 }
 

@@ -94,7 +94,7 @@ class PlayerEventsTest : public testing::Test {
         actor->setMaxHealth(10);
         actor->setHealth(10);
         actor->setPosition(Position(1, Vector2(120, 100)));
-        EXPECT_NE(game().addEntity(actor), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(actor), -1);
         return actor;
     }
 
@@ -154,12 +154,12 @@ TEST_F(PlayerEventsTest, ADeathIsAnnouncedByWhatKilledThePlayer)
 {
     auto* guards = new Covenant;
     guards->name = "Guards";
-    game().addCovenant(guards);
+    game().getCovenants().addCovenant(guards);
     Actor* guard = addActor("Warden", monsterType("Warden type", MonsterRarityNormal), true);
     guard->setCovenantIndex(guards->covenantIndex);
     auto* trap = new Entity;
     trap->setEntityName("Spikes");
-    ASSERT_NE(game().addEntity(trap), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(trap), -1);
 
     const String victim = "Ana";
     const String level = gWorld->getLevelName(host->getPosition().level);
@@ -231,7 +231,7 @@ TEST_F(PlayerEventsTest, AJoiningPlayerIsOfferedTheFirstUnsolvedQuestOfTheChain)
         joining->setStat(StatLevel, gWorld->getMinMonsterLevel() + 1);
         joining->setFlagBit(20 + difficulty, c.firstSolved);
         joining->setFlagBit(21 + difficulty, c.bothSolved);
-        ASSERT_NE(game().addEntity(joining), -1);
+        ASSERT_NE(game().getEntityTable().addEntity(joining), -1);
 
         game().onPlayerJoined(joining);
         if (c.offeredType == QuestTypeNone) {
@@ -261,10 +261,10 @@ TEST_F(PlayerEventsTest, ADeliveryOrColonyNoQuestTakesIsRefused)
 {
     auto* planet = new Entity;
     planet->setEntityName("Dust");
-    ASSERT_NE(game().addEntity(planet), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(planet), -1);
     auto* wanted = new Entity;
     wanted->setEntityName("Haven");
-    ASSERT_NE(game().addEntity(wanted), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(wanted), -1);
     auto* quest = new TargetQuest;
     quest->accepted = wanted;
     quest->index = 0;
@@ -272,7 +272,7 @@ TEST_F(PlayerEventsTest, ADeliveryOrColonyNoQuestTakesIsRefused)
 
     const String refusal =
         WorldNews::makeMessageLine(LocalizationSystem::makeKey("DontHavePackageForX", "%s",
-                                                          game().getEntityDisplayName(planet, true).c_str()),
+                                                          game().getNews().getEntityDisplayName(planet, true).c_str()),
                               WorldNews::MessageRefused, true, 0, -1, -1);
     struct Case {
         const char* name;
@@ -298,7 +298,7 @@ TEST_F(PlayerEventsTest, ARejoiningPlayerKeepsItsUsedTeleportStoneAndBoundGate)
     game().getPlayerEvents().bindToJumpGate(host, 5);
     EXPECT_EQ(count(host, news(LocalizationSystem::makeKey("UsedTeleportStoneMale", "%s", "Ana"))), 1);
     game().onPlayerLeft(host);
-    game().removeEntity(host, true);
+    game().getEntityTable().removeEntity(host, true);
     host = nullptr;
 
     Player* back = addPlayer("Ana", 1);

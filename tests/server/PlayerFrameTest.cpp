@@ -51,7 +51,7 @@ class PlayerFrameTest : public ::testing::Test {
         auto* ground = new ItemGround(item);
         ground->setDatabaseEntry(item->getDatabaseEntry());
         ground->setPosition(at);
-        EXPECT_NE(game().addEntity(ground), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(ground), -1);
         return ground->getEntityNumber();
     }
     int penalties()
@@ -167,7 +167,7 @@ TEST_F(PlayerFrameTest, TheAutomaticTargetIsTheNearestAttacker)
         actor->setMaxHealth(10);
         actor->setHealth(10);
         actor->setPosition(Position(1, Vector2(x, 100.0f)));
-        EXPECT_NE(game().addEntity(actor), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(actor), -1);
         return actor;
     };
     Actor* far = add(130.0f);
@@ -221,9 +221,9 @@ TEST_F(PlayerFrameTest, MoneyIsPickedUpOnTheWayUnlessOthersPlayOverTheNetwork)
         EXPECT_EQ(game().getEntityTable().getEntity(number) == nullptr, c.picked);
         EXPECT_EQ(player->getStat(StatMoney), c.picked ? 25 : 0);
         if (Entity* left = game().getEntityTable().getEntity(number))
-            game().removeEntity(left, true);
+            game().getEntityTable().removeEntity(left, true);
         if (second)
-            game().removeEntity(second, true);
+            game().getEntityTable().removeEntity(second, true);
     }
 }
 

@@ -136,7 +136,7 @@ class PlayerItemCommandsTest : public ::testing::Test {
         auto* made = new ItemPlayer;
         made->setPosition(where);
         made->setStat(StatLevel, 10);
-        if (game().addEntity(made) == -1) {
+        if (game().getEntityTable().addEntity(made) == -1) {
             delete made;
             return nullptr;
         }
@@ -154,7 +154,7 @@ class PlayerItemCommandsTest : public ::testing::Test {
         vendor->setPosition(Position(1, Vector2(101.0f, 100.0f)));
         vendor->setStat(StatLevel, 7);
         vendor->npc = true;
-        EXPECT_NE(game().addEntity(vendor), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(vendor), -1);
         player->currentTarget = vendor;
         player->interactionMode = InteractionVendor;
         return vendor;
@@ -166,7 +166,7 @@ class PlayerItemCommandsTest : public ::testing::Test {
         npc->setMaxHealth(10);
         npc->setHealth(4);
         npc->setPosition(where);
-        EXPECT_NE(game().addEntity(npc), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(npc), -1);
         return npc;
     }
     // Starts a trade between the player and a second player holding a bag
@@ -375,7 +375,7 @@ TEST_F(PlayerItemCommandsTest, GivingFoodPicksTheHighestLevelAndOnlyToAFriendInR
         if (c.refusal) {
             EXPECT_TRUE(said(c.refusal));
         }
-        game().removeEntity(npc, true);
+        game().getEntityTable().removeEntity(npc, true);
     }
 }
 
@@ -488,7 +488,7 @@ TEST_F(PlayerItemCommandsTest, AThrownItemWithoutAStatusEffectStillCarriesItsDam
         shot->getDamage().getRange(DamageTypeFire, least, most);
         EXPECT_GT(most, 0);
         EXPECT_EQ(shot->getTargetPosition().level, 1);
-        game().removeEntity(shot, true);
+        game().getEntityTable().removeEntity(shot, true);
     }
 }
 
@@ -513,7 +513,7 @@ TEST_F(PlayerItemCommandsTest, AFlaskFilledAtAWellBecomesTheWellsDrinkForThePlay
         auto* well = new Thing;
         well->setDatabaseEntry(entry("ObjectWell"));
         well->setPosition(Position(1, c.where));
-        ASSERT_NE(game().addEntity(well), -1);
+        ASSERT_NE(game().getEntityTable().addEntity(well), -1);
 
         player->fillItem(InventoryGroupIndexBag1, 0, well);
 
@@ -521,7 +521,7 @@ TEST_F(PlayerItemCommandsTest, AFlaskFilledAtAWellBecomesTheWellsDrinkForThePlay
         EXPECT_EQ(countOf("Drink1"), c.drink && String(c.drink) == "Drink1" ? 1 : 0);
         EXPECT_EQ(countOf("Drink10"), c.drink && String(c.drink) == "Drink10" ? 1 : 0);
         EXPECT_FALSE(well->isBeingRemoved()) << "a well never runs dry";
-        game().removeEntity(well, true);
+        game().getEntityTable().removeEntity(well, true);
     }
 }
 

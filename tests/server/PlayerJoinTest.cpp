@@ -237,11 +237,11 @@ class PlayerJoinTest : public ::testing::Test {
     {
         auto* own = new Covenant;
         own->playerControlled = true;
-        world.game().addCovenant(own);
+        world.game().getCovenants().addCovenant(own);
         auto* home = new Entity;
         home->setPosition(Position(0, Vector2(300.0f, 300.0f)));
         home->setPreviousPosition(home->getPosition());
-        EXPECT_NE(world.game().addEntity(home), -1);
+        EXPECT_NE(world.game().getEntityTable().addEntity(home), -1);
         own->homePlanet = home;
         who->setCovenant(own);
         who->setRadius(1.0f);

@@ -200,7 +200,7 @@ class PickupTest : public ::testing::Test {
         auto* ground = new ItemGround(item);
         ground->setDatabaseEntry(item->getDatabaseEntry());
         ground->setPosition(at);
-        EXPECT_NE(game().addEntity(ground), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(ground), -1);
         return ground;
     }
     void run(const String& line) { game().getClientCommands().executeClientCommand(line, nullptr, player); }
@@ -558,7 +558,7 @@ TEST_F(PickupTest, AnEscortContinuesOrStartsOnlyWithinReach)
     npc->setMaxHealth(10);
     npc->setHealth(10);
     npc->setPosition(Position(1, Vector2(101.0f, 100.0f)));
-    ASSERT_NE(game().addEntity(npc), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(npc), -1);
     auto* quest = new Quest;
     quest->type = QuestTypeEscort;
     quest->giver = npc;
@@ -580,7 +580,7 @@ TEST_F(PickupTest, AnEscortContinuesOrStartsOnlyWithinReach)
     other->setMaxHealth(10);
     other->setHealth(10);
     other->setPosition(Position(1, Vector2(99.0f, 100.0f)));
-    ASSERT_NE(game().addEntity(other), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(other), -1);
     EXPECT_FALSE(player->escort(other)) << "no escort quest for it";
     for (int i = 1; i < PlayerQuestSlots; ++i)
         ASSERT_NE(player->acceptQuest(addQuest(new Quest)), nullptr);
@@ -593,7 +593,7 @@ TEST_F(PickupTest, IntroductionsAndFollowersAreForgotten)
 {
     auto* npc = new Actor;
     npc->setPosition(Position(1, Vector2(101.0f, 100.0f)));
-    ASSERT_NE(game().addEntity(npc), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(npc), -1);
     player->setNpcIntroduced(npc, true);
     EXPECT_TRUE(player->wasNpcIntroduced(npc));
     player->npcChatText = "Hello";
@@ -603,7 +603,7 @@ TEST_F(PickupTest, IntroductionsAndFollowersAreForgotten)
 
     // Followers go home to the player's covenant.
     auto* own = new Covenant;
-    game().addCovenant(own);
+    game().getCovenants().addCovenant(own);
     player->setCovenant(own);
     std::vector<Actor*> crew;
     for (int i = 0; i < 3; ++i) {
@@ -611,7 +611,7 @@ TEST_F(PickupTest, IntroductionsAndFollowersAreForgotten)
         follower->setMaxHealth(10);
         follower->setHealth(10);
         follower->setPosition(Position(1, Vector2(102.0f + i, 100.0f)));
-        ASSERT_NE(game().addEntity(follower), -1);
+        ASSERT_NE(game().getEntityTable().addEntity(follower), -1);
         player->addFollower(follower, -1);
         crew.push_back(follower);
     }
@@ -634,7 +634,7 @@ class OrderTest : public PickupTest {
         target = addCovenant("RaceMeravin");
         auto* planet = new Actor;
         planet->setPosition(Position(1, Vector2(400.0f, 400.0f)));
-        ASSERT_NE(game().addEntity(planet), -1);
+        ASSERT_NE(game().getEntityTable().addEntity(planet), -1);
         target->planets.push_back(planet);
         // The covenant's planet gives the crew it sells.
         ownPlanet = new Actor;
@@ -642,7 +642,7 @@ class OrderTest : public PickupTest {
         ownPlanet->setMaxHealth(10);
         ownPlanet->setHealth(10);
         ownPlanet->setPosition(Position(1, Vector2(300.0f, 300.0f)));
-        ASSERT_NE(game().addEntity(ownPlanet), -1);
+        ASSERT_NE(game().getEntityTable().addEntity(ownPlanet), -1);
         ownPlanet->setCovenantIndex(own->covenantIndex);
         own->planets.push_back(ownPlanet);
         archetype.canRepairItems = true;
@@ -654,7 +654,7 @@ class OrderTest : public PickupTest {
         vendor->npc = true;
         vendor->archetype = &archetype;
         vendor->setCovenantIndex(own->covenantIndex);
-        ASSERT_NE(game().addEntity(vendor), -1);
+        ASSERT_NE(game().getEntityTable().addEntity(vendor), -1);
         player->currentTarget = vendor;
         player->setStat(StatMoney, 100000);
     }
@@ -708,7 +708,7 @@ TEST_F(OrderTest, AnOrderIsPaidOnlyWhenItsQuestLandsInASlot)
         run(c.line);
         EXPECT_EQ(money(), 100000 - c.price);
         EXPECT_EQ(countQuests(), quests + 1);
-        const Quest* ordered = game().getQuest(player->questSlots[0]);
+        const Quest* ordered = game().getQuestBoard().getQuest(player->questSlots[0]);
         ASSERT_NE(ordered, nullptr);
         EXPECT_EQ(player->getQuestCopy(0)->index, ordered->index);
         if (c.giver) {
@@ -761,7 +761,7 @@ TEST_F(VendorTest, ABombOrderWithoutDeliveryQuestsChargesNothing)
     Covenant* target = addCovenant("RaceMeravin");
     auto* planet = new Actor;
     planet->setPosition(Position(1, Vector2(400.0f, 400.0f)));
-    ASSERT_NE(game().addEntity(planet), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(planet), -1);
     target->planets.push_back(planet);
     Vendor* seller = addVendor(Position(1, Vector2(101.0f, 101.0f)), own);
     player->currentTarget = seller;

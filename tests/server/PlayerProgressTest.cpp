@@ -36,7 +36,7 @@ class PlayerProgressTest : public ::testing::Test {
         auto* plain = new Player;
         plain->setPosition(here);
         plain->setStat(StatLevel, level);
-        EXPECT_NE(world.game().addEntity(plain), -1);
+        EXPECT_NE(world.game().getEntityTable().addEntity(plain), -1);
         return plain;
     }
     TestNpc* addMonster(const Position& position)
@@ -45,7 +45,7 @@ class PlayerProgressTest : public ::testing::Test {
         monster->setMaxHealth(10);
         monster->setHealth(10);
         monster->setPosition(position);
-        EXPECT_NE(world.game().addEntity(monster), -1);
+        EXPECT_NE(world.game().getEntityTable().addEntity(monster), -1);
         return monster;
     }
 

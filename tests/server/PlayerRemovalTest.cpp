@@ -35,7 +35,7 @@ class PlayerRemovalTest : public testing::Test {
         actor->setHealth(1000);
         actor->setPosition(at);
         actor->setCovenantIndex(-1);
-        EXPECT_NE(world.game().addEntity(actor), -1);
+        EXPECT_NE(world.game().getEntityTable().addEntity(actor), -1);
         return actor;
     }
 
@@ -68,12 +68,12 @@ TEST_F(PlayerRemovalTest, EveryClassSkillUserIsRemovedAtOnceWithoutHarm)
                 for (int frame = 0; frame < 30; ++frame)
                     world.tick();
                 const void* gone = player;
-                world.game().removeEntity(player, true);
+                world.game().getEntityTable().removeEntity(player, true);
                 for (int frame = 0; frame < 60; ++frame)
                     world.tick();
                 for (const Player* slot : world.game().getPlayerRoster().players)
                     EXPECT_NE(static_cast<const void*>(slot), gone);
-                world.game().removeEntity(victim.get(), true);
+                world.game().getEntityTable().removeEntity(victim.get(), true);
             }
     }
 }

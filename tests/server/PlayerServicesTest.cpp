@@ -56,7 +56,7 @@ class PlayerServicesTest : public testing::Test {
     {
         auto* covenant = new Covenant;
         covenant->playerControlled = playerControlled;
-        game().addCovenant(covenant);
+        game().getCovenants().addCovenant(covenant);
         return covenant;
     }
     TestNpc* addNpc(const Position& where, NpcType type = NpcTypeNormal)
@@ -77,7 +77,7 @@ class PlayerServicesTest : public testing::Test {
         game().getQuestBoard().quests.push_back(quest);
         return quest;
     }
-    bool solved(int index) { return game().getQuest(index) == nullptr; }
+    bool solved(int index) { return game().getQuestBoard().getQuest(index) == nullptr; }
     int countLines(const char* text, const Player* who = nullptr)
     {
         int count = 0;

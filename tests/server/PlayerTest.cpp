@@ -65,7 +65,7 @@ class PlayerTest : public ::testing::Test {
     template <class T> T* place(T* entity, const Position& position)
     {
         entity->setPosition(position);
-        EXPECT_NE(world.game().addEntity(entity), -1);
+        EXPECT_NE(world.game().getEntityTable().addEntity(entity), -1);
         return entity;
     }
     int countLines(const char* text)
@@ -283,6 +283,33 @@ TEST_F(PlayerItemsTest, EveryStartingWeaponFitsASlotOfTheFirstHull)
     }
 }
 
+// A captain mounts what the shops sell and the loot gives: every weapon of
+// the pack that can drop or be bought is a part the first hull takes.
+TEST_F(PlayerItemsTest, EveryWeaponThatDropsOrIsSoldFitsASlotOfTheFirstHull)
+{
+    player->setInventorySizes();
+    player->setHullByName("HullShuttle", false);
+    const Hull* hull = player->getHull();
+    ASSERT_NE(hull, nullptr);
+    int weapons = 0;
+    for (DatabaseEntry* entry = gDatabase->getFirstEntryOfType(DbTypeItem); entry;
+         entry = gDatabase->getNextEntryOfType(entry)) {
+        std::unique_ptr<ItemBase> item(SpawnSystem::newItem(entry));
+        if (!item || !item->isWeapon())
+            continue;
+        const bool drops = item->spawnChance > 0.0f && !item->noDrop;
+        if (!drops && !item->canSpawnOnVendor)
+            continue;
+        ++weapons;
+        bool fits = false;
+        for (int slot = 0; slot < player->getInventory()->getInventorySize(InventoryGroupIndexEquipment); ++slot)
+            fits = fits || (hull->hasEquipLocation(InventoryGroupIndexEquipment, slot) &&
+                            item->fitsSlotType(ItemBase::getSlotTypeAt(InventoryGroupIndexEquipment, slot)));
+        EXPECT_TRUE(fits) << entry->getName().c_str() << " fits no slot of " << hull->name.c_str();
+    }
+    EXPECT_GT(weapons, 20) << "the pack's weapon families were found";
+}
+
 TEST_F(PlayerItemsTest, ReputationRewardGoesToTheBagsOrTheGround)
 {
     player->setStat(StatReputationLevel, 3);
@@ -311,15 +338,15 @@ TEST_F(PlayerItemsTest, AnItemGivenByNameIsARealItemInTheBagsOrOnTheGround)
     EXPECT_FALSE(player->carriesItemNamed("BowUniqueStarter"));
 
     player->getInventory()->setInventorySize(InventoryGroupIndexBag1, 0);
-    const int before = world.game().countEntities();
+    const int before = world.game().getEntityTable().countEntities();
     EXPECT_EQ(player->giveItemByName("BowUniqueStarter"), Player::GivenToGround);
-    EXPECT_EQ(world.game().countEntities(), before + 1);
+    EXPECT_EQ(world.game().getEntityTable().countEntities(), before + 1);
     EXPECT_FALSE(player->carriesItemNamed("BowUniqueStarter"));
 
     // Neither an unknown name nor an entry that is no item makes anything.
     for (const char* name : {"", "NoSuchItemAnywhere", "GameSystem"})
         EXPECT_EQ(player->giveItemByName(name), Player::GivenNowhere) << name;
-    EXPECT_EQ(world.game().countEntities(), before + 1);
+    EXPECT_EQ(world.game().getEntityTable().countEntities(), before + 1);
 }
 
 TEST_F(PlayerItemsTest, RewardsSuitTheArmourThePlayerWears)
@@ -457,12 +484,12 @@ TEST_F(PlayerTest, CovenantScreensOpenOnlyTheOwnCovenant)
 {
     auto* member = new CovenantGroupPlayer;
     member->setPosition(here);
-    ASSERT_NE(world.game().addEntity(member), -1);
+    ASSERT_NE(world.game().getEntityTable().addEntity(member), -1);
     auto* own = new Covenant;
     own->playerControlled = true;
-    world.game().addCovenant(own);
+    world.game().getCovenants().addCovenant(own);
     auto* other = new Covenant;
-    world.game().addCovenant(other);
+    world.game().getCovenants().addCovenant(other);
     member->setCovenant(own);
     ASSERT_EQ(member->getCovenantIndex(), own->covenantIndex);
 

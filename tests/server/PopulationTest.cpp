@@ -178,7 +178,7 @@ class PopulationTest : public SpawnWorldTest<SpawnSystem> {
         for (int slot = 0; slot < MaxGameEntities; ++slot) {
             Entity* entity = game().getEntityTable().getEntity(slot);
             if (entity && entity->getPosition().level == level && !dynamic_cast<Player*>(entity))
-                game().removeEntity(entity, true);
+                game().getEntityTable().removeEntity(entity, true);
         }
     }
     // The level's contents after a fixed-seed fill, then the items its
@@ -329,7 +329,7 @@ TEST_F(PopulationTest, TheSafeZoneKeepsOutRandomContents)
     ASSERT_TRUE(town->isLaidOut());
     ScopedValue<float> gates(spawns.minSpawnDistFromGates, 0.0f);
     ScopedValue<float> planets(spawns.minSpawnDistFromPlanets, 0.0f);
-    const int before = game().countEntities();
+    const int before = game().getEntityTable().countEntities();
     {
         ScopedValue<float> zone(gGameRules->safeZoneDistance, 1.0e6f);
         EXPECT_FALSE(spawns.canSpawnInCell(0, 0));
@@ -343,14 +343,14 @@ TEST_F(PopulationTest, TheSafeZoneKeepsOutRandomContents)
             int facing = 0;
             tileObjects += town->getTileObject(x, y, model, facing) >= 0 && !model.isEmpty() ? 1 : 0;
         }
-    EXPECT_LE(game().countEntities() - before, tileObjects);
+    EXPECT_LE(game().getEntityTable().countEntities() - before, tileObjects);
     EXPECT_EQ(countRandomContents(0), 0);
 
     // Away from the start the same level fills.
     ScopedValue<float> none(gGameRules->safeZoneDistance, 0.0f);
     EXPECT_TRUE(spawns.canSpawnInCell(0, 0));
     populateLevel(0, false);
-    EXPECT_GT(game().countEntities() - before, tileObjects);
+    EXPECT_GT(game().getEntityTable().countEntities() - before, tileObjects);
 }
 
 TEST_F(PopulationTest, ContentKeepsClearOfAGateYetALevelWithAGateStillFills)
@@ -361,7 +361,7 @@ TEST_F(PopulationTest, ContentKeepsClearOfAGateYetALevelWithAGateStillFills)
     const Position centre(level, Vector2(128.0f, 128.0f));
     auto* gate = new Gate;
     gate->setPosition(centre);
-    ASSERT_NE(game().addEntity(gate), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(gate), -1);
     const float clearance = spawns.minSpawnDistFromGates;
     ASSERT_GT(clearance, 0.0f);
     {
@@ -374,7 +374,7 @@ TEST_F(PopulationTest, ContentKeepsClearOfAGateYetALevelWithAGateStillFills)
     clearLevel(level);
     gate = new Gate;
     gate->setPosition(centre);
-    ASSERT_NE(game().addEntity(gate), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(gate), -1);
     populateLevel(level, false);
     EXPECT_GT(countRandomContents(level), 0);
     for (int slot = 0; slot < MaxGameEntities; ++slot) {
@@ -389,8 +389,8 @@ TEST_F(PopulationTest, ABlockWaitsForPlayersAndItsLayout)
 {
     const int level = spawnworld::layOutLevelOf("AreaDerelictStation");
     ASSERT_GE(level, 0);
-    game().removeEntity(player, true);
-    ASSERT_FALSE(game().hasPlayers());
+    game().getEntityTable().removeEntity(player, true);
+    ASSERT_FALSE(game().getPlayerRoster().hasPlayers());
     EXPECT_FALSE(spawns.populateBlock(level, 0, false, false));
     player = world.addPlayer(Position(1, Vector2(100.0f, 100.0f)));
     EXPECT_FALSE(spawns.populateBlock(level, -1, false, false));

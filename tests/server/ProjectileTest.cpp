@@ -262,7 +262,7 @@ class ProjectileTest : public ScriptedEntityTest {
     {
         entity->setPosition(centre + offset);
         entity->setPreviousPosition(centre + offset);
-        EXPECT_NE(game().addEntity(entity), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(entity), -1);
         return entity;
     }
     Dummy* dummy(const Vector2& offset, int hitPoints = 100) { return place(new Dummy(hitPoints), offset); }
@@ -327,7 +327,7 @@ TEST_F(ProjectileTest, HomingShotWhoseTargetIsDeletedVanishesWithoutExploding)
     ASSERT_NE(shot.get(), nullptr);
     EXPECT_GT(shot->getPosition().x, centre.x + 15.0f) << "it flies";
 
-    game().removeEntity(target, true);
+    game().getEntityTable().removeEntity(target, true);
     runFor(0.1f);
     EXPECT_EQ(shot.get(), nullptr);
     EXPECT_TRUE(blasts().empty());
@@ -430,8 +430,8 @@ TEST_F(ProjectileTest, ConstantDamageRingHitsOnItsTicks)
         for (int amount : victim->hits)
             EXPECT_EQ(amount, 10);
         EXPECT_TRUE(projectilesOf(c.name).empty()) << "gone with its life";
-        game().removeEntity(attacker, true);
-        game().removeEntity(victim, true);
+        game().getEntityTable().removeEntity(attacker, true);
+        game().getEntityTable().removeEntity(victim, true);
     }
 }
 
@@ -548,7 +548,7 @@ TEST_F(ProjectileTest, DeathProjectilesFanOutByTheirCount)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (Projectile* earlier : projectilesOf("TestChild"))
-            game().removeEntity(earlier, true);
+            game().getEntityTable().removeEntity(earlier, true);
         Projectile* parent = fire(c.name, attacker, nullptr, centre + Vector2(0.0f, 100.0f));
         ASSERT_NE(parent, nullptr);
         EXPECT_EQ(parent->getMaxHealth(), 5);
@@ -612,7 +612,7 @@ TEST_F(ProjectileTest, StraightShotGoesOnPastAKillOnlyWhenItSaysSo)
         EXPECT_EQ(shot.get(), nullptr) << "no shot stays after a victim that survived or stopped it";
         EXPECT_EQ(destructions, c.destroyed ? 1 : 0);
         for (Entity* entity : {attacker, static_cast<Entity*>(weak), static_cast<Entity*>(strong)})
-            game().removeEntity(entity, true);
+            game().getEntityTable().removeEntity(entity, true);
     }
 }
 

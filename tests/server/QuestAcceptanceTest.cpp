@@ -169,7 +169,7 @@ TEST_F(QuestAcceptanceTest, ReputationIsReadFromTheFirstPlayerSlotOnly)
         world.reset();
         Player* first = addPlayer();
         Player* second = addPlayer();
-        ASSERT_EQ(game().getPlayer(0), first) << c.name;
+        ASSERT_EQ(game().getPlayerRoster().getPlayer(0), first) << c.name;
         first->setStat(StatReputationLevel, c.firstReputation);
         second->setStat(StatReputationLevel, c.secondReputation);
         if (c.firstReputation == -1)

@@ -105,7 +105,7 @@ class QuestAnswerTest : public QuestTestWorld {
     {
         // The world finds the kidnapper by its type: an earlier one goes.
         if (kidnapper)
-            game().removeEntity(kidnapper, true);
+            game().getEntityTable().removeEntity(kidnapper, true);
         Quest* quest = place("AnswerKidnapping");
         MonsterType* type = gGameRules->findMonsterType("MonsterDroneCutter");
         EXPECT_NE(type, nullptr);

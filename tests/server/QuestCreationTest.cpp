@@ -127,7 +127,7 @@ class QuestCreationTest : public testing::Test {
         // Out in space: a quest about a monster is set on its level, never
         // the town's.
         actor->setPosition(Position(1, Vector2(5, 5)));
-        EXPECT_NE(game().addEntity(actor), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(actor), -1);
         return actor;
     }
     MonsterType* firstMonsterType(bool (*fits)(const MonsterType&))
@@ -181,7 +181,7 @@ TEST_F(QuestCreationTest, NoTriesCreateNothing)
         settingsOf(game()).createQuestTries = 1;
         Quest* quest = c.create();
         ASSERT_NE(quest, nullptr) << c.name;
-        EXPECT_EQ(game().getQuest(quest->index), quest) << c.name << ": it joined the list";
+        EXPECT_EQ(game().getQuestBoard().getQuest(quest->index), quest) << c.name << ": it joined the list";
         EXPECT_EQ(quest->definitionEntry, entry("QuestTestPlain")) << c.name;
         EXPECT_GE(quest->level, playerLevel) << c.name;
         EXPECT_LE(quest->level, playerLevel + 1) << c.name;
@@ -303,7 +303,7 @@ TEST_F(QuestCreationTest, AUniqueMonsterGetsASightingQuestOrLeavesWhenItsTypeIsT
     Actor* first = addMonster(unique);
     game().getQuestBoard().onUniqueMonsterSpawned(first, plain);
     ASSERT_EQ(countQuests(), 1);
-    Quest* sighting = game().getQuest(0);
+    Quest* sighting = game().getQuestBoard().getQuest(0);
     EXPECT_EQ(sighting->definitionEntry, entry("QuestTestUniqueSpotted"));
     EXPECT_EQ(sighting->type, QuestTypeUniqueMonsterSpotted);
     EXPECT_EQ(sighting->giver.get(), first);
@@ -321,14 +321,14 @@ TEST_F(QuestCreationTest, AUniqueMonsterGetsASightingQuestOrLeavesWhenItsTypeIsT
     sighting->valid = true;
     Actor* third = addMonster(unique);
     SafePtr<Entity> watch(third);
-    const int entities = game().countEntities();
+    const int entities = game().getEntityTable().countEntities();
     game().getQuestBoard().onUniqueMonsterSpawned(third, nullptr);
     EXPECT_EQ(countQuests(), 2);
     ASSERT_NE(watch.get(), nullptr) << "it goes outside the caller's loop";
     EXPECT_TRUE(third->isBeingRemoved());
     world.tick();
     EXPECT_EQ(watch.get(), nullptr);
-    EXPECT_EQ(game().countEntities(), entities - 1);
+    EXPECT_EQ(game().getEntityTable().countEntities(), entities - 1);
 }
 
 TEST_F(QuestCreationTest, TheBackgroundWorldCreatesNoQuest)

@@ -102,7 +102,7 @@ class QuestInstantEventTest : public QuestTestWorld {
         makeWorld("quest-instant-events", entries);
         // The covenants the world made for itself would take part in the
         // random picks and the rankings.
-        for (int i = 0; i < game().getNumCovenants(); ++i)
+        for (int i = 0; i < game().getCovenants().size(); ++i)
             if (Covenant* covenant = game().getCovenant(i))
                 covenant->destroyed = true;
         players = addCovenant();
@@ -117,7 +117,7 @@ class QuestInstantEventTest : public QuestTestWorld {
     {
         world.connection.clear();
         auto* quest = new Quest;
-        quest->setUpForEntities(entry(name), 5, 7, game().getGameTime(), giverEntity, nullptr, nullptr);
+        quest->setUpForEntities(entry(name), 5, 7, game().getClock().getGameTime(), giverEntity, nullptr, nullptr);
         EXPECT_FALSE(quest->refused) << name << ": an event never refuses its quest";
         delete quest;
     }
@@ -275,7 +275,7 @@ TEST_F(QuestInstantEventTest, CovenantsGangUpOnTheLeaderOnlyWhenMoreThanOneStand
     };
     const Case cases[] = {{"everyone is the leader's friend", true}, {"two stand apart", false}};
     for (const Case& c : cases) {
-        for (int i = 0; i < game().getNumCovenants(); ++i)
+        for (int i = 0; i < game().getCovenants().size(); ++i)
             game().getCovenant(i)->destroyed = true;
         Covenant* leader = addCovenant();
         Covenant* first = addCovenant();

@@ -227,7 +227,7 @@ TEST_F(QuestKillTest, ATargetsDeathEndsItsQuestAsItsKindSays)
         unrelated->npc2 = bystander;
 
         kill(test.deadRole == 1 ? first : second, player);
-        ASSERT_EQ(game().getQuest(quest->index), quest);
+        ASSERT_EQ(game().getQuestBoard().getQuest(quest->index), quest);
         EXPECT_EQ(quest->completed, test.completes);
         EXPECT_EQ(quest->failed, test.failReason != 0);
         if (test.failReason) {
@@ -344,23 +344,23 @@ TEST_F(QuestKillTest, ARepelledTownAttackEndsByWhoDefendedIt)
         quest->addEntity(wave);
 
         kill(leader, monster);
-        ASSERT_EQ(game().getQuest(index), quest) << "one attacker left";
+        ASSERT_EQ(game().getQuestBoard().getQuest(index), quest) << "one attacker left";
         EXPECT_EQ(quest->npc2.get(), nullptr);
         EXPECT_EQ(announced("QuestSuccessTownAttack"), 0);
 
         kill(wave, test.byPlayer ? static_cast<Entity*>(player) : monster);
         EXPECT_EQ(announced("QuestSuccessTownAttack"), 1);
         if (test.byPlayer) {
-            ASSERT_EQ(game().getQuest(index), quest);
+            ASSERT_EQ(game().getQuestBoard().getQuest(index), quest);
             EXPECT_TRUE(quest->completed);
             EXPECT_TRUE(player->isQuestCompleteInJournal(index));
         } else if (test.held) {
-            ASSERT_EQ(game().getQuest(index), quest) << "kept for its holder";
+            ASSERT_EQ(game().getQuestBoard().getQuest(index), quest) << "kept for its holder";
             EXPECT_FALSE(quest->failed);
             EXPECT_FALSE(quest->completed) << "the update completes it";
             EXPECT_TRUE(toldEnded(index));
         } else {
-            EXPECT_EQ(game().getQuest(index), nullptr);
+            EXPECT_EQ(game().getQuestBoard().getQuest(index), nullptr);
         }
     }
 }

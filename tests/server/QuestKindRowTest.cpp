@@ -78,7 +78,7 @@ TEST_F(QuestKindRowTest, APackNamesTheAddedTypeAndTheWorldStartsItThroughItsRows
     EXPECT_EQ(ferryStarts, 1);
     // The goal builder of its shared row: one deed to do.
     EXPECT_EQ(quest->required, 1);
-    EXPECT_EQ(game().getQuest(quest->index), quest);
+    EXPECT_EQ(game().getQuestBoard().getQuest(quest->index), quest);
 }
 
 // A definition that wants a random NPC name names the second NPC too only

@@ -244,7 +244,7 @@ class QuestListTest : public testing::Test {
         actor->setMaxHealth(10);
         actor->setHealth(10);
         actor->setPosition(Position(0, Vector2(5, 5)));
-        EXPECT_NE(game().addEntity(actor), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(actor), -1);
         return actor;
     }
     Player* addPlayer(int level = 1) { return world.addPlayer(Position(0, Vector2(1, 1)), level); }
@@ -385,7 +385,7 @@ TEST_F(QuestListTest, AskingStopsAtTheFirstQuestThatDecides)
 TEST_F(QuestListTest, AnItemSoldToAVendorLeavesItsStockOnlyWhenAQuestTakesIt)
 {
     auto* vendor = new Vendor;
-    ASSERT_NE(game().addEntity(vendor), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(vendor), -1);
     DatabaseEntry* goods = gDatabase->findEntry("Goods1");
     struct Case {
         const char* name;
@@ -470,9 +470,9 @@ TEST_F(QuestListTest, AnEntityIsFreeForAQuestWhenAliveAndNotHeldByOne)
             quest->type = c.heldBy;
             quest->subject = subject;
         }
-        EXPECT_EQ(game().isFreeForQuest(subject), c.free) << c.name;
+        EXPECT_EQ(game().getQuestBoard().isFreeForQuest(subject), c.free) << c.name;
     }
-    EXPECT_FALSE(game().isFreeForQuest(nullptr));
+    EXPECT_FALSE(game().getQuestBoard().isFreeForQuest(nullptr));
 }
 
 TEST_F(QuestListTest, WinIsPreventedOnlyForTheKindTheOpenQuestNames)
@@ -642,7 +642,7 @@ TEST_F(QuestListTest, AddingTakesTheFirstEmptyEntryAndStartsTheQuest)
     game().getQuestBoard().quests[2] = new RecordingQuest(log, &destroyed);
     game().getQuestBoard().deleteQuestAt(2);
     EXPECT_TRUE(destroyed);
-    EXPECT_EQ(game().getQuest(2), nullptr);
+    EXPECT_EQ(game().getQuestBoard().getQuest(2), nullptr);
     takeLog();
 
     auto* parent = added[0];
@@ -650,7 +650,7 @@ TEST_F(QuestListTest, AddingTakesTheFirstEmptyEntryAndStartsTheQuest)
     reused->definitionEntry = gDatabase->findEntry("QuestAutoGive");
     game().getQuestBoard().addQuest(reused, parent);
     EXPECT_EQ(reused->index, 2);
-    EXPECT_EQ(game().getQuest(2), reused);
+    EXPECT_EQ(game().getQuestBoard().getQuest(2), reused);
     EXPECT_EQ(game().getQuestBoard().quests.size(), 4u);
     EXPECT_EQ(reused->parentQuest, parent);
     EXPECT_EQ(takeLog(), Notes{"2 start"});
@@ -766,7 +766,7 @@ TEST_F(QuestListTest, SolvingRecordsThenRewardsThenClearsTheCopiesAndDeletes)
     EXPECT_EQ(facts.summaryCount, 1) << "the summary counts it before the rewards";
     EXPECT_TRUE(facts.held) << "the copies go after the rewards";
     EXPECT_TRUE(destroyed);
-    ASSERT_EQ(game().getQuest(1), nullptr);
+    ASSERT_EQ(game().getQuestBoard().getQuest(1), nullptr);
     EXPECT_EQ(game().getQuestBoard().findFreeQuestSlot(), 0);
     EXPECT_EQ(game().getVictory().questsSolved, 1);
     EXPECT_FALSE(holder->holdsQuest(1));
@@ -785,7 +785,7 @@ TEST_F(QuestListTest, ASolutionByAComputerCovenantIsTheQuestsToTake)
     ASSERT_TRUE(holder->addQuest(0));
 
     game().getQuestBoard().solveQuestByCovenant(&solver, 0);
-    EXPECT_EQ(game().getQuest(0), held);
+    EXPECT_EQ(game().getQuestBoard().getQuest(0), held);
     EXPECT_FALSE(heldDestroyed);
     EXPECT_EQ(held->solvingCovenant, &solver);
     EXPECT_FALSE(holder->findQuestCopy(0)->failed);
@@ -835,13 +835,13 @@ TEST_F(QuestListTest, PruningRemovesTheLowestRemovableQuestOnePerCall)
         game().getQuestBoard().deleteOldQuest();
         std::string removed;
         for (size_t i = 0; i < before.size(); ++i)
-            if (before[i] && !game().getQuest(static_cast<int>(i)))
+            if (before[i] && !game().getQuestBoard().getQuest(static_cast<int>(i)))
                 removed += (removed.empty() ? "" : ", ") + names[static_cast<int>(i)];
         return removed.empty() ? std::string("nothing") : removed;
     };
     for (const char* expected : {"four", "four again", "six", "fifteen", "nothing", "nothing"})
         EXPECT_EQ(pruneOnce(), expected);
-    EXPECT_NE(game().getQuest(0), nullptr) << "a held quest is never pruned";
+    EXPECT_NE(game().getQuestBoard().getQuest(0), nullptr) << "a held quest is never pruned";
 }
 
 TEST_F(QuestListTest, PruningWaitsForItsTimerPlayersAndEnoughActiveQuests)
@@ -871,7 +871,7 @@ TEST_F(QuestListTest, PruningWaitsForItsTimerPlayersAndEnoughActiveQuests)
         else
             game().getQuestBoard().oldQuestTimer.start(60.0f);
         game().getQuestBoard().deleteOldQuest();
-        EXPECT_EQ(game().getQuest(0) == nullptr, c.pruned) << c.name;
+        EXPECT_EQ(game().getQuestBoard().getQuest(0) == nullptr, c.pruned) << c.name;
     }
 }
 

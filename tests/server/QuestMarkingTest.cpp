@@ -48,7 +48,7 @@ class QuestMarkingTest : public testing::Test {
             for (unsigned seed = 1; seed <= 40 && entry; ++seed) {
                 setRandomSeed(0, seed);
                 auto* quest = new Quest;
-                quest->setUpForEntities(entry, level, seed, game().getGameTime(), giverEntity, other, nullptr);
+                quest->setUpForEntities(entry, level, seed, game().getClock().getGameTime(), giverEntity, other, nullptr);
                 if (quest->failed || quest->refused) {
                     delete quest;
                     continue;
@@ -66,7 +66,7 @@ class QuestMarkingTest : public testing::Test {
     Quest* placeShipped(const char* name)
     {
         auto* quest = new Quest;
-        quest->setUp(gDatabase->findEntry(name), 5, 7, game().getGameTime(), nullptr);
+        quest->setUp(gDatabase->findEntry(name), 5, 7, game().getClock().getGameTime(), nullptr);
         quest->refused = quest->failed = quest->completed = false;
         game().getQuestBoard().addQuest(quest, nullptr);
         return quest;
@@ -79,7 +79,7 @@ class QuestMarkingTest : public testing::Test {
         auto* actor = new Actor;
         actor->setMonsterType(type, 5, false);
         actor->setPosition(at);
-        EXPECT_NE(game().addEntity(actor), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(actor), -1);
         return actor;
     }
 
@@ -92,7 +92,7 @@ class QuestMarkingTest : public testing::Test {
         planet->setMaxHealth(100);
         planet->setHealth(100);
         planet->setPosition(at);
-        EXPECT_NE(game().addEntity(planet), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(planet), -1);
         planet->setCovenantIndex(covenant->covenantIndex);
         return planet;
     }
@@ -122,7 +122,7 @@ TEST_F(QuestMarkingTest, TheNpcsAQuestMustKeepAliveCannotBeHurtAndTurnOnNobody)
         world.reset();
         player = world.addPlayer(Position(1, Vector2(100.0f, 100.0f)), 10);
         ASSERT_NE(player, nullptr);
-        game().spawnStartingTownNpcs();
+        game().getWorldStory().spawnStartingTownNpcs();
         Entity* giverEntity = nullptr;
         Entity* receiver = nullptr;
         if (std::string(c.entry) == "QuestDelivery") {
@@ -182,7 +182,7 @@ TEST_F(QuestMarkingTest, AQuestsChestShowsOnTheMapAndOpeningItEndsTheQuest)
         SCOPED_TRACE(entry);
         world.reset();
         player = world.addPlayer(Position(1, Vector2(100.0f, 100.0f)), 10);
-        game().spawnStartingTownNpcs();
+        game().getWorldStory().spawnStartingTownNpcs();
         // The evidence names an informant and a suspect.
         const bool evidence = std::string(entry) == "QuestEvidence";
         Actor* informant = evidence ? spawnMonster("MonsterMothDrifter", Position(1, Vector2(200.0f, 200.0f))) : nullptr;
@@ -196,7 +196,7 @@ TEST_F(QuestMarkingTest, AQuestsChestShowsOnTheMapAndOpeningItEndsTheQuest)
         EXPECT_TRUE(box->isQuestObject());
         EXPECT_TRUE(box->isQuestChest());
         box->activate(player);
-        EXPECT_TRUE(game().getQuest(index) != quest || quest->completed);
+        EXPECT_TRUE(game().getQuestBoard().getQuest(index) != quest || quest->completed);
         EXPECT_TRUE(player->isQuestCompleteInJournal(index) || !player->holdsQuest(index));
     }
 }

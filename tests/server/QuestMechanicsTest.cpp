@@ -252,7 +252,7 @@ TEST_F(QuestMechanicsTest, TriggerObjectsGoOffInTurnBeforeTheLastUse)
     for (int i = 0; i < 5; ++i) {
         auto* probe = new TriggerProbe(&firedAt[i], &clock);
         probe->setPosition(Position(1, Vector2(60.0f + 20.0f * i, 60.0f)));
-        ASSERT_NE(game().addEntity(probe), -1);
+        ASSERT_NE(game().getEntityTable().addEntity(probe), -1);
         quest->addEntity(probe);
         objects.push_back(SafePtr<Entity>(probe));
     }
@@ -320,7 +320,7 @@ TEST_F(QuestMechanicsTest, SkippingEndsTheWorldQuestAndEveryCopy)
     other->addQuest(index);
 
     quest->skip(skipper);
-    EXPECT_EQ(game().getQuest(index), quest) << "without the solved bit nothing happens";
+    EXPECT_EQ(game().getQuestBoard().getQuest(index), quest) << "without the solved bit nothing happens";
     EXPECT_TRUE(other->holdsQuest(index));
     EXPECT_FALSE(anyLineHas(linesOf(skipper), "QuestSkipped"));
 
@@ -331,7 +331,7 @@ TEST_F(QuestMechanicsTest, SkippingEndsTheWorldQuestAndEveryCopy)
     EXPECT_FALSE(quest->isSolvedByPlayer(other));
 
     skipper->skipQuest(index);
-    EXPECT_EQ(game().getQuest(index), nullptr);
+    EXPECT_EQ(game().getQuestBoard().getQuest(index), nullptr);
     EXPECT_FALSE(skipper->holdsQuest(index));
     EXPECT_FALSE(other->holdsQuest(index)) << "the other holder's copy ends with the world quest";
     EXPECT_FALSE(other->getQuestCopy(0)->valid) << "and its journal shows nothing in its place";
@@ -435,7 +435,7 @@ TEST_F(QuestMechanicsTest, TheNextQuestStartsFromTheDefinition)
     Quest* next = chained->startNextQuest();
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->definitionEntry, entry("MechStopped"));
-    EXPECT_EQ(game().getQuest(next->index), next);
+    EXPECT_EQ(game().getQuestBoard().getQuest(next->index), next);
 
     Quest* last = place("MechStopped");
     EXPECT_EQ(last->startNextQuest(), nullptr);

@@ -215,8 +215,8 @@ TEST_F(QuestNpcSolveTest, AKillOfAnUnheldQuestEndsItWithoutALine)
         EXPECT_TRUE(q.onKilledByCovenant(killer, rival));
         EXPECT_EQ(killer->experienceAwards.size(), 1u);
         EXPECT_EQ(linesWith("QuestCovKillMonster"), held ? 1 : 0);
-        EXPECT_EQ(game().getQuest(at) != nullptr, held) << "an unheld quest is dropped";
-        game().removeEntity(killer, true);
+        EXPECT_EQ(game().getQuestBoard().getQuest(at) != nullptr, held) << "an unheld quest is dropped";
+        game().getEntityTable().removeEntity(killer, true);
     }
 }
 

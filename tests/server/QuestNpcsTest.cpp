@@ -141,7 +141,7 @@ TEST_F(QuestNpcsTest, TheGoalMonsterBecomesABossOnTheQuestLevelOrTheQuestIsRefus
         if (!game().getEntityTable().getEntity(i)) {
             auto* filler = new Entity;
             filler->setPosition(Position(0, Vector2(20.0f, 20.0f)));
-            ASSERT_NE(game().addEntity(filler, false, false), -1);
+            ASSERT_NE(game().getEntityTable().addEntity(filler, false, false), -1);
         }
     quest->spawnTargetMonster();
     EXPECT_EQ(quest->npc2.get(), nullptr);
@@ -154,7 +154,7 @@ TEST_F(QuestNpcsTest, ARandomBossTypeIsGivenOnlyToAQuestWithoutTarget)
     ScopedValue<int> low(gWorld->minMonsterLevel, 1);
     ScopedValue<int> high(gWorld->maxMonsterLevel, 60);
     Array<MonsterType*> candidates;
-    game().collectQuestMonsterTypes(QuestTypeLevelQuestItem, 1, 60, candidates);
+    game().getQuestBoard().collectQuestMonsterTypes(QuestTypeLevelQuestItem, 1, 60, candidates);
     ASSERT_FALSE(candidates.empty()) << "the shipped pack has a unique or legend boss";
 
     Quest* open = addBossQuest(5, 1);

@@ -307,7 +307,7 @@ TEST_F(QuestObjectTest, APlagueQuestSavesOnlyItsVictimsStillThere)
         record.number = victim->getEntityNumber();
         quest->victims.push_back(record);
     }
-    game().removeEntity(lost, true);
+    game().getEntityTable().removeEntity(lost, true);
 
     PackedData data = saveRecord(*quest);
     Quest* loaded = load(data, quest->index);
@@ -403,8 +403,8 @@ TEST_F(QuestObjectTest, ADamagedRecordIsRefusedAndUnknownNumbersLeaveNoReference
     quest->addEntity(spawned);
     PackedData data = saveRecord(*quest);
     const int spawnedNumber = spawned->getEntityNumber();
-    game().removeEntity(quest->npc2.get(), true);
-    game().removeEntity(spawned, true);
+    game().getEntityTable().removeEntity(quest->npc2.get(), true);
+    game().getEntityTable().removeEntity(spawned, true);
     Quest* loaded = load(data, quest->index);
     EXPECT_EQ(loaded->npc1.get(), giver);
     EXPECT_EQ(loaded->npc2.get(), nullptr);
@@ -458,7 +458,7 @@ TEST_F(QuestObjectTest, ARecruitIsSavedWithItsQuestAndPlacedAgain)
     ASSERT_NE(recruit, nullptr);
     quest->npc1 = recruit;
     PackedData data = saveRecord(*quest);
-    const int before = game().countEntities();
+    const int before = game().getEntityTable().countEntities();
 
     Quest* loaded = load(data, quest->index);
     auto* placed = dynamic_cast<Actor*>(loaded->npc1.get());
@@ -466,7 +466,7 @@ TEST_F(QuestObjectTest, ARecruitIsSavedWithItsQuestAndPlacedAgain)
     EXPECT_NE(placed, recruit) << "a new actor from the record";
     EXPECT_EQ(placed->getMonsterType(), recruit->getMonsterType());
     EXPECT_NE(placed->getEntityNumber(), -1) << "placed in the world";
-    EXPECT_GT(game().countEntities(), before);
+    EXPECT_GT(game().getEntityTable().countEntities(), before);
     delete loaded;
 }
 
@@ -588,7 +588,7 @@ TEST_F(QuestObjectTest, AKillCovenantMemberQuestNeedsEnoughMembers)
             }
         }
         Quest quest;
-        quest.setUpForEntities(entry("QuestObjKillMember"), 5, 7, game().getGameTime(), giverPlanet, target, nullptr);
+        quest.setUpForEntities(entry("QuestObjKillMember"), 5, 7, game().getClock().getGameTime(), giverPlanet, target, nullptr);
         ASSERT_EQ(quest.required, 2) << c.name;
         EXPECT_EQ(quest.getNpc2(), target) << c.name;
         EXPECT_EQ(quest.refused, c.refused) << c.name;
@@ -625,7 +625,7 @@ TEST_F(QuestObjectTest, TheSecondDuplicateTestSeesTheGiverAndAlwaysAddSkipsIt)
         // A Debt quest is about a giver in debt.
         giver->setStat(StatMoney, -10);
         Quest parent;
-        parent.setUp(entry("QuestObjPlain"), 5, 3, game().getGameTime(), nullptr);
+        parent.setUp(entry("QuestObjPlain"), 5, 3, game().getClock().getGameTime(), nullptr);
         parent.npc1 = giver;
         Quest* existing = addQuest(c.definition, 5, 7, &parent);
         ASSERT_NE(existing, nullptr) << c.definition;
@@ -651,7 +651,7 @@ TEST_F(QuestObjectTest, ACrossRaceRepeatWithNoMetCovenantIsRefused)
     } cases[] = {{"QuestObjCrossRace", true}, {"QuestObjSameRace", false}};
     for (const Case& c : cases) {
         Quest parent;
-        parent.setUp(entry(c.definition), 5, 3, game().getGameTime(), nullptr);
+        parent.setUp(entry(c.definition), 5, 3, game().getClock().getGameTime(), nullptr);
         Actor* planet = addPlanet(home);
         home->planets.push_back(planet);
         parent.npc1 = planet;
@@ -667,7 +667,7 @@ TEST_F(QuestObjectTest, ACrossRaceRepeatWithNoMetCovenantIsRefused)
 TEST_F(QuestObjectTest, StartSuccessCountsForANewQuestOnly)
 {
     Quest parent;
-    parent.setUp(entry("QuestObjPlain"), 5, 3, game().getGameTime(), nullptr);
+    parent.setUp(entry("QuestObjPlain"), 5, 3, game().getClock().getGameTime(), nullptr);
     Quest* quest = setUp("QuestObjSuccess", 5, 7, &parent);
     EXPECT_EQ(quest->counter, 4);
     EXPECT_EQ(parent.counter, 2);

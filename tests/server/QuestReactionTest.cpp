@@ -299,19 +299,19 @@ TEST_F(QuestReactionTest, EachWorldEventReachesOnlyTheQuestItConcerns)
     const Position somewhere(1, Vector2(10.0f, 10.0f));
     const Case cases[] = {
         {"a covenant is destroyed",
-         [&](Cast& c) { game().onCovenantDestroyed(c.doomed, nullptr, somewhere); }, "ReactDestroyCovenant",
-         Outcome::Complete, QuestFailNone},
+         [&](Cast& c) { game().getWorldStory().onCovenantDestroyed(c.doomed, nullptr, somewhere); },
+         "ReactDestroyCovenant", Outcome::Complete, QuestFailNone},
         {"the protected covenant is destroyed",
-         [&](Cast& c) { game().onCovenantDestroyed(c.guarded, nullptr, somewhere); }, "ReactProtectCovenant",
-         Outcome::Failed, QuestFailNpcDied},
+         [&](Cast& c) { game().getWorldStory().onCovenantDestroyed(c.guarded, nullptr, somewhere); },
+         "ReactProtectCovenant", Outcome::Failed, QuestFailNpcDied},
         {"war is declared",
          [&](Cast& c) {
              game().getCovenantRelations().setTreaty(c.warGiver->covenantIndex, c.warTarget->covenantIndex,
                                                      CovenantTreatyWar, true, nullptr);
          },
          "ReactStartWar", Outcome::Complete, QuestFailNone},
-        {"first contact", [&](Cast& c) { game().getQuestBoard().onCovenantsMet(players, c.stranger); }, "ReactLocateAnyRace",
-         Outcome::Complete, QuestFailNone},
+        {"first contact", [&](Cast& c) { game().getQuestBoard().onCovenantsMet(players, c.stranger); },
+         "ReactLocateAnyRace", Outcome::Complete, QuestFailNone},
         {"the wanted planet is colonised",
          [&](Cast& c) { tellAll([&](Quest& q) { q.onPlanetColonized(c.planet, c.stranger); }); },
          "ReactPlanetKnowledge", Outcome::Obsolete, QuestFailNone},
@@ -321,10 +321,11 @@ TEST_F(QuestReactionTest, EachWorldEventReachesOnlyTheQuestItConcerns)
         {"the evidence's giver dies",
          [&](Cast& c) { tellAll([&](Quest& q) { q.onNpcDied(c.evidenceGiver, QuestFailNpcDied); }); },
          "ReactEvidence", Outcome::Failed, QuestFailNpcDied},
-        {"the debtor is paid", [&](Cast& c) { game().getQuestBoard().onNpcDonation(c.debtor, player); }, "ReactDebt",
+        {"the debtor is paid", [&](Cast& c) { game().getQuestBoard().onNpcDonation(c.debtor, player); },
+         "ReactDebt", Outcome::Complete, QuestFailNone},
+        {"a player's sabotage",
+         [&](Cast& c) { game().getQuestBoard().onSabotageDone(0, player, c.sabotaged); }, "ReactSabotage",
          Outcome::Complete, QuestFailNone},
-        {"a player's sabotage", [&](Cast& c) { game().getQuestBoard().onSabotageDone(0, player, c.sabotaged); },
-         "ReactSabotage", Outcome::Complete, QuestFailNone},
         {"a listed trap is disarmed", [&](Cast& c) { tellAll([&](Quest& q) { q.onTrapDisarmed(c.trap); }); },
          "ReactTraps", Outcome::Advanced, QuestFailNone},
         {"a member of the covenant dies",
@@ -391,7 +392,7 @@ TEST_F(QuestReactionTest, EachWorldEventReachesOnlyTheQuestItConcerns)
 
         for (const auto& [name, quest] : c.quests) {
             SCOPED_TRACE(name);
-            ASSERT_EQ(game().getQuest(quest->index), quest) << "held quests stay in the list";
+            ASSERT_EQ(game().getQuestBoard().getQuest(quest->index), quest) << "held quests stay in the list";
             const bool concerned = name == test.concerned;
             const Outcome expected = concerned ? test.outcome : Outcome::Open;
             EXPECT_STREQ(outcomeName(outcomeOf(*quest)), outcomeName(expected));
@@ -489,7 +490,7 @@ TEST_F(QuestReactionTest, AQuestMonstersKillCountsForTheKindsThatCountIt)
         auto* hunter = new Actor;
         hunter->setMonsterType(wanted, 1, false);
         hunter->setPosition(Position(1, Vector2(60.0f, 60.0f)));
-        ASSERT_NE(game().addEntity(hunter), -1);
+        ASSERT_NE(game().getEntityTable().addEntity(hunter), -1);
         Actor* victim = addActor();
 
         quest->onQuestMonsterKill(subject, victim);
@@ -531,7 +532,7 @@ TEST_F(QuestReactionTest, ACovenantsDestructionEndsOnlyTheQuestsAboutIt)
         quest->giverCovenant = giverSide->covenantIndex;
         quest->targetCovenant = target->covenantIndex;
         Covenant* falls = test.unrelated ? third : test.destroyTarget ? target : giverSide;
-        game().onCovenantDestroyed(falls, nullptr, Position(1, Vector2(10.0f, 10.0f)));
+        game().getWorldStory().onCovenantDestroyed(falls, nullptr, Position(1, Vector2(10.0f, 10.0f)));
         EXPECT_STREQ(outcomeName(outcomeOf(*quest)), outcomeName(test.outcome));
         if (test.outcome == Outcome::Failed) {
             EXPECT_EQ(quest->failReason, QuestFailNpcDied);
@@ -635,7 +636,7 @@ TEST_F(QuestReactionTest, OnlyItsOwnTrapsAdvanceATrapsQuest)
     EXPECT_EQ(quest->progress, 1) << "a trap counts once";
     // The last trap completes it; nobody holds it, so it goes.
     tellAll([&](Quest& q) { q.onTrapDisarmed(last); });
-    EXPECT_EQ(game().getQuest(index), nullptr);
+    EXPECT_EQ(game().getQuestBoard().getQuest(index), nullptr);
 }
 
 TEST_F(QuestReactionTest, DecliningATreasureMapEndsEveryOtherHoldersCopy)
@@ -647,7 +648,7 @@ TEST_F(QuestReactionTest, DecliningATreasureMapEndsEveryOtherHoldersCopy)
     other->addQuest(index);
 
     player->declineQuest(player->findQuestSlot(index));
-    EXPECT_EQ(game().getQuest(index), nullptr) << "the map goes with the world quest";
+    EXPECT_EQ(game().getQuestBoard().getQuest(index), nullptr) << "the map goes with the world quest";
     EXPECT_FALSE(other->holdsQuest(index)) << "no copy keeps the freed index";
     EXPECT_FALSE(player->holdsQuest(index));
     EXPECT_EQ(failuresTold(), 1) << "the other holder is told it ended, once";
@@ -667,7 +668,7 @@ TEST_F(QuestReactionTest, DecliningAQuestThatFailsIfDeclined)
     other->addQuest(index);
 
     player->declineQuest(player->findQuestSlot(index));
-    ASSERT_EQ(game().getQuest(index), quest) << "still held by the other player";
+    ASSERT_EQ(game().getQuestBoard().getQuest(index), quest) << "still held by the other player";
     EXPECT_TRUE(quest->failed);
     EXPECT_FALSE(quest->obsolete);
     ASSERT_TRUE(other->holdsQuest(index));
@@ -675,7 +676,7 @@ TEST_F(QuestReactionTest, DecliningAQuestThatFailsIfDeclined)
     EXPECT_FALSE(player->holdsQuest(index));
 
     other->declineQuest(other->findQuestSlot(index));
-    EXPECT_EQ(game().getQuest(index), nullptr) << "a failed quest nobody holds goes";
+    EXPECT_EQ(game().getQuestBoard().getQuest(index), nullptr) << "a failed quest nobody holds goes";
 }
 
 // A quest that already failed keeps what its first failure left: the
@@ -728,7 +729,7 @@ TEST_F(QuestReactionTest, AFailedQuestKeepsItsFirstReasonAndIsReportedOnce)
         const int told = failuresTold();
 
         test.second(*quest, giverSide, giver, planet);
-        ASSERT_EQ(game().getQuest(quest->index), quest);
+        ASSERT_EQ(game().getQuestBoard().getQuest(quest->index), quest);
         EXPECT_EQ(quest->failReason, QuestFailGiverKilled);
         EXPECT_FALSE(quest->obsolete);
         EXPECT_EQ(failuresTold(), told) << "no second end notice";
@@ -762,14 +763,14 @@ TEST_F(QuestReactionTest, APlanetNoLongerWantedEndsOrRefusesTheQuest)
     EXPECT_TRUE(held->failed);
     EXPECT_FALSE(held->obsolete);
     EXPECT_FALSE(toldEnded(held->index)) << "no end notice for a planet no longer wanted";
-    EXPECT_EQ(game().getQuest(held->index), held) << "kept while held";
+    EXPECT_EQ(game().getQuestBoard().getQuest(held->index), held) << "kept while held";
 
     Quest* unheld = place("ReactPlanetKnowledge", false);
     const int unheldIndex = unheld->index;
     unheld->giverCovenant = giverSide->covenantIndex;
     unheld->npc2 = peopled;
     unheld->checkPlanetStillWanted(false);
-    EXPECT_EQ(game().getQuest(unheldIndex), nullptr);
+    EXPECT_EQ(game().getQuestBoard().getQuest(unheldIndex), nullptr);
 }
 
 TEST_F(QuestReactionTest, TheNeededItemIsWantedOnlyAtItsLevelAndVendor)

@@ -89,7 +89,7 @@ class QuestRewardTest : public QuestTestWorld {
     int groundItemsNear(const Position& position)
     {
         Array<Entity*> found;
-        game().getEntitiesInRadius(position, 200.0f, false, found);
+        game().getEntityTable().getEntitiesInRadius(position, 200.0f, false, found);
         return static_cast<int>(std::count_if(found.begin(), found.end(), [](Entity* entity) {
             return dynamic_cast<ItemGround*>(entity) != nullptr;
         }));
@@ -287,12 +287,12 @@ TEST_F(QuestRewardTest, TheTownDefenceIsAMonsterOrAnObject)
         Quest* quest = place(c.quest);
         world.connection.clear();
         Array<Entity*> before;
-        game().getEntitiesInRadius(solver->getPosition(), 400.0f, false, before);
+        game().getEntityTable().getEntitiesInRadius(solver->getPosition(), 400.0f, false, before);
 
         quest->giveRewards(solver);
 
         Array<Entity*> after;
-        game().getEntitiesInRadius(solver->getPosition(), 400.0f, false, after);
+        game().getEntityTable().getEntitiesInRadius(solver->getPosition(), 400.0f, false, after);
         Entity* defence = nullptr;
         for (Entity* entity : after)
             if (std::find(before.begin(), before.end(), entity) == before.end() && entity != solver)
@@ -300,7 +300,7 @@ TEST_F(QuestRewardTest, TheTownDefenceIsAMonsterOrAnObject)
         ASSERT_NE(defence, nullptr);
         EXPECT_EQ(dynamic_cast<Actor*>(defence) != nullptr, c.monster);
         EXPECT_EQ(linesWith(linesOf(solver), "DefenseAddedToTown"), 1);
-        game().removeEntity(defence, true);
+        game().getEntityTable().removeEntity(defence, true);
     }
 }
 

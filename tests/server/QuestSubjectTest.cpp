@@ -217,7 +217,7 @@ class QuestSubjectTest : public QuestTestWorld {
     {
         auto* quest = new Quest;
         made.push_back(quest);
-        quest->QuestBase::setUp(level, 7, entry(name), game().getGameTime(), 0);
+        quest->QuestBase::setUp(level, 7, entry(name), game().getClock().getGameTime(), 0);
         quest->rollFromSeed(false);
         EXPECT_TRUE(quest->isValid()) << name;
         return quest;
@@ -351,7 +351,7 @@ TEST_F(QuestSubjectTest, AWarQuestRefusedAfterItsWarBeganLeavesThePeace)
     // It has nothing to sell, so it is refused after the war began.
     auto* quest = new Quest;
     made.push_back(quest);
-    quest->setUp(entry("QuestTestWarSellingNothing"), 5, 7, game().getGameTime(), parent);
+    quest->setUp(entry("QuestTestWarSellingNothing"), 5, 7, game().getClock().getGameTime(), parent);
     ASSERT_TRUE(quest->refused);
     ASSERT_EQ(linesWith("QuestEventWarWar").size(), 1u) << "the war had begun";
     for (int a : factions)
@@ -474,7 +474,7 @@ TEST_F(QuestSubjectTest, KnowingHalfTheGatesOrMeetingAnyoneRefusesTheSearches)
     players->playerControlled = true;
     player->setCovenantIndex(players->covenantIndex);
     Covenant* stranger = addCovenant();
-    for (int i = 0; i < game().getNumCovenants(); ++i)
+    for (int i = 0; i < game().getCovenants().size(); ++i)
         if (Covenant* covenant = game().getCovenant(i); covenant != players)
             covenant->setTreaty(players->covenantIndex, CovenantTreatyUnknown);
     EXPECT_FALSE(choose("QuestTestLocate")->refused) << "nobody has met the players";

@@ -41,7 +41,7 @@ class QuestTestWorld : public testing::Test {
     Quest* setUp(const char* name, int level = 5, unsigned seed = 7, Quest* parent = nullptr)
     {
         auto* quest = new Quest;
-        quest->setUp(entry(name), level, seed, game().getGameTime(), parent);
+        quest->setUp(entry(name), level, seed, game().getClock().getGameTime(), parent);
         return quest;
     }
     // Set up and added to the world's list; null (and deleted) when refused.
@@ -83,7 +83,7 @@ class QuestTestWorld : public testing::Test {
         actor->setMaxHealth(10);
         actor->setHealth(10);
         actor->setPosition(position);
-        EXPECT_NE(game().addEntity(actor), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(actor), -1);
         // As if loaded: references in a world save name saved numbers.
         actor->setSavedNumber(actor->getEntityNumber());
         return actor;

@@ -125,8 +125,8 @@ class QuestUpdateTest : public QuestTestWorld {
     // The time the quest had is over.
     void runOutOfTime(Quest& q)
     {
-        q.endTime = game().getGameTime();
-        game().getGameTime() = game().getGameTime() + 5.0f;
+        q.endTime = game().getClock().getGameTime();
+        game().getClock().getGameTime() = game().getClock().getGameTime() + 5.0f;
     }
     std::vector<String> linesWith(const String& text)
     {
@@ -319,17 +319,17 @@ TEST_F(QuestUpdateTest, AHunterFollowsThroughAGateOnlyTowardsThePlayers)
         q.npc2 = hunter;
         auto* gate = new Gate;
         gate->setPosition(Position(hunterLevel, Vector2(250.0f, 200.0f)));
-        ASSERT_NE(game().addEntity(gate), -1);
+        ASSERT_NE(game().getEntityTable().addEntity(gate), -1);
         auto* farEnd = new Gate;
         farEnd->setPosition(Position(c.destination, Vector2(400.0f, 400.0f)));
-        ASSERT_NE(game().addEntity(farEnd), -1);
+        ASSERT_NE(game().getEntityTable().addEntity(farEnd), -1);
         gate->setTarget(farEnd);
 
         q.update(0.05f, nullptr);
         EXPECT_EQ(hunter->getPosition().level, c.moves ? c.destination : hunterLevel);
-        game().removeEntity(gate, true);
-        game().removeEntity(farEnd, true);
-        game().removeEntity(hunter, true);
+        game().getEntityTable().removeEntity(gate, true);
+        game().getEntityTable().removeEntity(farEnd, true);
+        game().getEntityTable().removeEntity(hunter, true);
     }
 }
 

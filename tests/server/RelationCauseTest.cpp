@@ -67,7 +67,7 @@ TEST_F(RelationTest, NothingMovesTowardAnUnmetPlayersCovenantItselfOrNoCovenant)
     const float before = actor->getRelation(players->covenantIndex);
     actor->changeRelationWithCause(players->covenantIndex, 20.0f, true, nullptr, 1);
     actor->changeRelationWithCause(actor->covenantIndex, 20.0f, true, nullptr, 1);
-    actor->changeRelationWithCause(game().getNumCovenants() + 3, 20.0f, true, nullptr, 1);
+    actor->changeRelationWithCause(game().getCovenants().size() + 3, 20.0f, true, nullptr, 1);
     EXPECT_FLOAT_EQ(actor->getRelation(players->covenantIndex), before);
     EXPECT_FLOAT_EQ(sumOfCauses(*actor), 0.0f);
 }
@@ -312,7 +312,7 @@ TEST_F(RelationTest, ASharedRaidIsJudgedOnlyWithItsOwnPartner)
     auto* stone = new Entity();
     stone->setMaxHealth(100);
     stone->setHealth(100);
-    ASSERT_NE(game().addEntity(stone), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(stone), -1);
     actor->setLifestone(stone);
     target->relationRecords[other->covenantIndex].damageTaken = 30.0f;
     actor->sharedRaidPartner = other->covenantIndex;
@@ -345,14 +345,14 @@ TEST_F(RelationTest, AgreementsAboutThirdCovenantsLapse)
     EXPECT_EQ(data.readInt(32), static_cast<int>(CovenantTreatyWar));
     Time lapses;
     lapses.readPacked(data);
-    EXPECT_TRUE(lapses == game().getGameTime() + 60.0f);
+    EXPECT_TRUE(lapses == game().getClock().getGameTime() + 60.0f);
     EXPECT_TRUE(data.readBool());
     EXPECT_FALSE(data.readBool());
 
-    game().getGameTime().addSeconds(59.0f);
+    game().getClock().getGameTime().addSeconds(59.0f);
     actor->expireThirdPartyTreaties();
     EXPECT_EQ(actor->thirdPartyTreaties.size(), 2u);
-    game().getGameTime().addSeconds(2.0f);
+    game().getClock().getGameTime().addSeconds(2.0f);
     actor->expireThirdPartyTreaties();
     EXPECT_TRUE(actor->thirdPartyTreaties.empty());
 }
@@ -479,7 +479,7 @@ TEST_F(RelationTest, AQuestCreatureKilledNearHomeEarnsTheKillersCovenantThanks)
         auto* creature = new Actor;
         creature->setMonsterType(moth, 1, false);
         creature->setPosition(actor->position + Vector2(c.distance, 0.0f));
-        ASSERT_NE(game().addEntity(creature), -1);
+        ASSERT_NE(game().getEntityTable().addEntity(creature), -1);
         creature->setQuestMonster(true);
         if (c.byOwn)
             player->setCovenantIndex(actor->covenantIndex);

@@ -35,7 +35,7 @@ class RelationTest : public testing::Test {
         ASSERT_TRUE(world.make());
         // Covenants the world came with stand aside: the tests see only
         // their own.
-        for (int i = 0; i < game().getNumCovenants(); ++i)
+        for (int i = 0; i < game().getCovenants().size(); ++i)
             if (Covenant* covenant = game().getCovenant(i))
                 covenant->destroyed = true;
         // Rises are never capped below 100 by the pact thresholds.

@@ -65,7 +65,7 @@ class SecretTest : public ScriptedEntityTest {
         place = Position(1, Vector2(300.0f, 300.0f));
         game().getWorldState().currentWorldNumber = 0;
         game().getClock().setHourOfDay(0.0);
-        ASSERT_TRUE(game().isNight());
+        ASSERT_TRUE(game().getClock().isNight());
         treasure = gWorld->getLevel(gWorld->getTreasureLevel());
         ASSERT_NE(treasure, nullptr) << "the shipped world has a treasure level";
         game().getHooks().placeConnectionGates = [this](const Position& from, const Position& to, int type) {
@@ -136,7 +136,7 @@ TEST_F(SecretTest, ItOpensAtNightAmongRedLightsOnly)
 
     blue->setLit(false);
     game().getClock().setHourOfDay(12.0);
-    ASSERT_FALSE(game().isNight());
+    ASSERT_FALSE(game().getClock().isNight());
     secret->activate(player);
     EXPECT_TRUE(gatePairs.empty()) << "daytime";
 
@@ -268,8 +268,8 @@ TEST_F(StashTest, AStashWithNeitherFlagIsTheCovenantsOwn)
 
     auto* own = new Covenant;
     auto* other = new Covenant;
-    game().addCovenant(own);
-    game().addCovenant(other);
+    game().getCovenants().addCovenant(own);
+    game().getCovenants().addCovenant(other);
     player->setCovenantIndex(own->covenantIndex);
     const StashGroup got = stash->getInventory(16, player);
     EXPECT_EQ(got.covenant, own);

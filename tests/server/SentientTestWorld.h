@@ -346,7 +346,7 @@ class SentientTest : public testing::Test {
         sentient->setCharacterClass(testClass, false);
         sentient->setPosition(at);
         sentient->recalculateStats(true);
-        EXPECT_NE(game().addEntity(sentient), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(sentient), -1);
         return sentient;
     }
     static DatabaseEntry* entry(const char* name)

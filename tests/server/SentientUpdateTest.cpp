@@ -244,7 +244,7 @@ TEST_F(SentientTest, HuntersHearWhoHelpedTheirPrey)
     auto* second = new Hunter;
     for (Hunter* hunter : {first, second}) {
         hunter->setPosition(Position(1, Vector2(300.0f, 100.0f)));
-        ASSERT_NE(game().addEntity(hunter), -1);
+        ASSERT_NE(game().getEntityTable().addEntity(hunter), -1);
         prey->addEngagedBy(hunter);
     }
 

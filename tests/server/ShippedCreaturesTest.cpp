@@ -103,7 +103,7 @@ TEST_F(ShippedCreaturesTest, EachFamilyUsesASkillInAShortFight)
             // The world's clock and time step kept as its update keeps them.
             world.game().getClock().setLastTimeStep(ServerTestWorld::tickSeconds);
             world.tick();
-            world.game().getGameTime().addSeconds(ServerTestWorld::tickSeconds);
+            world.game().getClock().getGameTime().addSeconds(ServerTestWorld::tickSeconds);
             used = usedASkill(*monster);
         }
         EXPECT_TRUE(used);
@@ -164,7 +164,7 @@ TEST_F(ShippedCreaturesTest, NoShippedTownNpcOrVendorIsAPlayersEnemy)
         Position at = gWorld->townCenterPosition;
         at.x += 4.0f;
         npc->setPosition(at);
-        ASSERT_NE(world.game().addEntity(npc), -1);
+        ASSERT_NE(world.game().getEntityTable().addEntity(npc), -1);
         EXPECT_FALSE(player->isEnemy(npc));
         ++checked;
     }

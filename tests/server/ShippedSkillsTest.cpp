@@ -62,7 +62,7 @@ class ShippedSkillsTest : public testing::Test {
         actor->setHealth(dead ? 0 : 1000);
         actor->setPosition(at);
         actor->setCovenantIndex(-1);
-        EXPECT_NE(world.game().addEntity(actor), -1);
+        EXPECT_NE(world.game().getEntityTable().addEntity(actor), -1);
         return actor;
     }
 
@@ -168,7 +168,7 @@ TEST_F(ShippedSkillsTest, AGunBurstHitsAMothAnywhereInsideItsRange)
     auto* moth = new Actor;
     moth->setMonsterType(gGameRules->findMonsterType("MonsterMothDrifter"), 5, false);
     moth->setPosition(floor.centre);
-    ASSERT_NE(world.game().addEntity(moth), -1);
+    ASSERT_NE(world.game().getEntityTable().addEntity(moth), -1);
     ASSERT_TRUE(player->isEnemy(moth));
     // Sturdy enough to take every shot of the test.
     const int sturdy = 1000000;

@@ -154,7 +154,7 @@ TEST_F(ShippedWorldSaveTest, ALoadedAdventureHoldsNothingOfTheSavedWorldTwice)
     ASSERT_TRUE(game().startAdventure(adventure(false)));
     ASSERT_NE(join(), nullptr);
     int homes = 0;
-    for (int i = 0; i < game().getNumCovenants(); ++i)
+    for (int i = 0; i < game().getCovenants().size(); ++i)
         homes += game().getCovenant(i)->getLifestone() ? 1 : 0;
     ASSERT_GT(homes, 0);
     const std::map<int, Held> before = entityTable();

@@ -33,7 +33,7 @@ class SkillBoardingTest : public SkillUseTest {
         ship->setHealth(health);
         ship->setStat(StatShields, 0);
         ship->setPosition(Position(1, Vector2(200.0f, 100.0f)));
-        EXPECT_NE(game().addEntity(ship), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(ship), -1);
         return ship;
     }
     // A player with a marine crew equipped; its on-use skill boards.

@@ -388,11 +388,11 @@ TEST_F(SkillModifierTest, ATrapsAreaEffectAppearsWhereItFires)
     Skill spark;
     spark.setDefinition(gGameRules->findSkillDefinition("ModTestSpark"));
 
-    const int before = game().countEntities();
+    const int before = game().getEntityTable().countEntities();
     spark.spawnAreaEffectAt(where);
-    EXPECT_EQ(game().countEntities(), before) << "no area effect named";
+    EXPECT_EQ(game().getEntityTable().countEntities(), before) << "no area effect named";
     flash.spawnAreaEffectAt(where);
-    EXPECT_EQ(game().countEntities(), before + 1);
+    EXPECT_EQ(game().getEntityTable().countEntities(), before + 1);
 }
 
 TEST_F(SkillModifierTest, ATrapsGustAndSlamReachTheTorchesAndDoorsAroundWhereItFires)
@@ -422,7 +422,7 @@ TEST_F(SkillModifierTest, ATrapsGustAndSlamReachTheTorchesAndDoorsAroundWhereItF
         door->setPosition(doorAt);
         door->setPreviousPosition(doorAt);
         door->setupForLevel(doorAt.level);
-        ASSERT_NE(game().addEntity(door), -1);
+        ASSERT_NE(game().getEntityTable().addEntity(door), -1);
         door->activate(nullptr);
         for (int i = 0; i < 100 && !door->isOpen(); ++i)
             world.tick();
@@ -435,7 +435,7 @@ TEST_F(SkillModifierTest, ATrapsGustAndSlamReachTheTorchesAndDoorsAroundWhereItF
         getTrapServices().shutDoors(*skill, 1, where);
         EXPECT_EQ(torch->isLit(), c.torchLit) << c.offset.x;
         EXPECT_EQ(door->isOpen(), c.doorOpen) << c.offset.x;
-        game().removeEntity(torch, true);
-        game().removeEntity(door, true);
+        game().getEntityTable().removeEntity(torch, true);
+        game().getEntityTable().removeEntity(door, true);
     }
 }

@@ -58,7 +58,7 @@ class SkillOwnerTest : public testing::Test {
         actor->setMaxHealth(health);
         actor->setHealth(health);
         actor->setPosition(Position(1, Vector2(x, 100.0f)));
-        EXPECT_NE(game().addEntity(actor), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(actor), -1);
         return actor;
     }
     // The skill of that definition at tree 0, place index, with the level

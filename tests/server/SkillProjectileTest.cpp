@@ -81,7 +81,7 @@ TEST_F(SkillProjectileTest, TheCarriedEffectFollowsItsChance)
             Projectile* shot = skill->fireProjectile(player, nullptr, at(100.0f, 0.0f), false);
             ASSERT_NE(shot, nullptr);
             without += shot->getStatusEffect() ? 0 : 1;
-            game().removeEntity(shot, true);
+            game().getEntityTable().removeEntity(shot, true);
         }
         EXPECT_GE(without, c.lowest);
         EXPECT_LE(without, c.highest);
@@ -129,7 +129,7 @@ TEST_F(SkillProjectileTest, PointDefenceAimsOnlyAtSlowDestructibleEnemyProjectil
         ASSERT_NE(shot, nullptr);
         setRandomSeed(0, 3);
         EXPECT_EQ(skill->findTargetProjectile(defender, false), c.chosen ? shot : nullptr);
-        game().removeEntity(shot, true);
+        game().getEntityTable().removeEntity(shot, true);
     }
     EXPECT_EQ(skill->findTargetProjectile(nullptr, false), nullptr);
 }
@@ -160,7 +160,7 @@ TEST_F(SkillProjectileTest, ADecoyDrawsShotsAtItsLeaderAndAReversalTurnsShotsAtI
     EXPECT_EQ(atDecoy->getTarget(), shooter) << "turned back at its shooter";
     EXPECT_EQ(atDecoy->getAttacker(), decoy);
 
-    game().removeEntity(atLeader, true);
-    game().removeEntity(atDecoy, true);
+    game().getEntityTable().removeEntity(atLeader, true);
+    game().getEntityTable().removeEntity(atDecoy, true);
     EXPECT_FALSE(mirror->reverseProjectiles(decoy)) << "nothing left to turn";
 }

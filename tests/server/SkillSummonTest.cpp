@@ -62,7 +62,7 @@ class SkillSummonTest : public SkillUseTest {
     template <class T> int countNear(const Position& where, float radius)
     {
         Array<Entity*> found;
-        game().getEntitiesInRadius(where, radius, false, found);
+        game().getEntityTable().getEntitiesInRadius(where, radius, false, found);
         int count = 0;
         for (Entity* entity : found)
             count += dynamic_cast<T*>(entity) ? 1 : 0;
@@ -134,18 +134,18 @@ TEST_F(SkillSummonTest, BetweenOneAndThreeSummonsThatAreNeverSaved)
         EXPECT_TRUE(skill->summonMonsters(player, nullptr, nullptr));
         // Not added as followers by this skill's caller: count around it.
         Array<Entity*> found;
-        game().getEntitiesInRadius(player->getPosition(), 200.0f, false, found);
+        game().getEntityTable().getEntitiesInRadius(player->getPosition(), 200.0f, false, found);
         int made = 0;
         for (Entity* entity : found)
             if (auto* actor = dynamic_cast<Actor*>(entity); actor && !actor->isBeingRemoved()) {
                 ++made;
                 EXPECT_TRUE(actor->isDontSave());
-                game().removeEntity(actor, true);
+                game().getEntityTable().removeEntity(actor, true);
             }
         EXPECT_GE(made, 1);
         EXPECT_LE(made, 3);
         counts.insert(made);
-        game().removeEntity(player, true);
+        game().getEntityTable().removeEntity(player, true);
     }
     EXPECT_GT(counts.size(), 1u) << "the number is drawn";
 }
@@ -176,7 +176,7 @@ TEST_F(SkillSummonTest, AnObjectGoesThePartOfTheWayTowardTheEnemy)
     skilltests::SteeredActor* enemy = addActor(at(200.0f, 0.0f));
     const auto countAround = [this](const Position& where) {
         Array<Entity*> found;
-        game().getEntitiesInRadius(where, 40.0f, false, found);
+        game().getEntityTable().getEntitiesInRadius(where, 40.0f, false, found);
         return static_cast<int>(found.size());
     };
     const int halfwayBefore = countAround(at(100.0f, 0.0f));
@@ -192,12 +192,12 @@ TEST_F(SkillSummonTest, OnlyMonstersHoldALevelUncleared)
     GameLevelData& data = game().getLevelState().levelData[level];
     data.initBlockSets();
     for (int block = 0; block < static_cast<int>(data.spawnedBlocks.size()); ++block)
-        data.markBlockSpawned(block, game().getGameTime());
+        data.markBlockSpawned(block, game().getClock().getGameTime());
     // Whatever the generated level placed goes first.
     for (int i = 0; i < MaxGameEntities; ++i)
         if (auto* actor = dynamic_cast<Actor*>(game().getEntityTable().getEntity(i));
             actor && actor->getPosition().level == level)
-            game().removeEntity(actor, true);
+            game().getEntityTable().removeEntity(actor, true);
     ASSERT_TRUE(game().isLevelClearOfMonsters(level));
 
     TestPlayer* player = addPlayer(at(0.0f, 0.0f));
@@ -240,8 +240,8 @@ TEST_F(SkillSummonTest, ASummonThatSyncsVelocityFliesOffWithItsSummoner)
         if (c.speed > 0.0f) {
             EXPECT_NEAR(made[0]->getDirection(), c.direction, 1e-3f) << c.speed;
         }
-        game().removeEntity(made[0], true);
-        game().removeEntity(player, true);
+        game().getEntityTable().removeEntity(made[0], true);
+        game().getEntityTable().removeEntity(player, true);
     }
 }
 
@@ -250,7 +250,7 @@ TEST_F(SkillSummonTest, ATownAttackersSummonsJoinTheAttack)
     DatabaseEntry* entry = gDatabase->findEntry("QuestTownAttack");
     ASSERT_NE(entry, nullptr);
     auto* quest = new Quest;
-    quest->setUp(entry, 5, 7, game().getGameTime(), nullptr);
+    quest->setUp(entry, 5, 7, game().getClock().getGameTime(), nullptr);
     game().getQuestBoard().addQuest(quest, nullptr);
     quest->refused = false;
     quest->failed = false;
@@ -282,7 +282,7 @@ TEST_F(SkillSummonTest, ATownAttackersSummonsJoinTheAttack)
         if (c.attacker) {
             EXPECT_TRUE(summons[0]->active) << "kept active far from players";
         }
-        game().removeEntity(summons[0], true);
-        game().removeEntity(summoner, true);
+        game().getEntityTable().removeEntity(summons[0], true);
+        game().getEntityTable().removeEntity(summoner, true);
     }
 }

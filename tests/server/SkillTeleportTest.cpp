@@ -81,8 +81,8 @@ TEST_F(SkillTeleportTest, PushesAndPullsMoveAlongTheLineFromTheUser)
         EXPECT_TRUE(skill->teleport(target, player));
         EXPECT_NEAR(distance(*player, *target), c.expected, 1.0f);
         EXPECT_NEAR(target->getPosition().y, player->getPosition().y, 1.0f) << "on the line through the target";
-        game().removeEntity(target, true);
-        game().removeEntity(player, true);
+        game().getEntityTable().removeEntity(target, true);
+        game().getEntityTable().removeEntity(player, true);
     }
 }
 
@@ -131,7 +131,7 @@ TEST_F(SkillTeleportTest, RandomThrowsKeepTheirLevelAndQuestMonstersNeverLeaveTh
         skilltests::SteeredActor* target = addActor(at(30.0f, 0.0f));
         EXPECT_TRUE(scatter->teleport(target, player));
         EXPECT_EQ(target->getPosition().level, home);
-        game().removeEntity(target, true);
+        game().getEntityTable().removeEntity(target, true);
     }
     // The quest monster is moved only when the draw keeps it at home.
     int moves = 0, refusals = 0;
@@ -140,20 +140,20 @@ TEST_F(SkillTeleportTest, RandomThrowsKeepTheirLevelAndQuestMonstersNeverLeaveTh
         monster->setMaxHealth(100);
         monster->setHealth(100);
         monster->setPosition(at(30.0f, 0.0f));
-        ASSERT_NE(game().addEntity(monster), -1);
+        ASSERT_NE(game().getEntityTable().addEntity(monster), -1);
         if (sling->teleport(monster, player))
             ++moves;
         else
             ++refusals;
         EXPECT_EQ(monster->getPosition().level, home);
-        game().removeEntity(monster, true);
+        game().getEntityTable().removeEntity(monster, true);
     }
     EXPECT_GT(refusals, 0) << "most draws name another level";
     EXPECT_GE(moves, 0);
     // On itself it may go anywhere.
     auto* traveller = new QuestMonster;
     traveller->setPosition(at(30.0f, 0.0f));
-    ASSERT_NE(game().addEntity(traveller), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(traveller), -1);
     bool left = false;
     for (int i = 0; i < 20 && !left; ++i) {
         EXPECT_TRUE(sling->teleport(traveller, traveller));
@@ -191,6 +191,6 @@ TEST_F(SkillTeleportTest, APlayerJumpsOnlyToAnAimInsideItsOwnLevel)
             EXPECT_FLOAT_EQ(player->getPosition().x, before.x);
             EXPECT_FLOAT_EQ(player->getPosition().y, before.y);
         }
-        game().removeEntity(player, true);
+        game().getEntityTable().removeEntity(player, true);
     }
 }

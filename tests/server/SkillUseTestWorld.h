@@ -576,7 +576,7 @@ class SkillUseTest : public testing::Test {
         actor->setMaxHealth(health);
         actor->setHealth(health);
         actor->setPosition(at);
-        EXPECT_NE(game().addEntity(actor), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(actor), -1);
         return actor;
     }
     // The skill of that definition at tree 0, place index, with the level

@@ -182,14 +182,14 @@ TEST_F(SpawnTest, AQuestStartStackStaysInsideTheWorldsLevels)
 TEST_F(SpawnTest, ACovenantItemNeedsItsCovenantAlive)
 {
     DatabaseEntry* race = gDatabase->findEntry("RaceMeravin");
-    for (int i = 0; i < world.game().getNumCovenants(); ++i)
+    for (int i = 0; i < world.game().getCovenants().size(); ++i)
         if (Covenant* other = world.game().getCovenant(i); other && other->getDefinitionEntry() == race)
             other->destroyed = true;
     RandomItemRequest request = fixed("TestRaceCrew", 10, ItemRarityNormal);
     EXPECT_EQ(spawns->createRandomItem(request), nullptr);
     auto* covenant = new Covenant;
     covenant->definition = gGameRules->findCovenantDefinition(race);
-    world.game().addCovenant(covenant);
+    world.game().getCovenants().addCovenant(covenant);
     std::unique_ptr<ItemBase> made(spawns->createRandomItem(request));
     EXPECT_NE(made, nullptr);
     covenant->destroyed = true;

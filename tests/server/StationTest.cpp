@@ -96,7 +96,7 @@ TEST_F(StationTest, AStationGoesUpOneStagePerStageTimeAndKeepsItsShares)
     EXPECT_EQ(station->getHealth(), static_cast<int>(0.5f + full * healthShare));
     EXPECT_EQ(quest->built, std::vector<Entity*>{station});
     const String news = LocalizationSystem::makeKey(
-        "XInYBuiltZStation", "%s %s %s", game().getEntityDisplayName(planet).c_str(),
+        "XInYBuiltZStation", "%s %s %s", game().getNews().getEntityDisplayName(planet).c_str(),
         gWorld->getLevelName(planet->getPosition().level).c_str(), "TestStationName");
     const std::vector<String>& lines = world.connection.linesOf(player);
     ASSERT_EQ(lines.size(), 1u);

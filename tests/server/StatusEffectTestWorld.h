@@ -309,7 +309,7 @@ class StatusEffectTest : public testing::Test {
         sentient->setCharacterClass(testClass, false);
         sentient->setPosition(at);
         sentient->recalculateStats(true);
-        EXPECT_NE(game().addEntity(sentient), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(sentient), -1);
         return sentient;
     }
     // An inflicter that is no creature: its effects keep their numbers.
@@ -317,7 +317,7 @@ class StatusEffectTest : public testing::Test {
     {
         auto* source = new Entity;
         source->setPosition(Position(1, Vector2(400.0f, 400.0f)));
-        EXPECT_NE(game().addEntity(source), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(source), -1);
         return source;
     }
     // The effect the add made (the last of the list), or null.

@@ -97,7 +97,7 @@ class TownLifeTest : public testing::Test {
     {
         return WorldNews::makeMessageLine(text, 3, quiet, 0, -1, -1);
     }
-    String nameOf(const Entity* entity) { return game().getEntityDisplayName(entity, true); }
+    String nameOf(const Entity* entity) { return game().getNews().getEntityDisplayName(entity, true); }
 
     // Outlive the world, whose creatures point at them.
     MonsterArchetype archetype;

@@ -107,7 +107,7 @@ TEST_F(TradeOfferCommandTest, AMalformedOfferReachesNoCovenant)
     run(formatString("offer 0 %d 0 6 10", other->covenantIndex));
     ASSERT_EQ(other->offers, 1) << "a well-formed offer arrives";
     for (const HostileItems& c :
-         hostileItems(game().getNumCovenants(), game().getWorldServices().getNumLevels(),
+         hostileItems(game().getCovenants().size(), game().getWorldServices().getNumLevels(),
                       static_cast<int>(game().getQuestBoard().quests.size()))) {
         other->offers = 0;
         // The bad item follows a good one: the whole line goes.
@@ -122,7 +122,7 @@ TEST_F(TradeOfferCommandTest, AMalformedAnswerLeavesTheOutstandingOffer)
     made.addItem(TradeGold, 1, 25);
     other->setOutstandingTrade(own->covenantIndex, made, 60.0f, 4, player);
     for (const HostileItems& c :
-         hostileItems(game().getNumCovenants(), game().getWorldServices().getNumLevels(),
+         hostileItems(game().getCovenants().size(), game().getWorldServices().getNumLevels(),
                       static_cast<int>(game().getQuestBoard().quests.size()))) {
         for (const char* command : {"acceptOffer", "rejectOffer"}) {
             run(formatString("%s 0 %d %s", command, other->covenantIndex, c.items.c_str()));

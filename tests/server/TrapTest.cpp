@@ -159,7 +159,7 @@ class TrapTest : public ScriptedEntityTest {
         trap->setLevel(level);
         trap->setDatabaseEntry(gDatabase->findEntry(entry));
         trap->setPosition(where);
-        EXPECT_NE(game().addEntity(trap), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(trap), -1);
         trap->createTrap();
         return trap;
     }
@@ -168,7 +168,7 @@ class TrapTest : public ScriptedEntityTest {
         auto* made = new Trigger;
         made->setDatabaseEntry(gDatabase->findEntry(entry));
         made->setPosition(where);
-        EXPECT_NE(game().addEntity(made), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(made), -1);
         return made;
     }
     int heard(const char* sound) const
@@ -330,7 +330,7 @@ TEST_F(TrapTest, DeletedTrapNeverFires)
     owner->getTrap()->trigger(0.0f, victim);
     EXPECT_EQ(heard("TestClick"), 1);
     runFor(0.3f);
-    game().removeEntity(owner, true);
+    game().getEntityTable().removeEntity(owner, true);
     runFor(1.5f);
     EXPECT_EQ(heard("TestBang"), 0);
 }

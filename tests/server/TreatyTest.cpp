@@ -136,7 +136,7 @@ TEST_F(TreatyTest, AWarDeclarationNamesBothCovenants)
     const CovenantDefinition* race = gGameRules->getCovenantDefinition(0);
     ASSERT_NE(race, nullptr);
     ASSERT_FALSE(race->name.empty());
-    game().setCovenantDefinition(*a, race);
+    CovenantPlanets::setCovenantDefinition(*a, race);
     game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyWar, false,
                                             nullptr);
     const String line = lineOf("XDeclaresWarOnY");
@@ -359,7 +359,7 @@ TEST_F(TreatyTest, NoCeasefireOutsideAWarOrWithEnemiesNear)
     foe->setMaxHealth(10);
     foe->setHealth(10);
     foe->setPosition(Position(1, Vector2(150.0f, 100.0f)));
-    ASSERT_NE(game().addEntity(foe), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(foe), -1);
     player->addEngagedBy(foe);
     game().getCovenantRelations().buyCeasefire(player, a);
     EXPECT_TRUE(heard("CeasefireNotSafe"));

@@ -192,13 +192,13 @@ TEST_F(VendorServicesTest, RepairStructureRefusesWhileSomethingWatches)
     watcher->setMaxHealth(10);
     watcher->setHealth(10);
     watcher->setPosition(Position(1, Vector2(150.0f, 100.0f)));
-    ASSERT_NE(game().addEntity(watcher), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(watcher), -1);
     player->repairStructure(false, false);
     EXPECT_TRUE(saidAnything("RepairNotSafe"));
     EXPECT_EQ(player->getHealth(), 50);
     EXPECT_EQ(money(), 100000);
 
-    game().removeEntity(watcher, true);
+    game().getEntityTable().removeEntity(watcher, true);
     player->repairStructure(false, false);
     EXPECT_EQ(player->getHealth(), 100);
     EXPECT_EQ(money(), 100000 - gGameRules->getStructureRepairCost(100, 50));

@@ -98,7 +98,7 @@ TEST_F(VendorTest, AVendorWithoutCovenantStocksWhenFirstOpenedAtThatPlayersLevel
         for (int slot = 0; slot < 4; ++slot)
             EXPECT_NE(fresh->getStockItem(slot), nullptr) << "consumable slot " << slot;
         EXPECT_TRUE(fresh->getRestockTimer().isActive());
-        game().removeEntity(fresh, true);
+        game().getEntityTable().removeEntity(fresh, true);
     }
 }
 
@@ -219,7 +219,7 @@ TEST_F(VendorTest, AGamblersStockIsUnidentifiedAnOrdinaryVendorsIdentified)
                 EXPECT_EQ(item->identified, !gambler) << "slot " << slot;
             }
         EXPECT_GT(seen, 0);
-        game().removeEntity(fresh, true);
+        game().getEntityTable().removeEntity(fresh, true);
     }
 }
 
@@ -378,7 +378,7 @@ TEST_F(VendorTest, TheShippedVendorTypesStateEveryVendorKey)
         EXPECT_EQ(made->getSlotType(0), c.guard     ? VendorSlotGuard
                                         : c.gambler ? VendorSlotRandom
                                                     : VendorSlotHealthBoost);
-        game().removeEntity(made, true);
+        game().getEntityTable().removeEntity(made, true);
     }
     MonsterType* trainer = gGameRules->findMonsterType("MonsterVendorTrainer");
     ASSERT_NE(trainer, nullptr);
@@ -464,7 +464,7 @@ TEST_F(VendorTest, ACompletedTradingPostAmongTheFollowersRaisesMagicFindAndScale
             gGameRules->findMonsterType(c.kind == MoneyStation ? "StationMeravinMoney" : "StationMeravinFood"), 1,
             false);
         station->setPosition(Position(1, Vector2(330.0f, 300.0f)));
-        ASSERT_NE(game().addEntity(station), -1) << c.name;
+        ASSERT_NE(game().getEntityTable().addEntity(station), -1) << c.name;
         ASSERT_TRUE(station->isStarbase()) << c.name;
         station->setCovenantIndex(covenant->covenantIndex);
         if (c.building) {

@@ -121,7 +121,7 @@ class VendorTest : public ::testing::Test {
         made->npc = true;
         if (covenant)
             made->setCovenantIndex(covenant->covenantIndex);
-        EXPECT_NE(game().addEntity(made), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(made), -1);
         return made;
     }
     // A computer-run covenant of the race.

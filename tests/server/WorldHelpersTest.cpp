@@ -142,7 +142,7 @@ TEST_F(WorldHelpersTest, AmbientObjectsNeedAPlayerAndAnAreaThatHasThem)
     scope.set("TestRock", rock, 300.0f, 400.0f, 1);
 
     game().spawnAmbientObjects();
-    EXPECT_EQ(game().countEntities(), 0) << "no players: nothing";
+    EXPECT_EQ(game().getEntityTable().countEntities(), 0) << "no players: nothing";
 
     world.addPlayer(Position(0, Vector2(2000, 2000)));
     scope.clear();
@@ -157,7 +157,7 @@ TEST_F(WorldHelpersTest, TheRolledCountOfObjectsFliesInFromAroundThePlayer)
     ASSERT_TRUE(level && level->area);
     DatabaseEntry* rock = addRockEntry();
     ASSERT_NE(rock, nullptr);
-    ASSERT_FLOAT_EQ(game().getModifiedValue(ModifiedNumberAmbientObjectChance, 0, 1.0f), 1.0f);
+    ASSERT_FLOAT_EQ(game().getWorldRules().getModifiedValue(ModifiedNumberAmbientObjectChance, 0, 1.0f), 1.0f);
     const Vector2 centre(2000, 2000);
     Player* player = world.addPlayer(Position(0, centre));
     AmbientObjectsScope scope(*level->area);
@@ -165,7 +165,7 @@ TEST_F(WorldHelpersTest, TheRolledCountOfObjectsFliesInFromAroundThePlayer)
     for (int count : {1, 3}) {
         SCOPED_TRACE(testing::Message() << "count " << count);
         for (Projectile* earlier : projectiles())
-            game().removeEntity(earlier, true);
+            game().getEntityTable().removeEntity(earlier, true);
         scope.set("TestRock", rock, 300.0f, 400.0f, count);
 
         game().spawnAmbientObjects();
@@ -303,7 +303,7 @@ TEST_F(WorldHelpersTest, QuestMonsterTypesFollowTheKindAndSkipTakenTargets)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind);
         Array<MonsterType*> found;
-        game().collectQuestMonsterTypes(c.kind, 0, anyLevel, found);
+        game().getQuestBoard().collectQuestMonsterTypes(c.kind, 0, anyLevel, found);
         ASSERT_FALSE(found.empty()) << "the shipped pack has such types";
         for (MonsterType* type : found)
             EXPECT_TRUE(c.fits(*type)) << type->getDatabaseEntry()->getName();
@@ -316,25 +316,25 @@ TEST_F(WorldHelpersTest, QuestMonsterTypesFollowTheKindAndSkipTakenTargets)
 
     Array<MonsterType*> out;
     out.push_back(nullptr); // cleared first
-    game().collectQuestMonsterTypes(QuestTypeBoss, 0, anyLevel, out);
+    game().getQuestBoard().collectQuestMonsterTypes(QuestTypeBoss, 0, anyLevel, out);
     EXPECT_TRUE(out.empty());
 
     // A unique type already hunted by a valid quest is left out; an invalid
     // quest does not hold it.
     Array<MonsterType*> uniques;
-    game().collectQuestMonsterTypes(QuestTypeAssassin, 0, anyLevel, uniques);
+    game().getQuestBoard().collectQuestMonsterTypes(QuestTypeAssassin, 0, anyLevel, uniques);
     MonsterType* hunted = uniques[0];
     auto* invalid = new Quest;
     invalid->valid = false;
     invalid->targetMonsterType = hunted;
     game().getQuestBoard().quests.push_back(invalid);
-    game().collectQuestMonsterTypes(QuestTypeAssassin, 0, anyLevel, out);
+    game().getQuestBoard().collectQuestMonsterTypes(QuestTypeAssassin, 0, anyLevel, out);
     EXPECT_EQ(out.size(), uniques.size());
 
     auto* quest = new Quest;
     quest->targetMonsterType = hunted;
     game().getQuestBoard().quests.push_back(quest);
-    game().collectQuestMonsterTypes(QuestTypeAssassin, 0, anyLevel, out);
+    game().getQuestBoard().collectQuestMonsterTypes(QuestTypeAssassin, 0, anyLevel, out);
     EXPECT_EQ(out.size(), uniques.size() - 1);
     EXPECT_EQ(out.find(hunted), -1);
 }

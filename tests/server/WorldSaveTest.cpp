@@ -228,7 +228,7 @@ class WorldSaveTest : public ::testing::Test {
             crates.push_back(spawn(100.0f + 40.0f * i));
         // Gaps: the loaded ones must come back in these very slots.
         for (int gone : {3, 7, 8})
-            game().removeEntity(crates[gone], true);
+            game().getEntityTable().removeEntity(crates[gone], true);
         crates.erase(crates.begin() + 8);
         crates.erase(crates.begin() + 7);
         crates.erase(crates.begin() + 3);
@@ -243,13 +243,13 @@ class WorldSaveTest : public ::testing::Test {
             covenant->influence.amounts[2] = 7 + i;
             covenant->setTreaty(1, CovenantTreatyPeace);
             covenant->setRelation(1, 61.5f);
-            game().addCovenant(covenant);
+            game().getCovenants().addCovenant(covenant);
         }
         game().getCovenants().markWorldCovenants();
         addHostCovenant();
 
         auto* quest = new Quest;
-        quest->setUp(gDatabase->findEntry("QuestKillMonsters"), 5, 11, game().getGameTime(), nullptr);
+        quest->setUp(gDatabase->findEntry("QuestKillMonsters"), 5, 11, game().getClock().getGameTime(), nullptr);
         quest->counter = 7;
         quest->giver = crates[5];
         game().getQuestBoard().quests = {nullptr, quest};
@@ -267,13 +267,13 @@ class WorldSaveTest : public ::testing::Test {
         fronts.resetPosition();
         EXPECT_TRUE(game().getWeather()->readFronts(fronts));
 
-        game().addWorldModifier("WorldModifierCalmSpace");
+        game().getWorldModifiers().addWorldModifier("WorldModifierCalmSpace");
         game().getWorldSave().savedStrings = {"first", "second"};
         auto* unique = new UniquePlayer;
         unique->playerId = 42;
         unique->boundGateLevel = 2;
         game().getPlayerRoster().uniquePlayers.push_back(unique);
-        game().getGameTime().hours = 9;
+        game().getClock().getGameTime().hours = 9;
         game().getClock().setHourOfDay(14.25);
         game().getWorldState().begun = true;
         game().getVictory().questsSolved = 3;
@@ -297,8 +297,8 @@ class WorldSaveTest : public ::testing::Test {
             covenant->setTradeRoute(1, TradeRouteSmall);
             covenant->raidTargetIndex = 1;
         }
-        game().addCovenant(covenant);
-        game().getPlayer(0)->setCovenantIndex(covenant->covenantIndex);
+        game().getCovenants().addCovenant(covenant);
+        game().getPlayerRoster().getPlayer(0)->setCovenantIndex(covenant->covenantIndex);
     }
 
     ServerTestWorld world;
@@ -310,8 +310,8 @@ TEST_F(WorldSaveTest, AFullWorldSavesLoadsAndSavesToTheSameBytes)
     for (LinkedObject* made : buildFullWorld())
         numbers.push_back(made->getEntityNumber());
     ASSERT_EQ(numbers[3], 5) << "slot 4 was freed before saving";
-    const int giverNumber = game().getQuest(1)->giver->getEntityNumber();
-    const int saved = game().countEntities() - 1; // all but the player
+    const int giverNumber = game().getQuestBoard().getQuest(1)->giver->getEntityNumber();
+    const int saved = game().getEntityTable().countEntities() - 1; // all but the player
     ASSERT_TRUE(game().getWorldSave().saveWorld(character));
     const std::vector<char> first = fileBytes();
     ASSERT_FALSE(first.empty());
@@ -340,12 +340,12 @@ TEST_F(WorldSaveTest, AFullWorldSavesLoadsAndSavesToTheSameBytes)
         EXPECT_EQ(loaded->target->getEntityNumber(), numbers[(i + 1) % numbers.size()]);
     }
     EXPECT_TRUE(!game().getEntityTable().getEntity(4) || !game().getEntityTable().getEntity(4)->shouldSave());
-    ASSERT_NE(game().getQuest(1), nullptr);
-    EXPECT_EQ(game().getQuest(1)->giver.get(), game().getEntityTable().getEntity(giverNumber));
-    EXPECT_EQ(game().getQuest(1)->counter, 7);
-    EXPECT_EQ(game().getQuest(1)->definitionEntry, gDatabase->findEntry("QuestKillMonsters"));
-    EXPECT_EQ(game().getQuest(0), nullptr);
-    ASSERT_EQ(game().getNumCovenants(), 2);
+    ASSERT_NE(game().getQuestBoard().getQuest(1), nullptr);
+    EXPECT_EQ(game().getQuestBoard().getQuest(1)->giver.get(), game().getEntityTable().getEntity(giverNumber));
+    EXPECT_EQ(game().getQuestBoard().getQuest(1)->counter, 7);
+    EXPECT_EQ(game().getQuestBoard().getQuest(1)->definitionEntry, gDatabase->findEntry("QuestKillMonsters"));
+    EXPECT_EQ(game().getQuestBoard().getQuest(0), nullptr);
+    ASSERT_EQ(game().getCovenants().size(), 2);
     EXPECT_FLOAT_EQ(game().getCovenants()[1]->getRelation(1), 61.5f);
     EXPECT_EQ(game().getWeather()->getActiveFronts(), 1);
     EXPECT_TRUE(game().getCovenants().getStoredRelations().pending);
@@ -381,7 +381,7 @@ TEST_F(WorldSaveTest, ReferencesFindTheirEntityBySavedNumberWhateverItsSlot)
     std::vector<Entity*> squatters;
     for (int i = 0; i < 15; ++i) {
         squatters.push_back(new Entity);
-        ASSERT_NE(game().addEntity(squatters.back()), -1);
+        ASSERT_NE(game().getEntityTable().addEntity(squatters.back()), -1);
     }
     ASSERT_TRUE(game().getWorldSave().readWorld(character));
     Entity* former12 = game().getEntityBySavedNumber(12);
@@ -433,7 +433,7 @@ TEST_F(WorldSaveTest, OlderFilesFollowTheirVersionGates)
         Game& g = game();
         EXPECT_EQ(gWorld->getSeed(), 777u);
         EXPECT_EQ(gWorld->getInstanceNumber(), version > 147 ? 4242u : 0u);
-        EXPECT_EQ(g.getGameTime().hours, 5);
+        EXPECT_EQ(g.getClock().getGameTime().hours, 5);
         EXPECT_EQ(g.dayOfYear, 100);
         EXPECT_TRUE(g.getWorldState().begun);
         EXPECT_FLOAT_EQ(g.getVictory().loseCountdown, version > 112 ? 33.0f : gGameRules->loseTime);
@@ -563,8 +563,8 @@ TEST_F(WorldSaveTest, DamagedFilesAreRefusedWhole)
 
         EXPECT_FALSE(game().getWorldSave().loadWorld(character));
         EXPECT_FALSE(game().getWorldState().worldReady);
-        EXPECT_EQ(game().countEntities(), 0);
-        EXPECT_EQ(game().getNumCovenants(), 0);
+        EXPECT_EQ(game().getEntityTable().countEntities(), 0);
+        EXPECT_EQ(game().getCovenants().size(), 0);
         EXPECT_TRUE(game().getQuestBoard().quests.empty());
         // A quest's shared record also names why it was refused.
         EXPECT_EQ(world.log().count(LogErrorLevel) + world.log().count(LogWarningLevel) -
@@ -593,7 +593,7 @@ TEST_F(WorldSaveTest, AMissingFileLoadsNothingAndChangesNothing)
     world.log().clear();
     EXPECT_FALSE(game().getWorldSave().loadWorld("Nobody"));
     EXPECT_TRUE(game().getWorldState().worldReady);
-    EXPECT_EQ(game().countEntities(), 1);
+    EXPECT_EQ(game().getEntityTable().countEntities(), 1);
     EXPECT_TRUE(world.log().empty());
 }
 

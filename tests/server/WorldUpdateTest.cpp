@@ -117,7 +117,7 @@ class WorldUpdateTest : public testing::Test {
             *flag = false;
         host = world.addPlayer(Position(1, Vector2(100, 100)));
         ASSERT_NE(host, nullptr);
-        ASSERT_EQ(game().getPlayer(0), host);
+        ASSERT_EQ(game().getPlayerRoster().getPlayer(0), host);
     }
     void TearDown() override
     {
@@ -171,18 +171,18 @@ TEST_F(WorldUpdateTest, WithoutAPlayerInSlotZeroNothingAdvances)
     Player* second = world.addPlayer(Position(1, Vector2(50, 50)));
     ASSERT_NE(second, nullptr);
     auto* thinker = new CountingEntity;
-    ASSERT_NE(game().addEntity(thinker), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(thinker), -1);
     auto* covenant = addCovenant<CountingCovenant>(false);
-    game().removeEntity(host, true);
+    game().getEntityTable().removeEntity(host, true);
     host = nullptr;
-    ASSERT_EQ(game().getPlayer(0), nullptr);
-    ASSERT_EQ(game().getPlayer(1), second);
+    ASSERT_EQ(game().getPlayerRoster().getPlayer(0), nullptr);
+    ASSERT_EQ(game().getPlayerRoster().getPlayer(1), second);
 
-    const Time clock = game().getGameTime();
+    const Time clock = game().getClock().getGameTime();
     game().getClock().setHourOfDay(7.0);
     game().update(1.0f);
     EXPECT_FLOAT_EQ(game().getClock().getLastTimeStep(), 1.0f) << "the step is still remembered";
-    EXPECT_TRUE(game().getGameTime() == clock);
+    EXPECT_TRUE(game().getClock().getGameTime() == clock);
     EXPECT_DOUBLE_EQ(game().getClock().getHourOfDay(), 7.0);
     EXPECT_EQ(thinker->thinks, 0);
     EXPECT_EQ(covenant->thinks, 0);
@@ -219,7 +219,7 @@ TEST_F(WorldUpdateTest, AHeldPartOfTheStepStandsStillWhileTheRestGoesOn)
         if (c.held)
             game().getWorldState().updateSwitches.*c.held = false;
         auto* thinker = new CountingEntity;
-        ASSERT_NE(game().addEntity(thinker), -1);
+        ASSERT_NE(game().getEntityTable().addEntity(thinker), -1);
         auto* covenant = addCovenant<CountingCovenant>(false);
         spawns.monsters.clear();
         spawns.blocksAsked = 0;
@@ -242,7 +242,7 @@ TEST_F(WorldUpdateTest, AHeldPartOfTheStepStandsStillWhileTheRestGoesOn)
         EXPECT_EQ(covenant->upkeeps > 0, c.held != &Switches::covenantTurns);
         EXPECT_EQ(game().getTown().townFocusPosition.level, c.held == &Switches::questEvents ? 1 : -1);
         EXPECT_NEAR(game().getVictory().winHoldTime - heldBefore, c.held == &Switches::gameEnd ? 0.0f : 4 * step, 1e-4f);
-        game().removeEntity(thinker, true);
+        game().getEntityTable().removeEntity(thinker, true);
     }
 }
 
@@ -427,7 +427,7 @@ TEST_F(WorldUpdateTest, AnNpcBanishedDuringTheUpdateLeavesAtItsEnd)
         npc->setHealth(10);
         npc->setStat(StatHappiness, 100); // no renegade
         npc->setPosition(Position(0, Vector2(20.0f + 10.0f * slot, 20.0f)));
-        ASSERT_NE(game().addEntity(npc), -1);
+        ASSERT_NE(game().getEntityTable().addEntity(npc), -1);
         game().getTown().townNpcs[slot] = npc;
         if (slot == 0)
             outcast = npc;
@@ -437,14 +437,14 @@ TEST_F(WorldUpdateTest, AnNpcBanishedDuringTheUpdateLeavesAtItsEnd)
         gFactionSystem->findNpcRelationship(npc.get(), outcast, true)->value = 0.0f;
     auto* accuser = new Accuser;
     accuser->target = outcast;
-    ASSERT_NE(game().addEntity(accuser), -1);
+    ASSERT_NE(game().getEntityTable().addEntity(accuser), -1);
 
     game().update(step);
     ASSERT_TRUE(accuser->accused);
     EXPECT_FALSE(accuser->leavingDuringTurn) << "only proposed while the entities think";
     EXPECT_TRUE(outcast->isBeingRemoved()) << "gone by the end of the same update";
     EXPECT_TRUE(game().getTown().banishCandidates.empty());
-    const String name = game().getEntityDisplayName(outcast, true);
+    const String name = game().getNews().getEntityDisplayName(outcast, true);
     EXPECT_EQ(countLines(news(LocalizationSystem::makeKey("NpcBanished", "%s %s", name.c_str(),
                                                           gWorld->getLevelName(0).c_str()))),
               1);
@@ -513,7 +513,7 @@ TEST_F(WorldUpdateTest, ABackgroundWorldNeverEndsAndRespawnsBesidePlayers)
     EXPECT_FALSE(game().getVictory().gameOver);
     EXPECT_FALSE(game().getVictory().losing);
     EXPECT_FLOAT_EQ(game().getVictory().winHoldTime, 0.0f);
-    EXPECT_FALSE(game().hasLost());
+    EXPECT_FALSE(game().getGameOutcome().hasLost());
 }
 
 TEST_F(WorldUpdateTest, ARespawnKeepsClearOfThePlayersOwnGate)
@@ -536,11 +536,11 @@ TEST_F(WorldUpdateTest, ARespawnKeepsClearOfThePlayersOwnGate)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (Entity* old = host->playerGateEntities[0].get())
-            game().removeEntity(old, true);
+            game().getEntityTable().removeEntity(old, true);
         if (c.gateDistance >= 0.0f) {
             auto* gate = new Gate;
             gate->setPosition(at + Vector2(0.0f, c.gateDistance));
-            ASSERT_NE(game().addEntity(gate), -1);
+            ASSERT_NE(game().getEntityTable().addEntity(gate), -1);
             host->playerGateEntities[0] = gate;
         }
         spawns.monsters.clear();

@@ -101,7 +101,7 @@ class RecordingConnection : public ServerConnection {
     {
         if (hostEntityNumber != -2)
             return hostEntityNumber;
-        Player* first = gGame ? gGame->getPlayer(0) : nullptr;
+        Player* first = gGame ? playerRoster()->getPlayer(0) : nullptr;
         return first ? first->getEntityNumber() : -1;
     }
 
@@ -200,7 +200,7 @@ class ServerTestWorld {
         auto* player = new TestPlayer;
         player->setPosition(position);
         player->setStat(StatLevel, level);
-        if (gGame->addEntity(player) == -1) {
+        if (entityTable()->addEntity(player) == -1) {
             delete player;
             return nullptr;
         }
@@ -233,7 +233,7 @@ class ServerTestWorld {
         npc->setMaxHealth(10);
         npc->setHealth(10);
         npc->setPosition(position);
-        EXPECT_NE(game().addEntity(npc), -1);
+        EXPECT_NE(game().getEntityTable().addEntity(npc), -1);
         if (slot >= 0)
             game().getTown().townNpcs[slot] = npc;
         return npc;
@@ -265,7 +265,7 @@ class ServerTestWorld {
     // world's covenants; the Game owns it.
     template <class T> T* addCovenant(T* covenant)
     {
-        game().addCovenant(covenant);
+        game().getCovenants().addCovenant(covenant);
         game().getCovenants().markWorldCovenants();
         return covenant;
     }

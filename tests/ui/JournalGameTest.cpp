@@ -60,7 +60,7 @@ TEST_F(JournalGameTest, AMissionTakenThroughTheOfferDialogHeadsTheJournal)
     DatabaseEntry* entry = gDatabase->findEntry("QuestKillMonsterGroup");
     ASSERT_NE(entry, nullptr);
     auto* quest = new Quest;
-    quest->setUp(entry, 5, 7, gGame->getGameTime(), nullptr);
+    quest->setUp(entry, 5, 7, gameClock()->getGameTime(), nullptr);
     gGame->getQuestBoard().addQuest(quest, nullptr);
     quest->refused = quest->failed = quest->completed = false;
     quest->npc1 = trader;

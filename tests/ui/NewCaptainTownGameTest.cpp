@@ -158,7 +158,7 @@ TEST_F(NewCaptainTownGameTest, TheTutorOffersTheFirstWorkOfTheBeginningChain)
             if (!tutor)
                 continue;
             for (int index : tutor->questIds) {
-                const Quest* quest = gGame->getQuest(index);
+                const Quest* quest = questBoard()->getQuest(index);
                 if (quest && quest->definition && quest->definition->getName() == first) {
                     offered = index;
                     return true;
@@ -183,7 +183,7 @@ TEST_F(NewCaptainTownGameTest, TheTutorOffersTheFirstWorkOfTheBeginningChain)
     EXPECT_EQ(std::atoi(gUserVarSystem->getStringVar("SelectedQuest").c_str()), offered);
     gCommandSystem->execute("ClientAcceptQuest", true);
     ASSERT_TRUE(runUntil([&] { return player()->hasQuest(offered); })) << "the captain did not get the work";
-    EXPECT_TRUE(serverPlayer->hasQuestWithDefinition(gGame->getQuest(offered)->definition->getDatabaseEntry()));
+    EXPECT_TRUE(serverPlayer->hasQuestWithDefinition(questBoard()->getQuest(offered)->definition->getDatabaseEntry()));
 }
 
 } // namespace newcaptaintowngametest

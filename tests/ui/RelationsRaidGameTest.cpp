@@ -46,7 +46,7 @@ TEST_F(RelationsRaidGameTest, TheRaidStartsWithTheRecruitsChosenOnTheScreen)
     // A merchant house the player's covenant knows, at peace.
     auto* other = new Covenant;
     other->setDefinition("RaceMeravin");
-    gGame->addCovenant(other);
+    gGame->getCovenants().addCovenant(other);
     gGame->getCovenants().markWorldCovenants();
     const int target = other->covenantIndex;
     ASSERT_NE(target, own->covenantIndex);
@@ -61,7 +61,7 @@ TEST_F(RelationsRaidGameTest, TheRaidStartsWithTheRecruitsChosenOnTheScreen)
         auto* creature = new Actor;
         creature->setMonsterType(type, 1, false);
         creature->setPosition(serverPlayer->getPosition());
-        ASSERT_NE(gGame->addEntity(creature), -1);
+        ASSERT_NE(entityTable()->addEntity(creature), -1);
         own->addRecruit(creature);
         ASSERT_EQ(own->findRecruitPlace(creature), place);
         numbers.push_back(creature->getEntityNumber());

@@ -100,10 +100,10 @@ int main(int argc, char** argv)
     if (initEngine(nullptr, 0)) {
         simulated = gGame && simulation.run();
         if (gGame) {
-            entities = gGame->countEntities();
+            entities = entityTable()->countEntities();
             // Influence and taxes show whether the covenants' crews earned
             // anything over the run.
-            for (int i = 0; i < gGame->getNumCovenants(); ++i)
+            for (int i = 0; i < covenantRegistry()->size(); ++i)
                 if (const Covenant* covenant = gGame->getCovenant(i))
                     covenantLines += formatString("covenant %d influence %d taxes %d\n", i,
                                                   covenant->getTotalInfluence(), covenant->getTaxes());

@@ -11,7 +11,6 @@
 #include "server/Systems.h"
 #include "server/covenants/ActorCovenant.h"
 #include "server/covenants/CovenantRelations.h"
-#include "server/covenants/CovenantWorld.h"
 #include "server/creatures/Actor.h"
 #include "server/entities/EntityWorld.h"
 #include "server/game/QuestBoard.h"
@@ -169,8 +168,8 @@ void ActorCovenant::onEntitySeen(Entity* entity, bool unowned)
         planetKnowledge.push_back(std::make_unique<PlanetKnowledge>());
         known = planetKnowledge.back().get();
         Covenant::onEntitySeen(entity);
-        if (gGame)
-            covenantWorld()->onCovenantEntityEvent(this, entity);
+        if (QuestBoard* quests = questBoard())
+            quests->onCovenantEntityEvent(this, entity);
     }
     known->position = entity->getPosition();
     known->owner = unowned ? -1 : entity->getCovenantIndex();

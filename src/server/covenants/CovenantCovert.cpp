@@ -271,9 +271,9 @@ void CovenantRelations::performPropaganda(Covenant* spreader, Player* payer, Ent
         if (!startDisorder(*this, location))
             return tellPayerPrivately(*this, payer, notCaught);
         // A player's own propaganda may be what a quest asked of it.
-        p.host.onPropagandaDone(TimedActionPropaganda, payer, location);
+        p.quests.onPropagandaDone(TimedActionPropaganda, payer, location);
         // Unrest brings the next event of the planet's unrest quests due now.
-        p.host.escalateQuests(location, unrestQuestGroup, unrestEscalationSeconds);
+        p.quests.escalateQuests(location, unrestQuestGroup, unrestEscalationSeconds);
     }
     announceAndReact(
         *this, propagandaKind, outcome, *spreader, *target,
@@ -335,7 +335,7 @@ void CovenantRelations::performSabotage(Covenant* spreader, Player* payer, Entit
     if (appliesEffect(outcome)) {
         if (!startDisaster(*this, location))
             return tellPayerPrivately(*this, payer, notCaught);
-        p.host.onSabotageDone(TimedActionSabotage, payer, location);
+        p.quests.onSabotageDone(TimedActionSabotage, payer, location);
     }
     announceAndReact(
         *this, sabotageKind, outcome, *spreader, *target,

@@ -6,9 +6,10 @@
 // weighted picks of covenants, and the covert operations (rumours,
 // propaganda, espionage, sabotage).
 //
-// The Game owns the one part of its world and hands it its other parts; what
-// only the world can do (sounds to every player, the quests' events, the
-// influence shares) it answers through CovenantWorld. Files:
+// The Game owns the one part of its world and hands it its other parts (the
+// quests hear of treaties, trade and covert work through the QuestBoard, the
+// players hear sounds through the news); what only the world can do (the
+// influence shares, the treaty news) it answers through CovenantWorld. Files:
 // CovenantTreaties.cpp, CovenantTrade.cpp, CovenantPicks.cpp,
 // CovenantCovert.cpp. Code that changes or reads relations includes this
 // header and reaches the part through covenantRelations().

@@ -183,7 +183,7 @@ void actAgainstThird(const Deal& deal, size_t index, Covenant& giver, Covenant& 
                                         relations.parts().news.getCovenantName(paid->covenantIndex).c_str(),
                                         relations.parts().news.getCovenantName(t).c_str()),
             WorldNews::MessageForeignNews, true, 0, -1, -1);
-        relations.parts().host.onCovenantsPaid(payer, paid);
+        relations.parts().quests.onCovenantsPaid(payer, paid);
         break;
     }
     case CovenantTreatyRaid:

@@ -260,7 +260,7 @@ void CovenantRelations::onWarDeclared(Covenant* a, Covenant* b)
         setTreaty(c->covenantIndex, b->covenantIndex, CovenantTreatyWar, true, nullptr);
     }
     if (concernsPlayers(p, a, b))
-        p.host.playSoundToAllPlayers("Sounds/declaredWar.snd", 0.0f, 0);
+        p.news.playSoundToAllPlayers("Sounds/declaredWar.snd", 0.0f, 0);
     if (!p.victory.winBonusFlagB &&
         matchesObjective(*a, *b, p.victory.winBonusStartWar, p.victory.winBonusCovenant6)) {
         giveBonusChests(p, "BonusChestForStartingWar", *b, p.victory.winBonusStartWar,
@@ -281,7 +281,7 @@ void CovenantRelations::onAllianceSigned(Covenant* a, Covenant* b)
             setTreaty(b->covenantIndex, c->covenantIndex, CovenantTreatyWar, false, nullptr);
     }
     if (concernsPlayers(p, a, b))
-        p.host.playSoundToAllPlayers("Sounds/allianceSigned.ogg", 0.0f, 0);
+        p.news.playSoundToAllPlayers("Sounds/allianceSigned.ogg", 0.0f, 0);
     if (!p.victory.winBonusFlagA &&
         matchesObjective(*a, *b, p.victory.winBonusBuildAlliance, p.victory.winBonusCovenant5)) {
         giveBonusChests(p, "BonusChestForBuildingAlliance", *a, p.victory.winBonusBuildAlliance,
@@ -305,7 +305,7 @@ void CovenantRelations::onMutualProtectionPactSigned(Covenant* a, Covenant* b)
             setTreaty(c->covenantIndex, b->covenantIndex, CovenantTreatyWar, false, nullptr);
     }
     if (concernsPlayers(p, a, b))
-        p.host.playSoundToAllPlayers("Sounds/mutualProtectionPactSigned.ogg", 0.0f, 0);
+        p.news.playSoundToAllPlayers("Sounds/mutualProtectionPactSigned.ogg", 0.0f, 0);
 }
 
 void CovenantRelations::onPeaceMade(Covenant* a, Covenant* b, int oldTreatyA, int oldTreatyB)
@@ -335,7 +335,7 @@ void CovenantRelations::onCeasefireSigned(Covenant* a, Covenant* b)
 
 void CovenantRelations::onNonAggressionPactSigned(Covenant* a, Covenant* b)
 {
-    p.host.playNonAggressionSound(a, b);
+    p.host.getNews().playNonAggressionSound(a, b);
 }
 
 void CovenantRelations::notifyPactBroken(Covenant* a, Covenant* b, int treaty, Entity* breaker)
@@ -345,7 +345,7 @@ void CovenantRelations::notifyPactBroken(Covenant* a, Covenant* b, int treaty, E
 
 void CovenantRelations::makeContact(Covenant* a, Covenant* b)
 {
-    p.host.onCovenantsMet(a, b);
+    p.quests.onCovenantsMet(a, b);
 }
 
 void CovenantRelations::startRaid(int raiderIndex, int targetIndex)
@@ -361,7 +361,7 @@ void CovenantRelations::startRaid(int raiderIndex, int targetIndex)
     target->onRaidStarted(raiderIndex);
     tellWatcher(NoticeRaidStarted, raiderIndex, targetIndex, nullptr);
     setTreaty(raiderIndex, targetIndex, CovenantTreatyRaid, false, nullptr);
-    p.host.playSoundToAllPlayers("Sounds/startedRaid.ogg", 0.0f, 0);
+    p.news.playSoundToAllPlayers("Sounds/startedRaid.ogg", 0.0f, 0);
 }
 
 void CovenantRelations::buyCeasefire(Player* player, Covenant* covenant)

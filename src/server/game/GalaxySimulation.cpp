@@ -64,8 +64,8 @@ class HistoryWriter {
     void writeStart(const GalaxySimulationSettings& settings)
     {
         append(formatString("galaxy seed %u covenants %d step %.3f days %g", settings.seed,
-                            game.getNumCovenants(), settings.step, settings.days));
-        const int count = game.getNumCovenants();
+                            game.getCovenants().size(), settings.step, settings.days));
+        const int count = game.getCovenants().size();
         // Pairs start as strangers; what the set-up agreed shows as changes.
         treaties.assign(count * count, CovenantTreatyUnknown);
         routes.assign(count * count, TradeRouteNone);
@@ -183,7 +183,7 @@ class HistoryWriter {
     // The line behind the game clock.
     void stamped(const String& text)
     {
-        const Time& clock = game.getGameTime();
+        const Time& clock = game.getClock().getGameTime();
         append(formatString("%dd %02d:%02d:%05.2f ", clock.days, clock.hours, clock.minutes,
                             static_cast<double>(clock.seconds)) +
                text);
@@ -262,7 +262,7 @@ bool GalaxySimulation::run()
                               settings.worldEntryName.c_str()));
         return false;
     }
-    if (!game->getWorldState().worldReady || game->getNumCovenants() == 0) {
+    if (!game->getWorldState().worldReady || game->getCovenants().size() == 0) {
         logError(formatString("The galaxy simulation could not generate the world \"%s\"\n",
                               settings.worldEntryName.c_str()));
         return false;

@@ -99,7 +99,7 @@ void handleResetNpcIntro(Game&, Args, ClientData*, Player* player)
 // by the creature or covenant it deals with.
 bool isQuestOfferedTo(Game& game, const Player* player, int questIndex)
 {
-    Quest* quest = game.getQuest(questIndex);
+    Quest* quest = game.getQuestBoard().getQuest(questIndex);
     if (!quest || !quest->valid || player->holdsQuest(questIndex))
         return false;
     Entity* target = player->getCurrentTarget();
@@ -132,7 +132,7 @@ void handleSkipQuest(Game&, Args args, ClientData*, Player* player)
 void handleCompleteQuest(Game& game, Args args, ClientData*, Player* player)
 {
     const int questIndex = intArg(args, 0);
-    Quest* quest = game.getQuest(questIndex);
+    Quest* quest = game.getQuestBoard().getQuest(questIndex);
     if (quest && player->holdsQuest(questIndex) && quest->hasDefinitionFlag("CanSolveFromClient"))
         player->completeQuest(questIndex, 1);
 }

@@ -51,7 +51,7 @@ Quest* heldQuestOf(Game& game, Player* player, int questIndex)
 {
     if (!player || player->isDead() || !player->holdsQuest(questIndex))
         return nullptr;
-    return game.getQuest(questIndex);
+    return game.getQuestBoard().getQuest(questIndex);
 }
 
 // False, with the refusal sent, when the player's money is below the price.
@@ -114,7 +114,7 @@ bool Game::payGateFee(Player* player, int level)
 {
     if (!player)
         return false;
-    const int price = getJumpGatePriceFor(player, level);
+    const int price = territory.getJumpGatePriceFor(player, level);
     if (!canAfford(*this, player, price, "$$CantAffordGate$$"))
         return false;
     const bool payOwners = gGameRules && gGameRules->vendorsUseRealMoney;
@@ -122,7 +122,7 @@ bool Game::payGateFee(Player* player, int level)
     if (payOwners && price != 0 && levelState.countJumpGateOwners(level) == 0)
         return false;
     takeMoney(player, price);
-    return !payOwners || payJumpGateOwners(price, level);
+    return !payOwners || territory.payJumpGateOwners(price, level);
 }
 
 void Game::updateItemSearches()
@@ -161,7 +161,7 @@ void Game::updateItemSearches()
             if (known)
                 tellPlayer(*this, player,
                            LocalizationSystem::makeKey("ItemSearchData", "%s %s %d %s",
-                                                       getEntityDisplayName(vendor).c_str(), itemName.c_str(),
+                                                       news.getEntityDisplayName(vendor).c_str(), itemName.c_str(),
                                                        item->getEffectiveLevel(), levelNameOf(*vendor).c_str()),
                            WorldNews::MessageForeignNews);
             else

@@ -83,7 +83,7 @@ Position Game::getPlayerHomePosition(const Player* player)
     if (!home)
         return Position();
     Position free;
-    if (findOpenPosition(home->getPosition(), static_cast<int>(homeSearchRings), free,
+    if (entityTable.findOpenPosition(home->getPosition(), static_cast<int>(homeSearchRings), free,
                          const_cast<Player*>(player), false, false, false, 0))
         return free;
     return home->getPosition();
@@ -213,7 +213,7 @@ void Game::giveMoneyToPlayers(int amount)
     if (!gGameRules)
         return;
     victory.economicPoints += static_cast<float>(amount) * gGameRules->economicPointsMult;
-    const int count = getNumPlayers();
+    const int count = playerRoster.getNumPlayers();
     if (gGameRules->shouldSplitGold && count > 1)
         amount = static_cast<int>(std::ceil(static_cast<float>(amount) / static_cast<float>(count)));
     for (Player* player : playerRoster.players)

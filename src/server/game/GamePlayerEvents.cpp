@@ -65,13 +65,13 @@ void Game::onPlayerDied(Player* player, Entity* killer)
     if (!player)
         return;
     const String level = levelNameOf(player->getPosition().level);
-    const String victim = getEntityDisplayName(player, true);
+    const String victim = news.getEntityDisplayName(player, true);
     const auto* actor = dynamic_cast<const Actor*>(killer);
     const MonsterType* type = actor ? actor->getMonsterType() : nullptr;
     String text;
     if (actor && actor->isNpc()) {
         text = LocalizationSystem::makeKey("PlayerXWasKilledByY", "%s %s %s", victim.c_str(),
-                                           getEntityDisplayName(killer, true).c_str(), level.c_str());
+                                           news.getEntityDisplayName(killer, true).c_str(), level.c_str());
     } else if (type && (type->rarity == MonsterRarityUnique || type->rarity == MonsterRarityLegend ||
                         type->rarity == MonsterRarityBoss)) {
         const String colour = gGameRules ? gGameRules->getMonsterRarityColorCode(type->rarity) : String();
@@ -110,7 +110,7 @@ void Game::onPlayerJoined(Player* player)
     shareWithJoiningPlayer(player);
     playerRoster.shareKeysWithJoiningPlayer(player);
     offerBeginningQuest(player);
-    if (isMultiplayer()) {
+    if (connection && connection->isMultiplayer()) {
         const String name = connection ? connection->getPlayerName(*player) : String();
         news.broadcastMessage(LocalizationSystem::makeKey("PlayerJoinedGame", "%s", name.c_str()), WorldNews::MessageChat, true, 0,
                          -1, -1);
@@ -174,7 +174,7 @@ bool handOverToQuests(Game& game, Player* player, Entity* target, Accepts accept
                 return true;
     game.getNews().sendMessageToPlayer(player,
                              LocalizationSystem::makeKey("DontHavePackageForX", "%s",
-                                                         game.getEntityDisplayName(target, true).c_str()),
+                                                         game.getNews().getEntityDisplayName(target, true).c_str()),
                              WorldNews::MessageRefused, true, 0, -1, -1);
     return false;
 }

@@ -118,12 +118,12 @@ Entity* Game::spawnObjectByName(const String& entryName, const Position& positio
         trap->createTrap();
     Position spot = position;
     if (findOpenSpot)
-        findOpenPosition(position, spawnSearchRings, spot, object, false, false, true,
+        entityTable.findOpenPosition(position, spawnSearchRings, spot, object, false, false, true,
                          object->getCollisionMask());
     object->setPosition(spot);
     object->setPreviousPosition(spot);
     object->setupForLevel(spot.level);
-    if (addEntity(object) == -1) {
+    if (entityTable.addEntity(object) == -1) {
         delete object;
         return nullptr;
     }

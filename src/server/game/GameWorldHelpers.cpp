@@ -46,7 +46,7 @@ Entity* fireAmbientObject(Player& player, const AmbientObjectRoll& roll, int mon
 
 void Game::spawnAmbientObjects()
 {
-    Player* player = getRandomPlayer();
+    Player* player = playerRoster.getRandomPlayer();
     if (!player || !gWorld)
         return;
     const int levelIndex = player->getPosition().level;
@@ -56,7 +56,7 @@ void Game::spawnAmbientObjects()
     const bool townFirst = gGameRules && gGameRules->townIsFirstLevel;
     const float multiplier = levelIndex != 0 && townFirst
                                  ? 1.0f
-                                 : getModifiedValue(ModifiedNumberAmbientObjectChance, levelIndex, 1.0f);
+                                 : worldRules.getModifiedValue(ModifiedNumberAmbientObjectChance, levelIndex, 1.0f);
     const int monsterLevel = worldServices.getMonsterLevel(levelIndex);
     AmbientObjectRoll roll;
     level->area->rollAmbientObject(multiplier, monsterLevel, this, levelIndex, roll);

@@ -182,7 +182,7 @@ class WorldReader {
 
     bool readClock()
     {
-        game.getGameTime().readPacked(data);
+        game.getClock().getGameTime().readPacked(data);
         game.getClock().setHourOfDay(data.readDouble());
         game.dayOfYear = data.readInt(intBits);
         game.getWorldState().begun = data.readBool();
@@ -192,7 +192,7 @@ class WorldReader {
         game.getVictory().lossReached = data.readBool();
         if (version > loseCountdownVersion)
             game.getVictory().loseCountdown = readFiniteFloat(data);
-        if (data.hasFailed() || !std::isfinite(game.getGameTime().seconds) ||
+        if (data.hasFailed() || !std::isfinite(game.getClock().getGameTime().seconds) ||
             !std::isfinite(game.getClock().getHourOfDay()))
             return refuse("the clock is damaged");
         return true;
@@ -208,7 +208,7 @@ class WorldReader {
         for (int i = 0; i < count; ++i) {
             auto* covenant = new ActorCovenant;
             covenant->playerControlled = false;
-            game.addCovenant(covenant);
+            game.getCovenants().addCovenant(covenant);
             if (!covenant->readSaveState(data, version))
                 return refuse(formatString("the record of covenant %d is damaged", i));
         }
@@ -256,7 +256,7 @@ class WorldReader {
         if (version <= leadershipModifierVersion)
             game.getWorldModifiers().append(
                 WorldModifier::create(WorldModifier::findEntry(leadershipModifierName)));
-        game.activateWorldModifiers();
+        game.getWorldRules().activateWorldModifiers();
         return true;
     }
 
@@ -457,7 +457,7 @@ bool WorldSave::saveWorld(const String& name)
 
 bool WorldSave::writeWorld(const String& name)
 {
-    if (!game.getWorldState().worldReady || !game.getHostPlayer() || !gFileSystem || !gWorld)
+    if (!game.getWorldState().worldReady || !game.getGameOutcome().getHostPlayer() || !gFileSystem || !gWorld)
         return false;
     PackedData data;
     writeWorldData(data);
@@ -492,7 +492,7 @@ void writeWorldHead(Game& game, PackedData& data)
         level.write(data);
     }
 
-    game.getGameTime().writePacked(data);
+    game.getClock().getGameTime().writePacked(data);
     data.writeDouble(game.getClock().getHourOfDay());
     data.writeInt(game.dayOfYear, intBits);
     for (bool flag :
@@ -511,15 +511,15 @@ void writeCovenants(Game& game, PackedData& data)
     for (int i = 0; i < computerRun; ++i)
         game.getCovenants()[i]->writeSaveState(data);
 
-    Player* host = game.getHostPlayer();
+    Player* host = game.getGameOutcome().getHostPlayer();
     const Covenant* hostCovenant = host ? host->getCovenant() : nullptr;
     data.writeBool(hostCovenant != nullptr);
     if (!hostCovenant)
         return;
     for (int part : hostCovenant->influence.amounts)
         data.writeInt(part, intBits);
-    hostCovenant->writeTreatyList(data, game.getNumCovenants());
-    hostCovenant->writeTradeRouteList(data, game.getNumCovenants());
+    hostCovenant->writeTreatyList(data, game.getCovenants().size());
+    hostCovenant->writeTradeRouteList(data, game.getCovenants().size());
     data.writeInt(hostCovenant->raidTargetIndex, intBits);
 }
 

@@ -83,7 +83,8 @@ void capLength(Vector2& v, float limit)
 
 float modified(ModifiedNumberType kind, int level, float value)
 {
-    return gGame ? gGame->getModifiedValue(kind, level, value) : value;
+    const WorldRules* rules = worldRules();
+    return rules ? rules->getModifiedValue(kind, level, value) : value;
 }
 
 Event* deleteEvent()
@@ -398,7 +399,7 @@ void Weather::blowOutTorches(const Position& position, float radius, float stren
     if (!gGame)
         return;
     Array<Entity*> inReach;
-    gGame->getEntitiesInRadius(position, radius, false, inReach);
+    entityTable()->getEntitiesInRadius(position, radius, false, inReach);
     for (Entity* entity : inReach)
         if (auto* torch = dynamic_cast<Torch*>(entity))
             torch->windGust(strength);
@@ -452,7 +453,7 @@ void Weather::tryLightning(const Position& center, float intensity, float radius
     Position strike = offsetNear(source, kStrikeSpread);
     if (source.level < 0 || strike.level < 0)
         return;
-    Player* nearest = gGame->getNearestPlayer(strike, false);
+    Player* nearest = playerRoster()->getNearestPlayer(strike, false);
     if (!nearest || nearest->getPosition().getDistanceTo(strike) > kStrikePlayerReach || isHouse(strike))
         return;
 
@@ -460,7 +461,7 @@ void Weather::tryLightning(const Position& center, float intensity, float radius
     from->setModel("Models/Effects/lightningSource.mdl");
     from->setPosition(source);
     from->setScale(kSourceScale);
-    if (gGame->addEntity(from) == -1) {
+    if (entityTable()->addEntity(from) == -1) {
         delete from;
         return;
     }
@@ -468,16 +469,16 @@ void Weather::tryLightning(const Position& center, float intensity, float radius
     to->setModel("Models/Effects/lightningDest.mdl");
     to->setPosition(strike);
     to->setLight(Color(1.0f, 1.0f, 1.0f), kDestFalloff);
-    if (gGame->addEntity(to) == -1) {
+    if (entityTable()->addEntity(to) == -1) {
         delete to;
         return;
     }
-    gGame->spawnEffect("Models/Effects/lightningBoltExplosionWeather.mdl", strike, kStrikeEffectTime);
+    entityTable()->spawnEffect("Models/Effects/lightningBoltExplosionWeather.mdl", strike, kStrikeEffectTime);
     from->fireProjectile("ProjWeatherLightningBolt", Damage(), false, false, from, to, strike, nullptr, 0,
                          0.0f, Damage(), nullptr, nullptr, 0.0f, false, false, nullptr, 1.0f);
 
     Array<Entity*> near;
-    gGame->getEntitiesInRadius(strike, kStrikeHearing, false, near);
+    entityTable()->getEntitiesInRadius(strike, kStrikeHearing, false, near);
     for (Entity* entity : near)
         if (entity)
             entity->nearbyLightningStrike();
@@ -509,7 +510,7 @@ void Weather::tryTornado(const Position& center, float intensity, float radius)
     Position at = offsetNear(center, radius);
     if (at.level < 0 || isHouse(at))
         return;
-    Player* first = gGame->getPlayer(0);
+    Player* first = playerRoster()->getPlayer(0);
     MonsterType* type = gGameRules ? gGameRules->findMonsterType("MonsterTornado") : nullptr;
     if (!first || !type)
         return;
@@ -520,9 +521,9 @@ void Weather::tryTornado(const Position& center, float intensity, float radius)
                     ? static_cast<int>(gGameRules->levelWidth / gGameRules->gridSize)
                     : 0;
     Position open = at;
-    gGame->findOpenPosition(at, rings, open, tornado, false, true, true, kTornadoMask);
+    entityTable()->findOpenPosition(at, rings, open, tornado, false, true, true, kTornadoMask);
     tornado->setPosition(open);
-    if (gGame->addEntity(tornado) == -1) {
+    if (entityTable()->addEntity(tornado) == -1) {
         delete tornado;
         return;
     }
@@ -536,7 +537,7 @@ void Weather::tryTornado(const Position& center, float intensity, float radius)
         tornado->fireProjectile("ProjTornadoNatural", damage, false, false, first, nullptr, at, nullptr, 0,
                                 0.0f, Damage(), nullptr, nullptr, 0.0f, false, false, nullptr, 1.0f);
     if (!funnel) {
-        gGame->removeEntity(tornado, true);
+        entityTable()->removeEntity(tornado, true);
         return;
     }
     funnel->setLifeTime(tornadoTime);
@@ -554,5 +555,5 @@ void Weather::tryPuddle(const Position& center, float intensity, float radius)
         return;
     Entity* puddle = gGame->spawnObjectByName(gGame->isFreezing() ? "TrapIce" : "TrapWater", at, true);
     if (puddle && puddle->getPosition().getDistanceTo(at) > kPuddleDrift)
-        gGame->removeEntity(puddle, true);
+        entityTable()->removeEntity(puddle, true);
 }

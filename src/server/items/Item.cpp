@@ -182,9 +182,10 @@ void Item::startInstall(EntityBase* entity, int group, int slot, bool announce)
 
 void Item::startIdentify(Sentient* holder)
 {
-    if (!holder || !gGame)
+    const WorldRules* rules = worldRules();
+    if (!holder || !rules)
         return;
-    holder->startIdentifyItem(this, gGame->getIdentifyTime(holder->getStat(StatLevel), levelRequirement));
+    holder->startIdentifyItem(this, rules->getIdentifyTime(holder->getStat(StatLevel), levelRequirement));
 }
 
 void Item::endBoarding(Entity* target, int tag)
@@ -288,7 +289,7 @@ bool Item::use(Sentient* holder, Sentient* target, Entity* source)
         return false;
     }
     if (itemType == ItemTypeTechnology)
-        return gGame && holder && gGame->onTechnologyDiscovered(holder, this);
+        return gGame && holder && gGame->getNews().onTechnologyDiscovered(holder, this);
     if (needsIdentification()) {
         startIdentify(holder);
         return false;
@@ -453,7 +454,7 @@ void Item::useGenerally(Sentient* holder, Sentient* target, Entity* source, bool
     if (!useText.empty() && gGame)
         gGame->getNews().broadcastMessage(
             LocalizationSystem::makeKey(useText, "%s %s", getDisplayName(false, true).c_str(),
-                                        gGame->getEntityDisplayName(holder, true).c_str()),
+                                        worldNews()->getEntityDisplayName(holder, true).c_str()),
             3, true, 0, -1, -1);
     if (chanceSucceeds(damageChances[ItemDamageChanceOnUse]))
         damageDurability(1, holder, true);

@@ -478,7 +478,6 @@ void Server::sendOutgoing()
         return;
     if (gProfiler)
         gProfiler->startSection(ProfileSrvEnd);
-    gGame->onBeforeSend();
     if (gProfiler)
         gProfiler->endSection(ProfileSrvEnd);
 }

@@ -149,7 +149,7 @@ void Server::answerJoin(const NetAddress& sender, PackedData& message)
     PackedData reply;
     writeJoinResponse(reply, answer, [](PackedData& data) {
         if (gGame)
-            gGame->writeBaselines(data);
+            gGame->getBaselines().writeBaselines(data);
     });
     sendToClient(*client, reply);
     printName("SS - JoinResponse", sender);
@@ -173,7 +173,7 @@ void Server::answerReadyToConnect(ClientData& client)
 void Server::dropNewPlayer(ClientData& client, Player* player, Covenant* covenant, bool newCovenant)
 {
     if (player && gGame && player->getEntityNumber() != -1)
-        gGame->removeEntity(player, true);
+        entityTable()->removeEntity(player, true);
     else
         delete player;
     if (newCovenant)
@@ -211,19 +211,19 @@ void Server::answerConnect(ClientData& client, PackedData& message)
     const bool loadedTreaties = gGame->getCovenants().getStoredRelations().pending;
     if (usingCovenants) {
         if (shared)
-            covenant = gGame->getPlayerCovenant();
+            covenant = playerRoster()->getPlayerCovenant();
         if (!covenant && covenantMaker) {
             covenant = covenantMaker->create();
             newCovenant = covenant != nullptr;
             if (covenant) {
-                gGame->addCovenant(covenant);
+                gGame->getCovenants().addCovenant(covenant);
                 covenant->setDefinition("RacePlayer");
             }
         }
     }
 
     auto* player = new Player;
-    if (gGame->addEntity(player) == -1) {
+    if (entityTable()->addEntity(player) == -1) {
         logWarning("Server: the entity table is full; " + client.name + " waits");
         delete player;
         if (newCovenant)

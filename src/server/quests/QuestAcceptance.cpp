@@ -90,12 +90,12 @@ bool Quest::canStart()
     if (d.requiredDifficulty != WorldDifficultyLevelCount && (!gWorld || d.requiredDifficulty != gWorld->getDifficulty()))
         return false;
     if (d.minReputationLevel > 0) {
-        const Player* first = game.getPlayer(0);
+        const Player* first = game.getPlayerRoster().getPlayer(0);
         if (first && first->getStat(StatReputationLevel) < d.minReputationLevel)
             return false;
     }
     if (d.minGameTime > 0.0f) {
-        const Time& clock = game.getGameTime();
+        const Time& clock = game.getClock().getGameTime();
         const double seconds =
             ((static_cast<double>(clock.days) * 1440.0 + clock.hours * 60.0 + clock.minutes) * 60.0) + clock.seconds;
         if (seconds < d.minGameTime)
@@ -130,7 +130,7 @@ bool Quest::canStart()
         return false;
     if (!d.worldModifier.empty() && !isWorldModifierActive(d.worldModifier))
         return false;
-    if (d.highStress && !game.allowsHighStressQuests())
+    if (d.highStress && !game.getWorldRules().allowsHighStressQuests())
         return false;
     return true;
 }

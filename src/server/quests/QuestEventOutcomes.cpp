@@ -34,7 +34,7 @@ template <class Matches>
 Quest* findValidQuest(QuestType kind, Matches matches)
 {
     for (int i = 0; i < static_cast<int>(gGame->getQuestBoard().quests.size()); ++i) {
-        Quest* quest = gGame->getQuest(i);
+        Quest* quest = questBoard()->getQuest(i);
         if (quest && quest->isValid() && quest->questType == kind && matches(*quest))
             return quest;
     }
@@ -115,7 +115,7 @@ void Quest::winWar()
         endQuest(*uprising, true);
         return;
     }
-    if (!gGame->endFactionFeud(target, enemy))
+    if (!gGame->getWorldRules().endFactionFeud(target, enemy))
         return;
     gGame->getNews().broadcastMessage(
         LocalizationSystem::makeKey("QuestEventWonWar", "%s %s", ownFaction.c_str(), enemyFaction.c_str()),
@@ -132,7 +132,7 @@ void Quest::recruitTurnsRenegade()
     Quest* recruit = gGame->getQuestBoard().findQuestOfType(QuestTypeRecruit);
     if (recruit && !recruit->failed && recruit->npc1 &&
         gGame->getQuestBoard().createRandomQuestOfType(QuestTypeRenegade, recruit, -1)) {
-        const String name = gGame->getEntityDisplayName(recruit->npc1.get());
+        const String name = worldNews()->getEntityDisplayName(recruit->npc1.get());
         announce(*this, LocalizationSystem::makeKey("QuestEventRecruitRenegade", "%s %s", own.c_str(), name.c_str()));
         recruit->fail(false, false);
         recruit->removeNpcs(false);
@@ -146,7 +146,7 @@ void Quest::recruitTurnsRenegade()
         return;
     if (gGame->getQuestBoard().createQuest(entry, npc, nullptr, nullptr, false, nullptr))
         announce(*this, LocalizationSystem::makeKey("QuestEventRecruitRenegade", "%s %s", own.c_str(),
-                                                    gGame->getEntityDisplayName(npc).c_str()));
+                                                    worldNews()->getEntityDisplayName(npc).c_str()));
 }
 
 void Quest::escalateOtherQuests()
@@ -159,7 +159,7 @@ void Quest::escalateOtherQuests()
         return;
     const bool withCompleted = definition->spawnEventsWhenCompleted;
     for (int i = 0; i < static_cast<int>(gGame->getQuestBoard().quests.size()); ++i) {
-        Quest* other = gGame->getQuest(i);
+        Quest* other = questBoard()->getQuest(i);
         if (!other || !other->definition || other->failed || (other->completed && !withCompleted))
             continue;
         if (other->giverCovenant != giverCovenant || other->definition->escalateOtherQuestTypeIndex != group)
@@ -234,7 +234,7 @@ bool Quest::deliverColonyPackage(Player* player, Entity* planet)
     bool colonise = true;
     if (roll(crossRaceChance)) {
         const CovenantDefinition* race = gGame->getCovenantRelations().pickUnusedCovenantDefinition(false);
-        Covenant* newRace = race && target ? gGame->createNewRace(target, race->name, relationBoost, giverSide) : nullptr;
+        Covenant* newRace = race && target ? gGame->getCovenantPlanets().createNewRace(target, race->name, relationBoost, giverSide) : nullptr;
         if (newRace) {
             newRace->setRelation(giverSide->covenantIndex, 100.0f);
             giverSide->setRelation(newRace->covenantIndex, 100.0f);
@@ -245,12 +245,12 @@ bool Quest::deliverColonyPackage(Player* player, Entity* planet)
             gGame->getNews().broadcastMessage(
                 LocalizationSystem::makeKey("NewRaceTrick", "%s %s",
                                             gGame->getCovenantName(giverSide->covenantIndex).c_str(),
-                                            gGame->getEntityDisplayName(planet).c_str()),
+                                            worldNews()->getEntityDisplayName(planet).c_str()),
                 WorldNews::MessageForeignNews, true, 0, -1, -1);
         }
     }
     if (colonise && target)
-        gGame->colonizePlanet(target, giverSide, false);
+        gGame->getCovenantPlanets().colonizePlanet(target, giverSide, false);
     if (mineralsForShip && gGameRules) {
         const double cost = std::max(2.0 * value, static_cast<double>(lastShipMineralCost(giverSide)));
         const int minerals = static_cast<int>(std::ceil(gGameRules->raceShipMineralCostMult * cost));

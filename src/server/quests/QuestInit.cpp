@@ -315,7 +315,7 @@ bool Quest::chooseGiver(Quest* parent, Entity* giverEntity)
             chosen = parentGiver;
         }
     } else if (d.specificCovenant) {
-        for (int i = 0; i < game.getNumCovenants(); ++i) {
+        for (int i = 0; i < game.getCovenants().size(); ++i) {
             Covenant* covenant = game.getCovenant(i);
             if (covenant && !covenant->destroyed && definitionEntryOf(covenant) == d.specificCovenant) {
                 chosen = randomPlanetOf(covenant, nullptr);

@@ -71,7 +71,7 @@ String covenantName(Game& game, const Covenant* covenant)
 
 String planetName(Game& game, const Entity* planet)
 {
-    return game.getEntityDisplayName(planet, true);
+    return game.getNews().getEntityDisplayName(planet, true);
 }
 
 // Covenant news of type 8: the players hear it only of covenants they know.
@@ -469,7 +469,7 @@ void gangUpOnLeader(EventContext& c)
         return;
     Array<Covenant*> outsiders; // computer-run ones, in index order
     int notFriendly = 0;
-    for (int i = 0; i < c.game.getNumCovenants(); ++i) {
+    for (int i = 0; i < c.game.getCovenants().size(); ++i) {
         Covenant* covenant = c.game.getCovenant(i);
         if (!isSurviving(covenant) || (covenant != leader && isFriendlyWith(covenant, leader)))
             continue;

@@ -83,7 +83,7 @@ bool Quest::placeRecruit()
     const int slot = gGame->getTown().getTownNpcSlotOfType(NpcTypeRecruit);
     const Position spot = slot != -1 ? gWorld->getNpcPosition(slot) : recruit->getPosition();
     Position place = spot;
-    gGame->findOpenPosition(spot, recruitSearchRings, place, recruit, false, false, false, 0);
+    entityTable()->findOpenPosition(spot, recruitSearchRings, place, recruit, false, false, false, 0);
     recruit->setPosition(place);
     recruit->setPreviousPosition(place);
     recruit->faceTowards(spot, false);
@@ -93,7 +93,7 @@ bool Quest::placeRecruit()
     if (DatabaseEntry* enhancement = gDatabase ? gDatabase->findEntry("EnhancementRecruitBasic") : nullptr)
         recruit->addStatusEffect(enhancement, recruit, 1, 0);
     // A recruit the world already holds only moves.
-    if (recruit->getEntityNumber() == -1 && gGame->addEntity(recruit) == -1) {
+    if (recruit->getEntityNumber() == -1 && entityTable()->addEntity(recruit) == -1) {
         npc1 = nullptr;
         delete recruit;
         return false;
@@ -105,7 +105,7 @@ void Quest::onRecruitedElsewhere(Covenant* covenant)
 {
     if (questType == QuestTypeRecruit && gGame) {
         const String covenantName = covenant ? gGame->getCovenantName(covenant->covenantIndex) : String();
-        const String recruitName = gGame->getEntityDisplayName(npc1.get());
+        const String recruitName = worldNews()->getEntityDisplayName(npc1.get());
         announceForCovenant(LocalizationSystem::makeKey("QuestSolvedRecruitOtherCovenant", "%s %s",
                                                         covenantName.c_str(), recruitName.c_str()),
                             getNpcCovenant(0));
@@ -123,7 +123,7 @@ bool Quest::rescue(Entity* npc, Player* player, bool skipSafety)
         return false;
     const float safeRange = definition ? definition->safeRange : 0.0f;
     if (!skipSafety) {
-        bool watched = gGame->isSeenByActor(npc, safeRange);
+        bool watched = entityTable()->isSeenByActor(npc, safeRange);
         if (!watched && questServerKind(questType).kidnapperWatchesRescue) {
             const Entity* kidnapper =
                 gGame->getEntityTable().findEntityOfMonsterType(getTargetMonsterType(0), -1);
@@ -185,7 +185,7 @@ void Quest::addNewTownNpc(Entity* rescued)
         return;
     npc->copyAppearance(*source);
     npc->setNameSeed(source->getNameSeed());
-    const String name = gGame->getEntityDisplayName(npc, true);
+    const String name = worldNews()->getEntityDisplayName(npc, true);
     broadcast(LocalizationSystem::makeKey("QuestNewNpcAnnouncement", "%s %s", name.c_str(),
                                           gWorld->getLevelName(0).c_str()),
               WorldNews::MessageOwnNews);
@@ -214,7 +214,7 @@ void Quest::thiefSteals()
     if (taken <= 0 || value <= 0)
         return;
     const int money = static_cast<int>(std::min<long long>(value, 2147483647LL));
-    const String vendorName = gGame->getEntityDisplayName(vendor);
+    const String vendorName = worldNews()->getEntityDisplayName(vendor);
     announceForCovenant(LocalizationSystem::makeKey("QuestThiefItemsStolen", "%d %s %s %s", taken,
                                                     questtext::plural(taken).c_str(),
                                                     formatMoney(money).c_str(), vendorName.c_str()),
@@ -229,7 +229,7 @@ void Quest::thiefDisappears()
     if (!thief || !gGame)
         return;
     if (definition && !definition->effectModelName.empty())
-        gGame->spawnEffect(definition->effectModelName, thief->getPosition(), thiefEffectSeconds);
+        entityTable()->spawnEffect(definition->effectModelName, thief->getPosition(), thiefEffectSeconds);
     thief->setPosition(Position(-1, Vector2(0.0f, 0.0f)));
     announceForCovenant("$$QuestThiefDisappeared$$", getNpcCovenant(0));
     thiefHidden = true;
@@ -261,7 +261,7 @@ void Quest::stealMoney()
         if (!thief)
             continue;
         Array<Entity*> near;
-        gGame->findEntitiesNear(thief, moneyTheftRange, moneyTheftSearchFlags, false, near);
+        entityTable()->findEntitiesNear(thief, moneyTheftRange, moneyTheftSearchFlags, false, near);
         for (Entity* candidate : near) {
             auto* victim = dynamic_cast<Actor*>(candidate);
             if (!victim || victim == thief || !victim->isNpc())
@@ -421,8 +421,8 @@ void Quest::killRandomFollower(Entity* entity)
         return;
     const String text = LocalizationSystem::makeKeyWithArgs(
         definition->eventText,
-        LocalizationSystem::makeArgs("%s %s", gGame->getEntityDisplayName(npc1.get(), true).c_str(),
-                                     gGame->getEntityDisplayName(victim, true).c_str()));
+        LocalizationSystem::makeArgs("%s %s", worldNews()->getEntityDisplayName(npc1.get(), true).c_str(),
+                                     worldNews()->getEntityDisplayName(victim, true).c_str()));
     announceForCovenant(text, getNpcCovenant(0));
 }
 
@@ -440,7 +440,7 @@ void Quest::onTriggerTouched(Entity*, Entity* entity)
                 gGame->spawnObjectByName(definition->triggerSpawn->getName(), entity->getPosition(), false))
             addEntity(spawned);
         if (definition->triggerObject)
-            gGame->removeEntity(entity, false);
+            entityTable()->removeEntity(entity, false);
     } else if (definition->triggerObject && definition->triggerObjectFade) {
         entity->fadeRemove(triggerFadeSeconds);
     }
@@ -539,7 +539,7 @@ void Quest::onLevelLoaded(int loadedLevel)
     const Entity* third = npc3.get();
     if (questType == QuestTypeMeeting && host && guest && guest->isAlive() && third && third->isAlive()) {
         Position place = host->getPosition();
-        gGame->findOpenPosition(host->getPosition(), meetingBringSteps, place, guest, false, false, false, 0);
+        entityTable()->findOpenPosition(host->getPosition(), meetingBringSteps, place, guest, false, false, false, 0);
         guest->warp(place, false);
         guest->setHomePosition(place);
     }
@@ -652,7 +652,7 @@ void Quest::setSolvedBit(Player* player)
     const int bit = QuestBase::getQuestSolvedBit(worldDifficulty());
     if (gGameRules && gGameRules->shouldShareQuestBits) {
         for (int slot = 0; slot < gGame->getPlayerRoster().getNumPlayerSlots(); ++slot)
-            if (Player* each = gGame->getPlayer(slot))
+            if (Player* each = playerRoster()->getPlayer(slot))
                 each->setStateFlag(bit, true);
     } else if (player) {
         player->setStateFlag(bit, true);
@@ -676,7 +676,7 @@ void Quest::skip(Player* player)
     removeNpcs(false);
     startNextQuest();
     const int at = index;
-    if (gGame->getQuest(at) != this)
+    if (questBoard()->getQuest(at) != this)
         return;
     // Other holders lose their copy with the world quest, so none keeps an
     // index a new quest may take.
@@ -684,7 +684,7 @@ void Quest::skip(Player* player)
         obsolete = true;
         gGame->getQuestBoard().failQuestForPlayers(at);
         for (int slot = 0; slot < gGame->getPlayerRoster().getNumPlayerSlots(); ++slot)
-            if (Player* holder = gGame->getPlayer(slot))
+            if (Player* holder = playerRoster()->getPlayer(slot))
                 holder->clearQuestCopy(at);
     }
     gGame->getQuestBoard().deleteQuestAt(at);
@@ -719,7 +719,7 @@ void Quest::stopQuests(const Array<String>& names)
         if (!entry || !gGameRules || !gGameRules->findQuestDefinition(entry))
             continue;
         for (int i = 0; i < static_cast<int>(gGame->getQuestBoard().quests.size()); ++i) {
-            Quest* other = gGame->getQuest(i);
+            Quest* other = questBoard()->getQuest(i);
             if (!other || other == this || !other->isValid() || other->failed || other->completed ||
                 other->getName() != entry)
                 continue;

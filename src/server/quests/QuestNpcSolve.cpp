@@ -108,7 +108,7 @@ bool Quest::onNpcGatherSuccess(Entity* npc)
     if (!npc || npc == npc1.get() || npc == npc2.get() || !definition || !gGame)
         return false;
     using L = LocalizationSystem;
-    const String name = gGame->getEntityDisplayName(npc);
+    const String name = worldNews()->getEntityDisplayName(npc);
     const MonsterType* target = getTargetMonsterType(0);
     String line;
     if (questType == QuestTypeLevelQuestItem)
@@ -117,7 +117,7 @@ bool Quest::onNpcGatherSuccess(Entity* npc)
         line = L::makeKey("QuestEventGatherSuccessMonsterItem", "%s %s %s", name.c_str(),
                           questtext::nameOf(target).c_str(), questtext::questItemNameOf(target).c_str());
     else if (!definition->solvedByNpcText.empty())
-        line = L::makeKey(definition->solvedByNpcText, "%s %s", gGame->getEntityDisplayName(npc1.get()).c_str(),
+        line = L::makeKey(definition->solvedByNpcText, "%s %s", worldNews()->getEntityDisplayName(npc1.get()).c_str(),
                           name.c_str());
     if (!line.empty())
         announce(*this, line);
@@ -141,7 +141,7 @@ void Quest::onNpcGatherFailure(Entity* npc)
     if (!npc || npc == npc1.get() || npc == npc2.get() || !gGame)
         return;
     using L = LocalizationSystem;
-    const String name = gGame->getEntityDisplayName(npc);
+    const String name = worldNews()->getEntityDisplayName(npc);
     const MonsterType* target = getTargetMonsterType(0);
     if (questType == QuestTypeLevelQuestItem)
         announce(*this, L::makeKey("QuestEventGatherFailureLevelItem", "%s %s", name.c_str(), getItemName(2).c_str()));
@@ -154,9 +154,9 @@ void Quest::onNpcGatherFailure(Entity* npc)
     if (gWorld && levelIndex >= 0)
         npc->createDeadBody(gWorld->getRandomLevelPosition(levelIndex));
     for (int i = 0; i < static_cast<int>(gGame->getQuestBoard().quests.size()); ++i)
-        if (Quest* quest = gGame->getQuest(i))
+        if (Quest* quest = questBoard()->getQuest(i))
             quest->onNpcDied(npc, QuestFailNpcDied);
-    gGame->removeEntity(npc, false);
+    entityTable()->removeEntity(npc, false);
 }
 
 bool Quest::onKilledByCovenant(Entity* killer, Covenant* covenant)

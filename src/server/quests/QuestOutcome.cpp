@@ -102,7 +102,7 @@ void spawnFailureObjects(Quest& quest)
         return;
     quest.removeEntities();
     if (Entity* object = quest.triggerObject.get())
-        gGame->removeEntity(object, false);
+        entityTable()->removeEntity(object, false);
     quest.triggerObject = nullptr;
 }
 
@@ -151,7 +151,7 @@ void Quest::fail(bool obsolete, bool skipFailQuests)
     float change = static_cast<float>(d.reputationChangeFail);
     if (obsolete)
         change = std::ceil(change * (gGameRules ? gGameRules->obsoleteReputationPercent : 0.0f));
-    change = std::ceil(gGame->getModifiedValue(ModifiedNumberQuestFailedReputationChange, -1, change));
+    change = std::ceil(gGame->getWorldRules().getModifiedValue(ModifiedNumberQuestFailedReputationChange, -1, change));
     if (!d.optional)
         gGame->getNews().changeReputationOfPlayers(static_cast<int>(change), questLevel);
 
@@ -165,7 +165,7 @@ void Quest::fail(bool obsolete, bool skipFailQuests)
     (this->*questServerKind(questType).failedCleanUp)(d);
 
     if (d.leadership)
-        gGame->loseGame(leadershipLossEnding);
+        gGame->getGameOutcome().loseGame(leadershipLossEnding);
 }
 
 // ---- Completion ----
@@ -201,7 +201,7 @@ void Quest::complete()
     if (questType == QuestTypeNeededItem)
         stopQuests(d.onFinishStopQuestName);
     if (!refused && !d.worldModifier.empty())
-        gGame->removeWorldModifier(d.worldModifier);
+        gGame->getWorldModifiers().removeWorldModifier(d.worldModifier);
 }
 
 // ---- Solving ----
@@ -231,7 +231,7 @@ void Quest::solve(Player* player)
     Covenant* giverCovenant = getNpcCovenant(0);
 
     if (player && giverCovenant)
-        for (int i = 0; i < gGame->getNumCovenants(); ++i) {
+        for (int i = 0; i < covenantRegistry()->size(); ++i) {
             auto* covenant = dynamic_cast<ActorCovenant*>(gGame->getCovenant(i));
             if (covenant && !covenant->destroyed && covenant->isComputerRun())
                 covenant->reactToQuestSolved(player, giverCovenant);
@@ -279,7 +279,7 @@ void Quest::startQuestsFromList(const Array<String>& names, const Array<float>& 
     bool started = false;
     auto playOnce = [&]() {
         if (!soundPlayed && !sound.empty())
-            gGame->playSoundToAllPlayers(sound, 0.0f, static_cast<int>(soundVolume));
+            worldNews()->playSoundToAllPlayers(sound, 0.0f, static_cast<int>(soundVolume));
         soundPlayed = true;
     };
     for (int i : order) {
@@ -324,7 +324,7 @@ void Quest::speakDialog(const String& chatName)
     const String levelName = getLevelText(false, false, false);
     const String target = getTargetName(true, true, 0, false, 1);
     Entity* giverNow = npc1.get();
-    const String giverName = giverNow ? gGame->getEntityDisplayName(giverNow) : String();
+    const String giverName = giverNow ? worldNews()->getEntityDisplayName(giverNow) : String();
     gGame->getTownChat().triggerNpcChat(NpcTypeNone, chatName,
                           LocalizationSystem::makeArgs("%s %s %s %s", firstName.c_str(), levelName.c_str(),
                                                        target.c_str(), giverName.c_str()),
@@ -336,7 +336,7 @@ void Quest::announceSolved()
     if (!definition || !gGame)
         return;
     if (!definition->solveSound.empty())
-        gGame->playSoundToAllPlayers(definition->solveSound, 0.0f, static_cast<int>(soundVolume));
+        worldNews()->playSoundToAllPlayers(definition->solveSound, 0.0f, static_cast<int>(soundVolume));
     if (!definition->solveText.empty())
         gGame->getNews().broadcastMessage(LocalizationSystem::makeKey(definition->solveText), WorldNews::MessageOwnNews,
                                 true, 0, -1, -1);
@@ -409,7 +409,7 @@ void Quest::solvedRecruit(Player* player, const QuestDefinition&, Entity* giverN
     if (player) {
         const int playerCovenant = player->getCovenantIndex();
         const String covenantName = playerCovenant >= 0 ? gGame->getCovenantName(playerCovenant) : String();
-        const String recruitName = gGame->getEntityDisplayName(giverNow);
+        const String recruitName = worldNews()->getEntityDisplayName(giverNow);
         gGame->getNews().sendMessageToPlayer(player,
                                    LocalizationSystem::makeKey("QuestSolvedRecruit", "%s %s",
                                                                covenantName.c_str(), recruitName.c_str()),

@@ -73,7 +73,7 @@ bool isMonsterItemQuestType(int type)
 // whose quest is gone or no longer valid.
 Quest* heldQuest(const int (&slots)[PlayerQuestSlots], int slot)
 {
-    Quest* quest = gGame && slots[slot] != -1 ? gGame->getQuest(slots[slot]) : nullptr;
+    Quest* quest = gGame && slots[slot] != -1 ? questBoard()->getQuest(slots[slot]) : nullptr;
     return quest && quest->valid ? quest : nullptr;
 }
 
@@ -201,7 +201,7 @@ class QuestPlayerServices final : public PlayerQuests {
 
     Quest* acceptQuest(Player& player, int questIndex) const override
     {
-        Quest* quest = gGame ? gGame->getQuest(questIndex) : nullptr;
+        Quest* quest = gGame ? questBoard()->getQuest(questIndex) : nullptr;
         if (!quest || player.holdsQuest(questIndex) || !quest->canAccept(&player, true))
             return nullptr;
         int slot = 0;
@@ -223,7 +223,7 @@ class QuestPlayerServices final : public PlayerQuests {
 
     void shareQuestState(Player& player, Quest* slotQuest) const override
     {
-        Quest* world = slotQuest && gGame ? gGame->getQuest(slotQuest->index) : nullptr;
+        Quest* world = slotQuest && gGame ? questBoard()->getQuest(slotQuest->index) : nullptr;
         if (!world)
             return;
         slotQuest->copyFrom(*world);
@@ -245,7 +245,7 @@ class QuestPlayerServices final : public PlayerQuests {
             if (player.questSlots[slot] == -1 || !copy || !copy->valid || copy->failed ||
                 copy->type != QuestTypeEscort || copy->getGiver() != actor)
                 continue;
-            Quest* quest = gGame->getQuest(player.questSlots[slot]);
+            Quest* quest = questBoard()->getQuest(player.questSlots[slot]);
             return quest && quest->continueEscort(&player, actor);
         }
         if (!player.hasFreeQuestSlot()) {
@@ -300,7 +300,7 @@ class QuestPlayerServices final : public PlayerQuests {
             // A reward by number only for a quest the player holds.
             if (!player.holdsQuest(questIndex))
                 return;
-            quest = gGame->getQuest(questIndex);
+            quest = questBoard()->getQuest(questIndex);
         } else if (player.interactionMode == InteractionCovenant && player.interactionCovenant) {
             quest = gGame->getQuestBoard().findQuestForCovenant(player.interactionCovenant);
         } else {
@@ -341,7 +341,7 @@ class QuestPlayerServices final : public PlayerQuests {
         Quest* copy = player.findQuestCopy(questIndex);
         if (!copy)
             return;
-        const Quest* world = gGame ? gGame->getQuest(questIndex) : nullptr;
+        const Quest* world = gGame ? questBoard()->getQuest(questIndex) : nullptr;
         if (onlyFromClient && !(world && world->hasDefinitionFlag("CanSolveFromClient")))
             return;
         copy->complete();
@@ -353,9 +353,9 @@ class QuestPlayerServices final : public PlayerQuests {
     {
         if (!gGame || !actor || !player.isTargetInReach(actor))
             return;
-        Quest* quest = gGame->findQuestOfTypeFor(actor, QuestTypeRescueNpc, 1);
+        Quest* quest = questBoard()->findQuestOfTypeFor(actor, QuestTypeRescueNpc, 1);
         if (!quest || !quest->isOpen())
-            quest = gGame->findQuestOfTypeFor(actor, QuestTypeKidnapping, 0);
+            quest = questBoard()->findQuestOfTypeFor(actor, QuestTypeKidnapping, 0);
         if (quest && quest->isOpen())
             quest->rescue(actor, &player);
     }
@@ -507,7 +507,7 @@ class QuestPlayerServices final : public PlayerQuests {
     {
         for (int slot = 0; slot < PlayerQuestSlots; ++slot)
             if (player.questSlots[slot] != -1 && gGame &&
-                isTutorialQuest(gGame->getQuest(player.questSlots[slot])))
+                isTutorialQuest(questBoard()->getQuest(player.questSlots[slot])))
                 player.clearQuestCopy(player.questSlots[slot]);
     }
 };

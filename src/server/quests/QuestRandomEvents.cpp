@@ -39,7 +39,7 @@ bool isPlayerNear(const Entity* entity, float distance)
 {
     if (!entity)
         return false;
-    const Player* nearest = gGame->getNearestPlayer(entity->getPosition(), false);
+    const Player* nearest = playerRoster()->getNearestPlayer(entity->getPosition(), false);
     return nearest && nearest->getPosition().getDistanceTo(entity->getPosition()) <= distance;
 }
 
@@ -50,7 +50,7 @@ bool isGiverFarFromPlayers(const Quest& q)
     const Entity* giver = q.npc1.get();
     if (!giver)
         return false;
-    const Player* nearest = gGame->getNearestPlayer(giver->getPosition(), false);
+    const Player* nearest = playerRoster()->getNearestPlayer(giver->getPosition(), false);
     return nearest && nearest->getPosition().getDistanceTo(giver->getPosition()) > q.definition->playerNearDistance;
 }
 
@@ -58,7 +58,7 @@ bool isGiverFarFromPlayers(const Quest& q)
 bool isGroupFarFromPlayers(const Quest& q)
 {
     const Entity* giver = q.npc1.get();
-    return giver && gGame->getDistanceToNearestPlayer(giver->getPosition()) > q.definition->playerNearDistance;
+    return giver && playerRoster()->getDistanceToNearestPlayer(giver->getPosition()) > q.definition->playerNearDistance;
 }
 
 Quest* startChild(Quest& q, QuestType kind)
@@ -172,7 +172,7 @@ bool endOfPass(Quest& q)
                     near = isPlayerNear(held.get(), d.playerNearDistance);
         }
         if (!near) {
-            const String giverName = gGame->getEntityDisplayName(q.npc1.get());
+            const String giverName = worldNews()->getEntityDisplayName(q.npc1.get());
             if (!questServerKind(q.questType).endByChance(q, d, giverName))
                 return false;
             endQuest(q, false);
@@ -197,7 +197,7 @@ Step worldEvents(Quest& q)
     if (roll(d.escalateOtherQuestTryChance))
         q.escalateOtherQuests();
     if (roll(d.covenantSplitChance) && q.npc1) {
-        if (gGame->splitRace(q.getNpcCovenant(0)))
+        if (gGame->getCovenantPlanets().splitRace(q.getNpcCovenant(0)))
             return Step::Stop;
         if (d.covenantSplitChance >= 1.0f) {
             endQuest(q, false);
@@ -205,7 +205,7 @@ Step worldEvents(Quest& q)
         }
     }
     if (roll(d.subraceSplitChance)) {
-        if (gGame->splitSubrace(dynamic_cast<Actor*>(q.npc1.get()), d.subraceName, &q, d.subraceJoinChance,
+        if (gGame->getCovenantPlanets().splitSubrace(dynamic_cast<Actor*>(q.npc1.get()), d.subraceName, &q, d.subraceJoinChance,
                                 d.subracePlayerRelationBoost))
             return Step::Stop;
         if (d.subraceSplitChance >= 1.0f) {
@@ -215,11 +215,11 @@ Step worldEvents(Quest& q)
     }
     if (roll(d.covenantOverthrowChance)) {
         if (q.npc1)
-            gGame->overthrowRace(q.getNpcCovenant(0));
+            gGame->getNews().overthrowRace(q.getNpcCovenant(0));
         return Step::Stop;
     }
     if (roll(d.planetLeavesCovenantChance)) {
-        gGame->planetLeavesCovenant(dynamic_cast<Actor*>(q.npc1.get()));
+        gGame->getCovenantPlanets().planetLeavesCovenant(dynamic_cast<Actor*>(q.npc1.get()));
         return Step::Stop;
     }
     if (roll(d.uprisingChance)) {
@@ -268,7 +268,7 @@ Step localEvents(Quest& q)
             if (d.statusEffect)
                 victim->addStatusEffect(d.statusEffect, victim, 1, 0);
             if (!d.eventText.empty())
-                announce(q, L::makeKey(d.eventText, "%s", gGame->getEntityDisplayName(victim, true).c_str()));
+                announce(q, L::makeKey(d.eventText, "%s", worldNews()->getEntityDisplayName(victim, true).c_str()));
         }
     }
     if (roll(d.spawnChance) && q.npc1 && q.entityCount < d.maxMonsters && gSpawnSystem) {
@@ -287,7 +287,7 @@ Step localEvents(Quest& q)
         q.thiefHidden = false;
     }
     if (roll(d.gateOutChance) && !q.thiefHidden && q.npc1) {
-        gGame->spawnEffect(d.effectModelName, q.spawnPosition, static_cast<float>(gateEffectSeconds));
+        entityTable()->spawnEffect(d.effectModelName, q.spawnPosition, static_cast<float>(gateEffectSeconds));
         const Position nowhere(-1, Vector2(0.0f, 0.0f));
         q.npc1->setPosition(nowhere);
         for (const SafePtr<Entity>& held : q.entities)
@@ -315,7 +315,7 @@ Step followOnEvents(Quest& q)
 {
     const QuestDefinition& d = *q.definition;
     q.startQuestsFromList(d.onEventQuestName, d.onEventQuestChance, d.onEventQuestOnlyOne, d.onEventQuestAlwaysOne);
-    const float townAttack = gGame->getModifiedValue(ModifiedNumberTownAttack, q.levelIndex, d.townAttackChance);
+    const float townAttack = gGame->getWorldRules().getModifiedValue(ModifiedNumberTownAttack, q.levelIndex, d.townAttackChance);
     if (roll(townAttack) && d.townAttackMinLevel < q.level) {
         if (q.questType == QuestTypeRenegade) {
             if (startChild(q, QuestTypeRenegadeAttack)) {
@@ -469,7 +469,7 @@ bool Quest::updateEvents(float dt)
         announceStart(nullptr, false);
     }
     if (definition->noEventsNearPlayer && npc1 &&
-        gGame->getDistanceToNearestPlayer(npc1->getPosition()) <= definition->playerNearDistance)
+        playerRoster()->getDistanceToNearestPlayer(npc1->getPosition()) <= definition->playerNearDistance)
         return false;
     if (roll(definition->noEventChance))
         return false;
@@ -556,7 +556,7 @@ bool endWar(Quest& q, const QuestDefinition&, const String&)
 {
     const MonsterType* first = q.getTargetMonsterType(0);
     const MonsterType* second = q.getTargetMonsterType(1);
-    if (factionsAtWar(first, second) && gGame->endFactionFeud(first, second))
+    if (factionsAtWar(first, second) && gGame->getWorldRules().endFactionFeud(first, second))
         gGame->getNews().broadcastMessage(L::makeKey("QuestEventEndWar", "%s %s", factionNameOf(first).c_str(),
                                            factionNameOf(second).c_str()),
                                 WorldNews::MessageForeignNews, true, 0, -1, -1);
@@ -566,7 +566,7 @@ bool endWar(Quest& q, const QuestDefinition&, const String&)
 bool endTownAttack(Quest& q, const QuestDefinition&, const String&)
 {
     if (Entity* leader = q.npc2.get())
-        gGame->removeEntity(leader, true);
+        entityTable()->removeEntity(leader, true);
     q.npc2 = nullptr;
     q.removeEntities();
     return true;

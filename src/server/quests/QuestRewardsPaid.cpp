@@ -106,17 +106,17 @@ void Quest::giveRewards(Entity* solver)
     } else if (d.chestReward && gSpawnSystem) {
         if (Chest* chest = gSpawnSystem->createChest(-1, d.chestReward, questLevel)) {
             Position spot = solver->getPosition();
-            gGame->findOpenPosition(solver->getPosition(), chestSearchRings, spot, chest, false, false, false,
+            entityTable()->findOpenPosition(solver->getPosition(), chestSearchRings, spot, chest, false, false, false,
                                     0);
             chest->setPosition(spot);
             chest->setPreviousPosition(spot);
             chest->setDirection(getDirectionAngle(chestDirection), false);
-            if (gGame->addEntity(chest, false, true) == -1)
+            if (entityTable()->addEntity(chest, false, true) == -1)
                 delete chest;
             else
                 broadcast("$$QuestChestReward$$", WorldNews::MessageOwnNews);
             if (!d.effectModelName.empty())
-                gGame->spawnEffect(d.effectModelName, spot, chestEffectSeconds);
+                entityTable()->spawnEffect(d.effectModelName, spot, chestEffectSeconds);
         }
     }
 
@@ -158,9 +158,9 @@ void Quest::giveRewards(Entity* solver)
     applyDiplomacyReactions(solver);
 
     if (d.fearReward != 0.0f)
-        gGame->addFearPoints(d.fearReward);
+        victoryState()->addFearPoints(d.fearReward);
     if (d.legendReward != 0.0f)
-        gGame->addLegendPoints(d.legendReward);
+        victoryState()->addLegendPoints(d.legendReward);
 
     const float giftChance = gGameRules->personalGiftChanceFromRewardedQuest;
     if (d.relationReward > 0.0f && giftChance > 0.0f && randomFloat(1.0f, playStream) < giftChance &&
@@ -188,7 +188,7 @@ void Quest::giveRewards(Entity* solver)
         const int slot = gGame->getTown().findReplaceableTownNpc(d.npcReward);
         if (Actor* npc = slot != -1 ? gGame->getTown().createTownNpcForSlot(slot, nullptr) : nullptr)
             broadcast(LocalizationSystem::makeKey("QuestNewNpcAnnouncement", "%s %s",
-                                                  gGame->getEntityDisplayName(npc, true).c_str(),
+                                                  worldNews()->getEntityDisplayName(npc, true).c_str(),
                                                   gWorld ? gWorld->getLevelName(0).c_str() : ""),
                       WorldNews::MessageOwnNews);
     }
@@ -201,7 +201,7 @@ void Quest::giveRewards(Entity* solver)
 
     if (d.teleportStoneReward) {
         for (int slot = 0; slot < gGame->getPlayerRoster().getNumPlayerSlots(); ++slot) {
-            if (Player* each = gGame->getPlayer(slot)) {
+            if (Player* each = playerRoster()->getPlayer(slot)) {
                 each->setStateFlag(PlayerFlagTeleportStone, true);
                 gGame->getPlayerRoster().restoreTeleportStone(each);
             }
@@ -215,7 +215,7 @@ void Quest::giveRewards(Entity* solver)
             const int rarity = gSpawnSystem->rollItemRarity(0, 1, outfitMaxRarity);
             const String armor = gGame->getPlayerEvents().getRandomStarterArmor();
             int highest = 0;
-            gGame->getPlayerLevels(nullptr, nullptr, &highest, nullptr);
+            playerRoster()->getPlayerLevels(nullptr, nullptr, &highest, nullptr);
             const int level = std::min(questLevel, highest);
             DatabaseEntry* entry = gDatabase->findEntry(armor);
             if (ItemBase* item =
@@ -268,7 +268,7 @@ void placeTownDefense(const Quest& quest, Entity* solver)
     String shown;
     if (MonsterType* type = gGameRules->findMonsterType(name)) {
         if (Entity* monster = gSpawnSystem->spawnMonster(spot, type, questLevel, 0, defenseMaxRarity))
-            shown = gGame->getEntityDisplayName(monster, true);
+            shown = worldNews()->getEntityDisplayName(monster, true);
         else
             return;
     } else {
@@ -317,7 +317,7 @@ void Quest::applyDiplomacyReactions(Entity* solver)
     Covenant* solverCovenant = solver ? solver->getCovenant() : nullptr;
     const int solverIndex = solver ? solver->getCovenantIndex() : -1;
     const String giverName = gGame->getCovenantName(giverCovenantOf->covenantIndex);
-    for (int i = 0; i < gGame->getNumCovenants(); ++i) {
+    for (int i = 0; i < covenantRegistry()->size(); ++i) {
         Covenant* covenant = gGame->getCovenant(i);
         if (!covenant || !covenant->isComputerRun() || covenant->destroyed)
             continue;

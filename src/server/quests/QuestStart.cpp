@@ -795,7 +795,7 @@ bool QuestStarter::startRenegade()
         for (Quest* each : gGame->getQuestBoard().quests)
             if (each)
                 each->onNpcDied(townNpc, npcDiedRenegade);
-        gGame->removeEntity(townNpc, false);
+        entityTable()->removeEntity(townNpc, false);
     }
     return true;
 }
@@ -976,7 +976,7 @@ bool QuestStarter::startAmbush()
             ++spawned;
     if (spawned > 0 && gGame) {
         if (!d.effectModelName.empty())
-            gGame->spawnEffect(d.effectModelName, at, effectSeconds);
+            entityTable()->spawnEffect(d.effectModelName, at, effectSeconds);
         if (!d.announceText.empty())
             gGame->getNews().broadcastMessage(LocalizationSystem::makeKey(d.announceText), messageForeignNews, true, 0,
                                     -1, -1);
@@ -1046,12 +1046,12 @@ bool QuestStarter::startChest(DatabaseEntry* entry, const Position& around)
         return refuse();
     Position spot = around;
     Position found;
-    if (gGame->findOpenPosition(around, chestRings, found, box, false, false, false, -1))
+    if (entityTable()->findOpenPosition(around, chestRings, found, box, false, false, false, -1))
         spot = found;
     box->setPosition(spot);
     box->setPreviousPosition(spot);
     box->setDirection(chestFacing, false);
-    if (gGame->addEntity(box) == -1) {
+    if (entityTable()->addEntity(box) == -1) {
         delete box;
         q.chest = nullptr;
         q.refused = true;
@@ -1256,11 +1256,11 @@ void QuestStarter::applyStartEffects()
     }
     if (restart || !gGame)
         return;
-    if (!d.worldModifier.empty() && gGame->addWorldModifier(d.worldModifier)) {
+    if (!d.worldModifier.empty() && gGame->getWorldModifiers().addWorldModifier(d.worldModifier)) {
         const String name = d.worldModifier;
         q.noteUndo([name] {
             if (gGame)
-                gGame->removeWorldModifier(name);
+                gGame->getWorldModifiers().removeWorldModifier(name);
         });
     }
     if (d.returnToSpecificNpc) {
@@ -1315,7 +1315,7 @@ void Quest::noteSpawned(Entity* entity)
     noteUndo([kept] {
         Entity* spawned = kept.get();
         if (spawned && gGame && spawned->getEntityNumber() != -1)
-            gGame->removeEntity(spawned, true);
+            entityTable()->removeEntity(spawned, true);
     });
 }
 

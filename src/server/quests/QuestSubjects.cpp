@@ -121,7 +121,7 @@ MonsterType* randomOf(const Array<MonsterType*>& list)
 // Null until a player belongs to a covenant.
 Covenant* playersCovenant()
 {
-    return gGame ? gGame->getPlayerCovenant() : nullptr;
+    return gGame ? playerRoster()->getPlayerCovenant() : nullptr;
 }
 
 } // namespace
@@ -154,7 +154,7 @@ MonsterType* Quest::pickSpecialMonsterType(int rarity) const
     // types that no quest targets yet.
     const QuestType kind = rarity == rarityLegend ? QuestTypeMonsterQuestItem : QuestTypeAssassin;
     Array<MonsterType*> types;
-    gGame->collectQuestMonsterTypes(kind, questLevel + definition->minLevelChange,
+    questBoard()->collectQuestMonsterTypes(kind, questLevel + definition->minLevelChange,
                                     questLevel + definition->maxLevelChange, types);
     return randomOf(types);
 }
@@ -302,7 +302,7 @@ bool QuestSubjectChooser::uprising()
     Actor* giverActor = asActor(giverEntity);
     MonsterType* type = nullptr;
     if (giverActor && game.getTown().getTownNpcSlot(giverActor) < 0) {
-        type = game.getBaseMonsterType(giverActor);
+        type = game.getWorldRules().getBaseMonsterType(giverActor);
         if (!reachable(giverActor))
             return false;
     } else if (MonsterType* first = parentGoal(0)) {
@@ -443,7 +443,7 @@ bool QuestSubjectChooser::killMonsterGroup()
         ++count;
     q.goals.clear();
     Array<MonsterType*> free;
-    game.collectQuestMonsterTypes(QuestTypeAssassin, q.questLevel + d.minLevelChange,
+    game.getQuestBoard().collectQuestMonsterTypes(QuestTypeAssassin, q.questLevel + d.minLevelChange,
                                   q.questLevel + d.maxLevelChange, free);
     if (count < 1 || static_cast<int>(free.size()) < 2 * count)
         return false;
@@ -480,7 +480,7 @@ bool QuestSubjectChooser::meeting()
         randomIntRange(std::min(d.minCount, d.maxCount), std::max(d.minCount, d.maxCount), playStream);
     q.goals.clear();
     Array<MonsterType*> free;
-    game.collectQuestMonsterTypes(QuestTypeAssassin, q.questLevel + d.minLevelChange,
+    game.getQuestBoard().collectQuestMonsterTypes(QuestTypeAssassin, q.questLevel + d.minLevelChange,
                                   q.questLevel + d.maxLevelChange, free);
     if (count < 2 || static_cast<int>(free.size()) < count)
         return false;
@@ -518,7 +518,7 @@ bool QuestSubjectChooser::deadlyPoison()
     setTarget(type);
     Actor* npc = game.getTown().getTownNpc(q.subjectIndex);
     q.npc1 = npc;
-    if (!npc || !game.isFreeForQuest(npc) || npc->getNpcType() == NpcTypeAvatar || !type ||
+    if (!npc || !game.getQuestBoard().isFreeForQuest(npc) || npc->getNpcType() == NpcTypeAvatar || !type ||
         !type->hasQuestItemName())
         return false;
     q.syncNpc1Name(npc);
@@ -647,7 +647,7 @@ void QuestSubjectChooser::truce()
 {
     MonsterType* first = parentGoal(0);
     MonsterType* second = parentGoal(1);
-    if (parent && game.endFactionFeud(first, second))
+    if (parent && game.getWorldRules().endFactionFeud(first, second))
         game.getNews().broadcastMessage(LocalizationSystem::makeKey("QuestEventEndWar", "%s %s",
                                                           factionName(first).c_str(),
                                                           factionName(second).c_str()),
@@ -714,7 +714,7 @@ bool QuestSubjectChooser::kidnapping()
     Actor* npc = game.getTown().getTownNpc(q.subjectIndex);
     q.npc1 = npc;
     if (!npc || npc->getNpcType() == NpcTypeSteward || npc->getNpcType() == NpcTypeAvatar ||
-        !game.isFreeForQuest(npc))
+        !game.getQuestBoard().isFreeForQuest(npc))
         return false;
     MonsterType* type = parentGoal(0);
     if (!archetypeHas(type, &MonsterArchetype::canKidnap) || !isSpecial(type))
@@ -782,7 +782,7 @@ bool QuestSubjectChooser::debt()
         debtor = parent->getGiver();
     auto* actor = asActor(debtor);
     q.npc1 = actor;
-    if (!actor || actor->getNpcType() == NpcTypeAvatar || !game.isFreeForQuest(actor))
+    if (!actor || actor->getNpcType() == NpcTypeAvatar || !game.getQuestBoard().isFreeForQuest(actor))
         return false;
     const Stats* stats = actor->getStats();
     if (!stats || stats->get(StatMoney) >= 0)
@@ -795,14 +795,14 @@ bool QuestSubjectChooser::evidence()
 {
     if (d.needVictim) {
         Actor* witness = asActor(giverEntity);
-        if (!witness || !game.isFreeForQuest(witness))
+        if (!witness || !game.getQuestBoard().isFreeForQuest(witness))
             return false;
         q.npc1 = witness;
         q.syncNpc1Name(witness);
     }
     Entity* suspect = other ? other : (parent ? parent->getGiver() : nullptr);
     q.npc2 = suspect;
-    return suspect && suspect != q.npc1.get() && game.isFreeForQuest(suspect);
+    return suspect && suspect != q.npc1.get() && game.getQuestBoard().isFreeForQuest(suspect);
 }
 
 bool QuestSubjectChooser::planetKnowledge()
@@ -880,7 +880,7 @@ bool QuestSubjectChooser::locateAnyRace()
     const Covenant* players = playersCovenant();
     if (!players)
         return false;
-    for (int i = 0; i < game.getNumCovenants(); ++i) {
+    for (int i = 0; i < game.getCovenants().size(); ++i) {
         const Covenant* covenant = game.getCovenant(i);
         if (covenant != players && isSurviving(covenant) && covenant->hasMet(players))
             return false;
@@ -934,7 +934,7 @@ bool QuestSubjectChooser::guardPlanet()
 
 bool QuestSubjectChooser::activateAllGates()
 {
-    const Player* player = game.getPlayer(0);
+    const Player* player = game.getPlayerRoster().getPlayer(0);
     if (!player || !gWorld)
         return false;
     int gates = 0;
@@ -1034,7 +1034,7 @@ bool chooseStopWar(QuestSubjectChooser& c)
     if (!a)
         return false;
     Array<Covenant*> enemies;
-    for (int i = 0; i < c.game.getNumCovenants(); ++i)
+    for (int i = 0; i < c.game.getCovenants().size(); ++i)
         if (Covenant* covenant = c.game.getCovenant(i); isSurviving(covenant) && a->isEnemy(i, true))
             enemies.push_back(covenant);
     if (enemies.empty())

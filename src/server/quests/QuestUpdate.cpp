@@ -26,8 +26,8 @@ const int warpRings = 4;
 
 bool isHeldCompleted(int index)
 {
-    for (int slot = 0; slot < gGame->getNumPlayers(); ++slot) {
-        const Player* player = gGame->getPlayer(slot);
+    for (int slot = 0; slot < playerRoster()->getNumPlayers(); ++slot) {
+        const Player* player = playerRoster()->getPlayer(slot);
         if (player && player->holdsQuest(index) && player->isQuestCompleteInJournal(index))
             return true;
     }
@@ -47,7 +47,7 @@ bool hasLivingPlayerNear(const Entity* entity, float distance)
 {
     if (!entity)
         return false;
-    const Player* nearest = gGame->getNearestPlayer(entity->getPosition(), false);
+    const Player* nearest = playerRoster()->getNearestPlayer(entity->getPosition(), false);
     return nearest && nearest->isAlive() && nearest->getPosition().getDistanceTo(entity->getPosition()) <= distance;
 }
 
@@ -55,7 +55,7 @@ bool hasLivingPlayerNear(const Entity* entity, float distance)
 Gate* findNearestGate(const Position& position, float distance)
 {
     Array<Entity*> near;
-    gGame->getEntitiesInRadius(position, distance, false, near);
+    entityTable()->getEntitiesInRadius(position, distance, false, near);
     Gate* nearest = nullptr;
     float best = 0.0f;
     for (Entity* entity : near) {
@@ -83,7 +83,7 @@ void moveIncomingObject(Quest& q)
     if (!(span > 0.0))
         return;
     const float fraction =
-        static_cast<float>((gGame->getGameTime().totalSeconds() - q.startTime.totalSeconds()) / span);
+        static_cast<float>((gameClock()->getGameTime().totalSeconds() - q.startTime.totalSeconds()) / span);
     const Position& home = object->getHomePosition();
     Position aim = target->getPosition();
     aim.toLevelFrame(home.level);
@@ -137,7 +137,7 @@ void followPlayersThroughGate(Quest& q)
     if (!hunter || !gWorld)
         return;
     const Position& at = hunter->getPosition();
-    if (gGame->isPlayerOnLevel(at.level))
+    if (playerRoster()->isAnyPlayerOnLevel(at.level))
         return;
     Gate* gate = findNearestGate(at, hunterGateDistance);
     const Gate* far = gate ? gate->getTarget() : nullptr;
@@ -151,7 +151,7 @@ void followPlayersThroughGate(Quest& q)
     if (gWorld->getJumpDistance(playerLevel, destination.level) >= gWorld->getJumpDistance(playerLevel, at.level))
         return;
     Position spot = destination;
-    gGame->findOpenPosition(destination, warpRings, spot, hunter, false, false, true, 0);
+    entityTable()->findOpenPosition(destination, warpRings, spot, hunter, false, false, true, 0);
     hunter->warp(spot, false);
 }
 
@@ -164,7 +164,7 @@ bool checkPlanetKnowledge(Quest& q)
     }
     if (q.completed || q.hidden)
         return true;
-    const Player* nearest = gGame->getNearestPlayer(q.npc2->getPosition(), false);
+    const Player* nearest = playerRoster()->getNearestPlayer(q.npc2->getPosition(), false);
     const float arrival = 200.0f;
     if (nearest && nearest->getPosition().getDistanceTo(q.npc2->getPosition()) < arrival) {
         const int at = q.index;
@@ -178,7 +178,7 @@ bool hasPlayerNear(const Entity* entity, float distance)
 {
     if (!entity || !gGame)
         return false;
-    const Player* nearest = gGame->getNearestPlayer(entity->getPosition(), false);
+    const Player* nearest = playerRoster()->getNearestPlayer(entity->getPosition(), false);
     return nearest && nearest->getPosition().getDistanceTo(entity->getPosition()) <= distance;
 }
 
@@ -261,7 +261,7 @@ bool Quest::hasTimedOut() const
         return false;
     if (questType == QuestTypeRecruit && isHeldCompleted(index))
         return false;
-    return definition->maxTime > 0.0f && endTime < gGame->getGameTime();
+    return definition->maxTime > 0.0f && endTime < gameClock()->getGameTime();
 }
 
 void Quest::update(float dt, Player* player)
@@ -307,7 +307,7 @@ namespace questupdate {
 void lateRecruit(Quest& q)
 {
     announce(q, LocalizationSystem::makeKey("QuestRecruitLate", "%s",
-                                            gGame->getEntityDisplayName(q.npc1.get()).c_str()));
+                                            worldNews()->getEntityDisplayName(q.npc1.get()).c_str()));
 }
 
 // The poisoned giver dies of the wait.
@@ -396,7 +396,7 @@ bool updateTrigger(Quest& q, float, Player*)
     if (world && q.definition->triggerSpawnedStartTime > 0.0f && q.progress == q.required - 1 &&
         q.getEntityCount(true) == 0) {
         if (Entity* trigger = q.triggerObject.get())
-            gGame->removeEntity(trigger, true);
+            entityTable()->removeEntity(trigger, true);
         q.triggerObject = nullptr;
         q.addProgress(1);
         gGame->getQuestBoard().updateQuestForPlayers(q.index);

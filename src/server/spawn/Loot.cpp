@@ -49,7 +49,7 @@ void broadcastChestText(const char* key)
 
 int SpawnSystem::getNumItemsToDrop(int minItems, int maxItems, int increasedChance)
 {
-    const int players = gGame ? gGame->getNumPlayers() : 0;
+    const int players = gGame ? playerRoster()->getNumPlayers() : 0;
     if (players > 1 && gGameRules) {
         const float e = gGameRules->extraItemsPerExtraPlayer;
         const int a = minItems, b = maxItems;
@@ -99,7 +99,8 @@ ItemGround* SpawnSystem::createLootItem(int level, const Position& position, Ent
     if (!item)
         return nullptr;
     // 4-5. World modifiers may roll again for a cursed item.
-    float c = gGame ? gGame->getModifiedValue(ModifiedNumberCursedItemTries, position.level, 0.0f) : 0.0f;
+    const WorldRules* rules = worldRules();
+    float c = rules ? rules->getModifiedValue(ModifiedNumberCursedItemTries, position.level, 0.0f) : 0.0f;
     while (!item->cursed && wins(c)) {
         delete item;
         item = rollLootItem(level, position, moneyExtra, magicFind, startRarity, money, tech);
@@ -195,11 +196,11 @@ void SpawnSystem::dropQuestItem(Actor* monster)
     if (!wins(archetype->questItemDropChance))
         return;
     for (int slot = 0; slot < gGame->getPlayerRoster().getNumPlayerSlots(); ++slot) {
-        const Player* player = gGame->getPlayer(slot);
+        const Player* player = playerRoster()->getPlayer(slot);
         if (!player)
             continue;
         for (int questSlot = 0; questSlot < PlayerQuestSlots; ++questSlot) {
-            const Quest* quest = gGame->getQuest(player->questSlots[questSlot]);
+            const Quest* quest = questBoard()->getQuest(player->questSlots[questSlot]);
             if (!quest || !quest->valid || !quest->countsMonsterType(type))
                 continue;
             DatabaseEntry* questItem = nullptr;
