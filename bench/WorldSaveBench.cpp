@@ -52,7 +52,7 @@ bool makeWorld(ServerTestWorld& world, int count, benchmark::State& state)
         const float x = static_cast<float>(random.next(0) % 10000) / 10000.0f * width;
         const float y = static_cast<float>(random.next(0) % 10000) / 10000.0f * height;
         auto* object = dynamic_cast<LinkedObject*>(
-            game.spawnObjectByName("ObjectCrate", Position(i % levels, Vector2(x, y)), false));
+            game.getLevelSpawning().spawnObjectByName("ObjectCrate", Position(i % levels, Vector2(x, y)), false));
         if (!object) {
             state.SkipWithError("the table refused an entity");
             return false;

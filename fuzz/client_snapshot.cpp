@@ -38,7 +38,7 @@ void writeFuzzSeeds(FuzzSeeds& out)
         for (const char* entry :
              {"ObjectCrate", "MonsterMothDrifter", "TrapGroundMine", "TriggerPressurePlate"}) {
             at += Vector2(40.0f, 0.0f);
-            gGame->spawnObjectByName(entry, at, false);
+            gGame->getLevelSpawning().spawnObjectByName(entry, at, false);
         }
     }
     const std::vector<PackedData> busy = world->peerSnapshots(1);

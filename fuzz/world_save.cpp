@@ -32,7 +32,7 @@ void writeFuzzSeeds(FuzzSeeds& out)
     float x = 100.0f;
     for (const char* entry :
          {"ObjectCrate", "MonsterMothDrifter", "TrapGroundMine", "TriggerPressurePlate"}) {
-        game.spawnObjectByName(entry, Position(1, Vector2(x, 300.0f)), false);
+        game.getLevelSpawning().spawnObjectByName(entry, Position(1, Vector2(x, 300.0f)), false);
         x += 60.0f;
     }
     PackedData full;

@@ -246,7 +246,7 @@ class EntityClientStateTest : public ScriptedEntityTest {
     }
     Entity* object(const char* name)
     {
-        Entity* made = game().spawnObjectByName(name, place, false);
+        Entity* made = game().getLevelSpawning().spawnObjectByName(name, place, false);
         EXPECT_NE(made, nullptr) << name;
         return made;
     }

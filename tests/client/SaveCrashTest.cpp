@@ -81,7 +81,7 @@ class SaveCrashTest : public ::testing::Test {
         const bool loaded = game().getWorldSave().loadWorld(hero);
         const int mark = loaded ? game().getVictory().questsSolved : notLoaded;
         if (!loaded) {
-            game().resizeLevelData();
+            game().getLevelSpawning().resizeLevelData();
             game().getWorldState().worldReady = true;
         }
         EXPECT_NE(world.addPlayer(Position(1, Vector2(500.0f, 500.0f))), nullptr);

@@ -236,7 +236,7 @@ class SinglePlayerGameTest : public ::testing::Test, protected ProgramClientWorl
         if (game->covenantCount != covenantRegistry()->size())
             return "covenant count";
         for (int i = 0; i < covenantRegistry()->size(); ++i) {
-            const String difference = covenantDifference(*gGame->getCovenant(i));
+            const String difference = covenantDifference(*gGame->getCovenants().getCovenant(i));
             if (!difference.empty())
                 return formatString("covenant %d: ", i) + difference;
         }
@@ -710,8 +710,8 @@ TEST_F(SinglePlayerGameTest, AnItemUseAndTheCovenantMirrorsFollowTheServer)
     const String destroyedSound = "Sounds/raceDestroyed.ogg";
     Covenant* victim = nullptr;
     for (int i = 0; i < covenantRegistry()->size() && !victim; ++i)
-        if (gGame->getCovenant(i) && !gGame->getCovenant(i)->destroyed)
-            victim = gGame->getCovenant(i);
+        if (gGame->getCovenants().getCovenant(i) && !gGame->getCovenants().getCovenant(i)->destroyed)
+            victim = gGame->getCovenants().getCovenant(i);
     ASSERT_NE(victim, nullptr);
     const int playsBefore = sounds.countPlays(destroyedSound);
     victim->destroy(nullptr, false, false);

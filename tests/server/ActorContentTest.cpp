@@ -56,7 +56,7 @@ TEST_F(ActorContentTest, ShippedStacksGiveLifestoneAndPrayerTheirData)
 {
     const BehaviorLifestoneRegen* regen = nullptr;
     const BehaviorPray* pray = nullptr;
-    for (const BehaviorStack* stack : gGame->getBehaviorStacks())
+    for (const BehaviorStack* stack : gGame->getBehaviorStacks().getArchetypeStacks())
         for (const BehaviorBase* prototype : stack->getPrototypes()) {
             if (!regen)
                 regen = dynamic_cast<const BehaviorLifestoneRegen*>(prototype);

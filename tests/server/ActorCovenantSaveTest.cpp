@@ -602,7 +602,7 @@ TEST_F(ActorCovenantSaveTest, TheWorldSavesAndLoadsTheRecord)
     game().getWorldState().worldReady = false;
     ASSERT_TRUE(game().getWorldSave().loadWorld(character));
     ASSERT_EQ(game().getCovenants().size(), 1);
-    auto* loaded = dynamic_cast<ActorCovenant*>(game().getCovenant(0));
+    auto* loaded = dynamic_cast<ActorCovenant*>(game().getCovenants().getCovenant(0));
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->spareValue1, 77);
     EXPECT_FLOAT_EQ(loaded->getRelation(1), 12.0f);

@@ -367,7 +367,7 @@ TEST_F(ActorSensesTest, AHungryNpcThatCannotPayAsksForFoodOnce)
     rules.maxHunger = 100;
     rules.npcHungerPerSecond = 0.0f;
     rules.foodOnCreditChance = 0.0f;
-    const int cost = game().getNpcFoodCost(baker->getStat(StatLevel));
+    const int cost = Town::getNpcFoodCost(baker->getStat(StatLevel), game().worldScale1);
     ASSERT_GT(cost, 0);
     auto asked = [&] {
         int count = 0;

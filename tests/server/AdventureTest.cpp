@@ -366,7 +366,7 @@ TEST_F(AdventureTest, TheNewGalaxysPlanetsAndTownNpcsAreCalledByName)
     victim->setEntityName("Ana");
     world.connection.clear();
     game().getTown().onNpcQuarrel(npcs[0], npcs[1]);
-    game().onPlayerDied(victim, npcs[0]);
+    game().getPlayerEvents().onPlayerDied(victim, npcs[0]);
     const std::vector<String>& lines = world.connection.linesOf(victim);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("FightStarted"), String::npos) << lines[0];
@@ -467,7 +467,7 @@ TEST_F(AdventureTest, AWorldSavedAfterARestartLoadsNoCopyOfThePlayersCovenant)
     game().restartKeepingPlayers(settingsFor("World", 3));
     int computerRun = 0;
     for (int i = 0; i < game().getCovenants().size(); ++i)
-        computerRun += game().getCovenant(i) && game().getCovenant(i)->isComputerRun() ? 1 : 0;
+        computerRun += game().getCovenants().getCovenant(i) && game().getCovenants().getCovenant(i)->isComputerRun() ? 1 : 0;
     const String name = "Restarted";
     ASSERT_TRUE(game().getWorldSave().saveWorld(name));
 

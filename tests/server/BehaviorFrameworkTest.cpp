@@ -66,7 +66,7 @@ class BehaviorFrameworkTest : public CreatureTest {
         registerBehaviorCreator(ActorBehaviorMelee, makeTestMelee);
         registerBehaviorCreator(ActorBehaviorIdle, makeTestIdle);
         world.log().clear();
-        game().loadBehaviorStacks();
+        game().getBehaviorStacks().loadBehaviorStacks();
     }
     void TearDown() override
     {
@@ -77,7 +77,7 @@ class BehaviorFrameworkTest : public CreatureTest {
     const BehaviorStack* stackOf(const char* archetypeName)
     {
         const MonsterArchetype* archetype = gGameRules->findMonsterArchetype(archetypeName);
-        for (const BehaviorStack* stack : game().getBehaviorStacks())
+        for (const BehaviorStack* stack : game().getBehaviorStacks().getArchetypeStacks())
             if (stack->getArchetype() == archetype)
                 return stack;
         return nullptr;
@@ -195,7 +195,7 @@ TEST_F(BehaviorFrameworkTest, AnActorOfACovenantAppendsItsDefinitionsStack)
     CovenantDefinition definition;
     auto* covenantStack = new BehaviorStack;
     covenantStack->load("TestStackIdle", nullptr);
-    game().covenantBehaviorStacks.push_back({&definition, covenantStack});
+    game().getBehaviorStacks().covenantBehaviorStacks.push_back({&definition, covenantStack});
     auto* covenant = new Covenant;
     covenant->definition = &definition;
     game().getCovenants().addCovenant(covenant);

@@ -161,8 +161,8 @@ TEST_F(BehaviorShipsTest, AColonisationRemovesTheShipAndHandsItsGuardsToThePlane
 
     EXPECT_EQ(planet->getCovenant(), own);
     EXPECT_TRUE(ship->isBeingRemoved());
-    EXPECT_EQ(game().countGroupMembersOfType(ship, ShipRoleGuard), 0);
-    EXPECT_EQ(game().countGroupMembersOfType(planet, ShipRoleGuard), 2);
+    EXPECT_EQ(game().getPlayerRoster().countGroupMembersOfType(ship, ShipRoleGuard), 0);
+    EXPECT_EQ(game().getPlayerRoster().countGroupMembersOfType(planet, ShipRoleGuard), 2);
     // A ship being removed does nothing more.
     const int calls = own->goalCalls;
     colonize.think(0.05f);
@@ -177,7 +177,7 @@ TEST_F(BehaviorShipsTest, AnAttackIsAnnouncedOncePerDestination)
     TestPlayer* player = world.addPlayer(at(100.0f, 300.0f));
     ASSERT_NE(player, nullptr);
     player->setCovenant(players);
-    ASSERT_EQ(game().getPlayerCovenantIndex(), players->covenantIndex);
+    ASSERT_EQ(game().getPlayerRoster().getPlayerCovenantIndex(), players->covenantIndex);
     own->setTreaty(other->covenantIndex, CovenantTreatyWar);
     own->setTreaty(players->covenantIndex, CovenantTreatyNone);
     Actor* first = addPlanet(at(500.0f, 100.0f), other);

@@ -64,7 +64,7 @@ class BehaviorUseObjectTest : public testing::Test {
     }
     Torch* addTorch(float x)
     {
-        auto* torch = dynamic_cast<Torch*>(game().spawnObjectByName("TorchLamp", at(x), false));
+        auto* torch = dynamic_cast<Torch*>(game().getLevelSpawning().spawnObjectByName("TorchLamp", at(x), false));
         EXPECT_NE(torch, nullptr);
         if (torch)
             torch->setLit(true);

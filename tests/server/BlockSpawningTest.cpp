@@ -89,7 +89,7 @@ TEST_F(BlockSpawningTest, TheSweepVisitsTheGridRowByRowIntoTheNextLevels)
     // From the middle of block (2, 2) of level 1, steps of 100 reach -40
     // (no level west or south: the edge block), 60, 160, then 260 and 360,
     // which lie 4 and 104 into level 2 to the east or level 3 to the north.
-    game().spawnAround(Position(1, Vector2(160, 160)), false);
+    game().getLevelSpawning().spawnAround(Position(1, Vector2(160, 160)), false);
     ASSERT_EQ(spawns.requests.size(), 25u) << "(2 x 2 + 1) squared points";
     struct Expected {
         int level;
@@ -114,7 +114,7 @@ TEST_F(BlockSpawningTest, TheSweepVisitsTheGridRowByRowIntoTheNextLevels)
     // Near only sweeps one step around, whatever the setting.
     spawns.requests.clear();
     settingsOf(game()).spawnSteps = 3;
-    game().spawnAround(Position(1, Vector2(100, 100)), true);
+    game().getLevelSpawning().spawnAround(Position(1, Vector2(100, 100)), true);
     EXPECT_EQ(spawns.requests.size(), 9u);
 }
 
@@ -122,7 +122,7 @@ TEST_F(BlockSpawningTest, ASpawnedBlockIsNeverHandedOverAgain)
 {
     GameLevelData& record = game().getLevelState().levelData[1];
     spawns.fills = true;
-    game().spawnBlock(1, 5, false);
+    game().getLevelSpawning().spawnBlock(1, 5, false);
     ASSERT_EQ(spawns.requests.size(), 1u);
     EXPECT_FALSE(spawns.requests[0].everSpawned);
     EXPECT_TRUE(record.isBlockSpawned(5));
@@ -131,23 +131,23 @@ TEST_F(BlockSpawningTest, ASpawnedBlockIsNeverHandedOverAgain)
     EXPECT_TRUE(record.lastSpawnTime == game().getClock().getGameTime());
 
     for (bool forced : {false, true})
-        game().spawnBlock(1, 5, forced);
-    game().spawnBlock(1, 5, true);
+        game().getLevelSpawning().spawnBlock(1, 5, forced);
+    game().getLevelSpawning().spawnBlock(1, 5, true);
     EXPECT_EQ(spawns.requests.size(), 1u);
     EXPECT_EQ(record.spawnedBlockCount, 1);
 
     // Once the level update clears the spawned bit, the block goes again,
     // known as ever spawned.
     record.spawnedBlocks[5] = false;
-    game().spawnBlock(1, 5, true);
+    game().getLevelSpawning().spawnBlock(1, 5, true);
     ASSERT_EQ(spawns.requests.size(), 2u);
     EXPECT_TRUE(spawns.requests[1].forced);
     EXPECT_TRUE(spawns.requests[1].everSpawned);
 
     // A block the spawn system did not fill stays open.
     spawns.fills = false;
-    game().spawnBlock(1, 6, false);
-    game().spawnBlock(1, 6, false);
+    game().getLevelSpawning().spawnBlock(1, 6, false);
+    game().getLevelSpawning().spawnBlock(1, 6, false);
     EXPECT_EQ(spawns.requests.size(), 4u);
     EXPECT_FALSE(record.isBlockSpawned(6));
 
@@ -155,7 +155,7 @@ TEST_F(BlockSpawningTest, ASpawnedBlockIsNeverHandedOverAgain)
     const int blocks = gGameRules->blocksPerLevel;
     for (std::pair<int, int> bad : {std::make_pair(-1, 0), std::make_pair(1, -1), std::make_pair(1, blocks),
                                     std::make_pair(game().getWorldServices().getNumLevels(), 0)})
-        game().spawnBlock(bad.first, bad.second, true);
+        game().getLevelSpawning().spawnBlock(bad.first, bad.second, true);
     EXPECT_EQ(spawns.requests.size(), 4u);
 }
 
@@ -170,7 +170,7 @@ TEST_F(BlockSpawningTest, AQuestMonsterGoesToAnOpenBlockOrAnywhereOnTheLevel)
     // Block 9 is open but its centre cannot take a spawn.
     spawns.acceptedCentres = {6};
     int chosen = -1;
-    game().spawnQuestMonster(nullptr, level, chosen, 0, 0, 0);
+    game().getLevelSpawning().spawnQuestMonster(nullptr, level, chosen, 0, 0, 0);
     EXPECT_EQ(chosen, 6);
     ASSERT_EQ(spawns.monsters.size(), 1u);
     int cellLevel = -1, cellBlock = -1;
@@ -185,7 +185,7 @@ TEST_F(BlockSpawningTest, AQuestMonsterGoesToAnOpenBlockOrAnywhereOnTheLevel)
     setRandomSeed(0, 5);
     setRandomSeed(1, 5); // the level draws its places from stream 1
     chosen = -1;
-    game().spawnQuestMonster(nullptr, level, chosen, 0, 0, 0);
+    game().getLevelSpawning().spawnQuestMonster(nullptr, level, chosen, 0, 0, 0);
     EXPECT_EQ(chosen, -1);
     ASSERT_EQ(spawns.monsters.size(), 2u);
     setRandomSeed(0, 5);
@@ -197,13 +197,13 @@ TEST_F(BlockSpawningTest, AQuestMonsterGoesToAnOpenBlockOrAnywhereOnTheLevel)
 
     // A block given by the caller is used as it is.
     chosen = 2;
-    game().spawnQuestMonster(nullptr, level, chosen, 0, 0, 0);
+    game().getLevelSpawning().spawnQuestMonster(nullptr, level, chosen, 0, 0, 0);
     ASSERT_EQ(spawns.monsters.size(), 3u);
     gWorld->getGridCell(spawns.monsters[2], cellLevel, cellBlock);
     EXPECT_EQ(cellBlock, 2);
 
     chosen = -1;
-    EXPECT_EQ(game().spawnQuestMonster(nullptr, -1, chosen, 0, 0, 0), nullptr);
+    EXPECT_EQ(game().getLevelSpawning().spawnQuestMonster(nullptr, -1, chosen, 0, 0, 0), nullptr);
     EXPECT_EQ(spawns.monsters.size(), 3u) << "no level, no monster";
 }
 

@@ -625,12 +625,12 @@ TEST_F(ChestTest, OnlyItsOwnPlayerMayOpenOrPickABoundChest)
 
 TEST_F(ChestTest, SpawnedByEntryNameAtTheLevelsMonsterLevel)
 {
-    Entity* made = game().spawnObjectByName("ChestRewardMedium", place, false);
+    Entity* made = game().getLevelSpawning().spawnObjectByName("ChestRewardMedium", place, false);
     auto* reward = dynamic_cast<Chest*>(made);
     ASSERT_NE(reward, nullptr);
     EXPECT_EQ(reward->getChestLevel(), gWorld->getLevelMonsterLevel(place.level));
     EXPECT_TRUE(reward->isUsable());
-    EXPECT_NE(dynamic_cast<Chest*>(game().spawnObjectByName("ChestRewardSmall", place, true)), nullptr);
+    EXPECT_NE(dynamic_cast<Chest*>(game().getLevelSpawning().spawnObjectByName("ChestRewardSmall", place, true)), nullptr);
 }
 
 // ---- The creators ----
@@ -759,7 +759,7 @@ TEST_F(ContainerContentTest, ShippedChestsAndDoorsSpawnQuietlyWithTheirAnimation
         for (DatabaseEntry* entry : entriesOf(type)) {
             SCOPED_TRACE(entry->getName());
             ++kinds;
-            Entity* made = game().spawnObjectByName(entry->getName(), place, true);
+            Entity* made = game().getLevelSpawning().spawnObjectByName(entry->getName(), place, true);
             ASSERT_NE(made, nullptr);
             EXPECT_EQ(made->getNetworkObjectType(), type == DbTypeChest ? NetworkObjectTypeChest : 11);
             const String model = entry->getString("ModelName");

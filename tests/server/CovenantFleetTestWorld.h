@@ -60,7 +60,7 @@ class FleetWorld : public ::testing::Test {
         ASSERT_TRUE(spawnworld::make(world, pack, spawns));
         // Covenants the world came with stand aside.
         for (int i = 0; i < game().getCovenants().size(); ++i)
-            if (Covenant* covenant = game().getCovenant(i))
+            if (Covenant* covenant = game().getCovenants().getCovenant(i))
                 covenant->destroyed = true;
         gGameRules->raceShipMineralCostMult = 1.0f;
         gGameRules->raceShipCreditsCostMult = 1.0f;
@@ -113,7 +113,7 @@ class FleetWorld : public ::testing::Test {
     }
     int countFollowers(const Entity* leader, int role)
     {
-        return game().countGroupMembersOfType(leader, role);
+        return game().getPlayerRoster().countGroupMembersOfType(leader, role);
     }
 
     // Declared before the world: the covenant points at it until the world

@@ -198,8 +198,8 @@ TEST_F(CovenantFoundingTest, AFoundedCovenantRaidsWithAPartyAndTheRaidEnds)
     world.reset();
     setRandomSeed(0, 2026);
     ASSERT_TRUE(game().startAdventure(galaxy(20, 2)));
-    auto* raider = dynamic_cast<ActorCovenant*>(game().getCovenant(0));
-    auto* target = dynamic_cast<ActorCovenant*>(game().getCovenant(1));
+    auto* raider = dynamic_cast<ActorCovenant*>(game().getCovenants().getCovenant(0));
+    auto* target = dynamic_cast<ActorCovenant*>(game().getCovenants().getCovenant(1));
     ASSERT_TRUE(raider && target && !raider->destroyed && !target->destroyed);
     game().getCovenantRelations().setTreaty(raider->covenantIndex, target->covenantIndex, CovenantTreatyWar,
                                             true, nullptr);
@@ -238,8 +238,8 @@ TEST_F(CovenantFoundingTest, CreaturesOfARaidKnowWhoRaidsAndWhoIsRaided)
     world.reset();
     setRandomSeed(0, 2026);
     ASSERT_TRUE(game().startAdventure(galaxy(20, 2)));
-    auto* raider = dynamic_cast<ActorCovenant*>(game().getCovenant(0));
-    auto* target = dynamic_cast<ActorCovenant*>(game().getCovenant(1));
+    auto* raider = dynamic_cast<ActorCovenant*>(game().getCovenants().getCovenant(0));
+    auto* target = dynamic_cast<ActorCovenant*>(game().getCovenants().getCovenant(1));
     ASSERT_TRUE(raider && target && !raider->destroyed && !target->destroyed);
     game().getCovenantRelations().setTreaty(raider->covenantIndex, target->covenantIndex, CovenantTreatyWar,
                                             true, nullptr);
@@ -310,7 +310,7 @@ TEST_F(CovenantFoundingTest, FallenCrewRiseAtHomeAndLostShipsStayLost)
     world.reset();
     setRandomSeed(0, 2026);
     ASSERT_TRUE(game().startAdventure(galaxy(20, 1)));
-    auto* covenant = dynamic_cast<ActorCovenant*>(game().getCovenant(0));
+    auto* covenant = dynamic_cast<ActorCovenant*>(game().getCovenants().getCovenant(0));
     ASSERT_TRUE(covenant && !covenant->destroyed);
     ASSERT_GE(covenant->getNumRecruits(), 2);
     Actor* crew = covenant->getRecruitAt(1) ? covenant->getRecruitAt(1)->getActor() : nullptr;

@@ -62,7 +62,7 @@ class CovenantResearchTest : public testing::Test {
         ASSERT_FALSE(pack.empty());
         ASSERT_TRUE(spawnworld::make(world, pack, spawns));
         for (int i = 0; i < game().getCovenants().size(); ++i)
-            if (Covenant* covenant = game().getCovenant(i))
+            if (Covenant* covenant = game().getCovenants().getCovenant(i))
                 covenant->destroyed = true;
         covenant = new ActorCovenant;
         covenant->definition = &def;

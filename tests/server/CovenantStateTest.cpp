@@ -102,7 +102,7 @@ TEST_F(CovenantStateTest, ThePlainRecordReadsBackFieldByField)
 TEST_F(CovenantStateTest, EveryCovenantWritesOneRelationPerCovenantOfTheWorld)
 {
     for (int i = 0; i < game().getCovenants().size(); ++i) {
-        Covenant* covenant = game().getCovenant(i);
+        Covenant* covenant = game().getCovenants().getCovenant(i);
         const CovenantRecord r = plainRecord(*covenant, true);
         ASSERT_EQ(r.relations.size(), 5u) << i;
         EXPECT_EQ(r.relations[i].relation, 50.0f) << "its own index, neutral";
@@ -123,7 +123,7 @@ TEST_F(CovenantStateTest, NoLifestoneWritesNoHealth)
 TEST_F(CovenantStateTest, TheDestroyerTravelsAsItsEntryId)
 {
     EXPECT_EQ(plainRecord(*own, false).destroyer, -1);
-    StateCovenant* winner = static_cast<StateCovenant*>(game().getCovenant(1));
+    StateCovenant* winner = static_cast<StateCovenant*>(game().getCovenants().getCovenant(1));
     own->destroyer = winner;
     own->destroy(nullptr, false, true);
     const CovenantRecord r = plainRecord(*own, false);

@@ -281,7 +281,7 @@ class KnowledgeValueTest : public CovenantValuationTest {
         for (int i = 0; i < game().getCovenants().size(); ++i)
             for (int j = 0; j < game().getCovenants().size(); ++j)
                 if (i != j)
-                    game().getCovenant(i)->setTreaty(j, CovenantTreatyUnknown);
+                    game().getCovenants().getCovenant(i)->setTreaty(j, CovenantTreatyUnknown);
     }
 
     std::unique_ptr<ScopedValue<int>> floorGold;

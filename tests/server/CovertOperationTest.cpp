@@ -346,7 +346,7 @@ TEST_F(CovertOperationTest, TheInfluenceRumourOutcomes)
             failWith(test.failure);
         // Every covenant holds 40 so the average share is 20.
         for (int i = 0; i < game().getCovenants().size(); ++i) {
-            Covenant* covenant = game().getCovenant(i);
+            Covenant* covenant = game().getCovenants().getCovenant(i);
             covenant->influence.amounts[3] = 40;
             covenant->setStat(CovenantStatAbsoluteInfluence, 40);
         }

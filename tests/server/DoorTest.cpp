@@ -341,7 +341,7 @@ TEST_F(DoorTest, AViewerWithoutPerceptionSeesTheDecoyAndThePartnerShowsTheMainHa
 
 TEST_F(DoorTest, SpawnedByEntryName)
 {
-    auto* made = dynamic_cast<Door*>(game().spawnObjectByName("DoorDouble", place, false));
+    auto* made = dynamic_cast<Door*>(game().getLevelSpawning().spawnObjectByName("DoorDouble", place, false));
     ASSERT_NE(made, nullptr);
     EXPECT_NE(made->getPartner(), nullptr);
 }

@@ -122,7 +122,7 @@ TEST_F(EntitySearchTest, EntitiesPlacedBeforeTheLevelRecordsJoinTheirTrees)
     game().getEntityTable().clearLevels();
     SearchEntity* early = add(offset(10.0f));
     EXPECT_TRUE(find(nullptr, 50.0f, Game::SearchAll, centre()).empty());
-    game().resizeLevelData();
+    game().getLevelSpawning().resizeLevelData();
     EXPECT_EQ(find(nullptr, 50.0f, Game::SearchAll, centre()).count(early), 1u);
 }
 

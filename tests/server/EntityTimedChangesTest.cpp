@@ -189,7 +189,7 @@ TEST_F(EntityTimedChangesTest, SpreadingNeedsFreeFloorOneCellAway)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Position centre = cutPocket(level++, c.pocketHalfWidth);
-        Entity* patch = game().spawnObjectByName("TestPatch", centre, false);
+        Entity* patch = game().getLevelSpawning().spawnObjectByName("TestPatch", centre, false);
         ASSERT_NE(patch, nullptr);
         patch->spread(0.0f, 0.0f, 0.0f);
         std::vector<Entity*> patches = entitiesOf("TestPatch");
@@ -208,7 +208,7 @@ TEST_F(EntityTimedChangesTest, SpreadingNeedsFreeFloorOneCellAway)
 TEST_F(EntityTimedChangesTest, ASpreadCopyFadesGrowsAndGlidesOutFromItsSource)
 {
     const Position centre = cutPocket(1, 1);
-    Entity* patch = game().spawnObjectByName("TestPatch", centre, false);
+    Entity* patch = game().getLevelSpawning().spawnObjectByName("TestPatch", centre, false);
     ASSERT_NE(patch, nullptr);
     patch->setDirection(90.0f, false);
     patch->spread(1.0f, 0.5f, 0.25f);
@@ -227,7 +227,7 @@ TEST_F(EntityTimedChangesTest, ASpreadCopyFadesGrowsAndGlidesOutFromItsSource)
 
 TEST_F(EntityTimedChangesTest, MaxLifeFadesAfterItsTimeAndDeletesWhenTheFadeEnds)
 {
-    SafePtr<Entity> entity(game().spawnObjectByName("TestShortLived", Position(1, Vector2(20, 20)), false));
+    SafePtr<Entity> entity(game().getLevelSpawning().spawnObjectByName("TestShortLived", Position(1, Vector2(20, 20)), false));
     ASSERT_TRUE(entity);
     runFor(9.9f);
     EXPECT_EQ(entity->getAlpha(), 1.0f);
@@ -250,7 +250,7 @@ TEST_F(EntityTimedChangesTest, DisappearOnDeathDeletesFiveSecondsAfterDeath)
     } cases[] = {{"TestBreakable", true}, {"TestPatch", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
-        SafePtr<Entity> entity(game().spawnObjectByName(c.entry, Position(1, Vector2(20, 20)), false));
+        SafePtr<Entity> entity(game().getLevelSpawning().spawnObjectByName(c.entry, Position(1, Vector2(20, 20)), false));
         ASSERT_TRUE(entity);
         entity->setMaxHealth(10);
         entity->setHealth(10);

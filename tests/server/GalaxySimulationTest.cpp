@@ -101,7 +101,7 @@ TEST_F(GalaxySimulationTest, AFixedSeedGivesTheStoredHistoryWithEveryKindOfDiplo
     // The crews' battles earn influence, and influence brings taxes.
     int taxed = 0;
     for (int i = 0; gGame && i < covenantRegistry()->size(); ++i)
-        if (const Covenant* covenant = gGame->getCovenant(i))
+        if (const Covenant* covenant = gGame->getCovenants().getCovenant(i))
             taxed += covenant->getTaxes() > 0 ? 1 : 0;
     EXPECT_GT(taxed, 0);
 }
@@ -148,8 +148,8 @@ TEST_F(GalaxySimulationTest, TheWorldTellsItsWatcherOfEachDiplomaticChange)
     ASSERT_TRUE(GalaxySimulation(settings).run());
     Game& game = world.game();
     ASSERT_GE(game.getCovenants().size(), 2);
-    Covenant* a = game.getCovenant(0);
-    Covenant* b = game.getCovenant(1);
+    Covenant* a = game.getCovenants().getCovenant(0);
+    Covenant* b = game.getCovenants().getCovenant(1);
     ASSERT_TRUE(a && b && !a->destroyed && !b->destroyed);
 
     std::vector<std::string> heard;

@@ -331,7 +331,7 @@ TEST_F(GameCommandsTest, AnAnswerGoesToTheOfferTheCovenantMadeThisPlayer)
     EXPECT_EQ(other->receivedAnswers[0].trader, player);
     EXPECT_FALSE(other->receivedAnswers[1].accepted);
     EXPECT_EQ(other->receivedAnswers[1].trader, nullptr);
-    EXPECT_TRUE(game().tradeOffer.items.empty()) << "the world's offer under negotiation stays as it was";
+    EXPECT_TRUE(game().getCovenantRelations().tradeOffer.items.empty()) << "the world's offer under negotiation stays as it was";
 }
 
 TEST_F(GameCommandsTest, ARaidTakesOnlyTheCovenantsOwnCrew)

@@ -169,7 +169,7 @@ TEST_F(GamePlayersTest, AJoiningPlayerSharesScoreAndGatesWithTheLowerSlotOnly)
     Player* joining = world.addPlayer(at(30, 10));
     joining->activateGate(1, true);
 
-    game().shareWithJoiningPlayer(joining);
+    game().getPlayerRoster().shareWithJoiningPlayer(joining);
     EXPECT_EQ(joining->getStat(StatScore), 100);
     EXPECT_EQ(joining->getStat(StatSecretsFound), 3);
     EXPECT_TRUE(joining->isGateKnown(1));
@@ -191,7 +191,7 @@ TEST_F(GamePlayersTest, NothingIsSharedWhileTheSettingsAreOff)
     other->keyItems.push_back(gDatabase->getEntryAt(0));
     TestPlayer* joining = world.addPlayer(at(30, 10));
 
-    game().shareWithJoiningPlayer(joining);
+    game().getPlayerRoster().shareWithJoiningPlayer(joining);
     game().getPlayerRoster().shareKeysWithJoiningPlayer(joining);
     game().getPlayerRoster().shareScore(other, 5);
     game().getPlayerRoster().shareExperience(other, 3, 1, 10.0f);
@@ -264,15 +264,15 @@ TEST_F(GamePlayersTest, PlanetGuardsFollowTheNewLeaderAndTakeItsPlaceAsHome)
     worker.covenantRole = 1;
     oldPlanet.addFollower(&worker, -1);
     oldPlanet.addFollower(&crate, -1); // no creature: refused
-    EXPECT_EQ(game().countGroupMembersOfType(&oldPlanet, CovenantRolePlanetGuard), 2);
-    EXPECT_EQ(game().countGroupMembersOfType(nullptr, CovenantRolePlanetGuard), 0);
+    EXPECT_EQ(game().getPlayerRoster().countGroupMembersOfType(&oldPlanet, CovenantRolePlanetGuard), 2);
+    EXPECT_EQ(game().getPlayerRoster().countGroupMembersOfType(nullptr, CovenantRolePlanetGuard), 0);
 
-    game().transferPlanetGuards(&oldPlanet, nullptr); // nothing without a new leader
-    EXPECT_EQ(game().countGroupMembersOfType(&oldPlanet, CovenantRolePlanetGuard), 2);
+    game().getPlayerRoster().transferPlanetGuards(&oldPlanet, nullptr); // nothing without a new leader
+    EXPECT_EQ(game().getPlayerRoster().countGroupMembersOfType(&oldPlanet, CovenantRolePlanetGuard), 2);
 
-    game().transferPlanetGuards(&oldPlanet, &newPlanet);
-    EXPECT_EQ(game().countGroupMembersOfType(&oldPlanet, CovenantRolePlanetGuard), 0);
-    EXPECT_EQ(game().countGroupMembersOfType(&newPlanet, CovenantRolePlanetGuard), 2);
+    game().getPlayerRoster().transferPlanetGuards(&oldPlanet, &newPlanet);
+    EXPECT_EQ(game().getPlayerRoster().countGroupMembersOfType(&oldPlanet, CovenantRolePlanetGuard), 0);
+    EXPECT_EQ(game().getPlayerRoster().countGroupMembersOfType(&newPlanet, CovenantRolePlanetGuard), 2);
     for (Actor& guard : guards) {
         EXPECT_EQ(guard.getLeader(), &newPlanet);
         EXPECT_EQ(guard.getHomePosition().level, 1);

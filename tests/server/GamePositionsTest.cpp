@@ -263,7 +263,7 @@ TEST_F(GamePositionsTest, ACovenantStartIsTheHomePlanetOfASurvivingComputerRunCo
 {
     // Only the covenants made here survive.
     for (int i = 0; i < game().getCovenants().size(); ++i)
-        if (Covenant* covenant = game().getCovenant(i))
+        if (Covenant* covenant = game().getCovenants().getCovenant(i))
             covenant->destroyed = true;
     auto makePlanet = [&](const Position& where) {
         auto* planet = new Actor;

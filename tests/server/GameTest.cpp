@@ -201,9 +201,9 @@ TEST_F(GameTest, CovenantStatsOverLiveCovenants)
     EXPECT_EQ(game().getCovenantRelations().getCovenantStatHigh(CovenantStatAbsoluteInfluence), 9);
     EXPECT_EQ(game().getCovenantRelations().averageCovenantStat(CovenantStatAbsoluteInfluence), 3);
 
-    EXPECT_EQ(game().getCovenant(-1), nullptr);
-    EXPECT_EQ(game().getCovenant(game().getCovenants().size()), nullptr);
-    EXPECT_EQ(game().getCovenant(1), game().getCovenants()[1]);
+    EXPECT_EQ(game().getCovenants().getCovenant(-1), nullptr);
+    EXPECT_EQ(game().getCovenants().getCovenant(game().getCovenants().size()), nullptr);
+    EXPECT_EQ(game().getCovenants().getCovenant(1), game().getCovenants()[1]);
 }
 
 TEST_F(GameTest, JumpGateOwnersAndPayments)
@@ -307,22 +307,22 @@ TEST_F(GameTest, LevelClearedFlagAndComputedTest)
     const int level = 2;
     ASSERT_GT(gWorld->getNumLevels(), level);
     for (int bad : {-1, 0, gWorld->getNumLevels()}) {
-        EXPECT_FALSE(game().isLevelClearOfMonsters(bad)) << bad;
+        EXPECT_FALSE(game().getLevelSpawning().isLevelClearOfMonsters(bad)) << bad;
         EXPECT_FALSE(game().getLevelState().isLevelCleared(bad)) << bad;
     }
     GameLevelData& data = game().getLevelState().levelData[level];
     // Never spawned: not clear even with no monster left.
-    EXPECT_FALSE(game().isLevelClearOfMonsters(level));
+    EXPECT_FALSE(game().getLevelSpawning().isLevelClearOfMonsters(level));
     data.blockSetsReady = true;
     data.spawnedBlocks.assign(4, true);
     data.spawnedBlocks[2] = false;
-    EXPECT_FALSE(game().isLevelClearOfMonsters(level));
+    EXPECT_FALSE(game().getLevelSpawning().isLevelClearOfMonsters(level));
     data.spawnedBlocks[2] = true;
-    EXPECT_TRUE(game().isLevelClearOfMonsters(level));
+    EXPECT_TRUE(game().getLevelSpawning().isLevelClearOfMonsters(level));
     auto* quest = new Quest;
     quest->levelIndex = level;
     game().getQuestBoard().quests.push_back(quest);
-    EXPECT_FALSE(game().isLevelClearOfMonsters(level));
+    EXPECT_FALSE(game().getLevelSpawning().isLevelClearOfMonsters(level));
 
     // The announced flag is separate from the test.
     EXPECT_FALSE(game().getLevelState().isLevelCleared(level));
@@ -490,7 +490,7 @@ TEST_F(GameTest, EntitiesReachTheGameAsTheirWorld)
     near->setCovenantIndex(covenant->covenantIndex);
     EXPECT_EQ(near->getCovenant(), covenant);
     EXPECT_EQ(game().getPlayerRoster().getPlayerCovenant(), covenant);
-    EXPECT_EQ(game().getPlayerCovenantIndex(), covenant->covenantIndex);
+    EXPECT_EQ(game().getPlayerRoster().getPlayerCovenantIndex(), covenant->covenantIndex);
 
     near->playSound("ping", 10.0f, 0);
     EXPECT_EQ(world.connection.sounds, std::vector<String>{"ping"});
@@ -801,10 +801,10 @@ TEST_F(GameTest, CovenantQuestOnLevelNeedsAPlanetGiverOfThatCovenant)
         quest->pickRandomCovenantPlanet = true;
         quest->giver = planet;
         c.spoil(*quest, otherPlanet, plain);
-        EXPECT_FALSE(game().hasPlayerCovenantQuestOnLevel(owner, c.level)) << c.name << ": not held yet";
+        EXPECT_FALSE(game().getPlayerRoster().hasPlayerCovenantQuestOnLevel(owner, c.level, game().getQuestBoard())) << c.name << ": not held yet";
         ASSERT_TRUE(player->addQuest(0));
-        EXPECT_EQ(game().hasPlayerCovenantQuestOnLevel(owner, c.level), c.counts) << c.name;
-        EXPECT_FALSE(game().hasPlayerCovenantQuestOnLevel(nullptr, c.level)) << c.name;
+        EXPECT_EQ(game().getPlayerRoster().hasPlayerCovenantQuestOnLevel(owner, c.level, game().getQuestBoard()), c.counts) << c.name;
+        EXPECT_FALSE(game().getPlayerRoster().hasPlayerCovenantQuestOnLevel(nullptr, c.level, game().getQuestBoard())) << c.name;
         for (int& slot : player->questSlots)
             slot = -1;
     }

@@ -373,6 +373,11 @@ TEST_F(GameTownTest, ATownAndItsChatWithoutAWorldMakeAndSayNothing)
     town.placeBonusChest(1);
     EXPECT_EQ(town.mainGate, nullptr);
     EXPECT_EQ(game().getEntityTable().countEntities(), entities);
+    // Without a quest board no quest holds the NPC; no quest goes either.
+    EXPECT_EQ(town.getRandomTownNpc(NpcTypeNormal), npc);
+    const size_t quests = game().getQuestBoard().quests.size();
+    town.endTutorial(true);
+    EXPECT_EQ(game().getQuestBoard().quests.size(), quests);
 
     Quest candidate;
     candidate.townDefenseReward = "ObjectCrate";

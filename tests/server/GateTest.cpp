@@ -74,7 +74,7 @@ class GateTest : public ScriptedEntityTest {
 
     Gate* spawnGate(const char* entry, const Position& at)
     {
-        auto* gate = dynamic_cast<Gate*>(game().spawnObjectByName(entry, at, false));
+        auto* gate = dynamic_cast<Gate*>(game().getLevelSpawning().spawnObjectByName(entry, at, false));
         EXPECT_NE(gate, nullptr) << entry;
         made.push_back(gate);
         return gate;
@@ -120,7 +120,7 @@ TEST_F(GateTest, AnUnknownWorldGateIsDiscoveredFirstAndLeadsHomeAfter)
 TEST_F(GateTest, OnlyPlayersUseGates)
 {
     Gate* gate = spawnGate("ObjectTownGate", 2);
-    Entity* crate = game().spawnObjectByName("ObjectCrate", Position(2, Vector2(300.0f, 300.0f)), false);
+    Entity* crate = game().getLevelSpawning().spawnObjectByName("ObjectCrate", Position(2, Vector2(300.0f, 300.0f)), false);
     ASSERT_NE(crate, nullptr);
     const Position before = crate->getPosition();
     gate->use(crate);

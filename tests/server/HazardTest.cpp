@@ -126,7 +126,7 @@ class HazardTest : public ScriptedEntityTest {
 
     Entity* spawn(const char* entry, const Position& where = Position(1, Vector2(20.0f, 20.0f)))
     {
-        Entity* entity = game().spawnObjectByName(entry, where, false);
+        Entity* entity = game().getLevelSpawning().spawnObjectByName(entry, where, false);
         EXPECT_NE(entity, nullptr) << entry;
         return entity;
     }

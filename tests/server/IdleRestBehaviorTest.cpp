@@ -323,7 +323,7 @@ TEST_F(IdleRestTest, ShippedRoamersIdleWithTheDefaultData)
         const MonsterArchetype* archetype = gGameRules->findMonsterArchetype(c.archetype);
         ASSERT_NE(archetype, nullptr) << c.archetype;
         const BehaviorStack* found = nullptr;
-        for (const BehaviorStack* stack : game().getBehaviorStacks())
+        for (const BehaviorStack* stack : game().getBehaviorStacks().getArchetypeStacks())
             if (stack->getArchetype() == archetype)
                 found = stack;
         ASSERT_NE(found, nullptr) << c.archetype;

@@ -120,7 +120,7 @@ class ItemSearchTest : public testing::Test {
     {
         int frames = 0;
         while (!game().getWorldState().itemSearches.empty() && frames < limit) {
-            game().updateItemSearches();
+            game().getItemSearches().updateItemSearches();
             ++frames;
         }
         return frames;
@@ -163,9 +163,9 @@ TEST_F(ItemSearchTest, TheExactPriceSearchesAndOneCopperLessIsRefused)
         enemyQuest->searches = 0;
         player->setStat(StatMoney, c.money);
         if (c.item)
-            game().searchForItem(player, quest->index);
+            game().getItemSearches().searchForItem(player, quest->index);
         else
-            game().searchForEnemy(player, enemyQuest->index);
+            game().getItemSearches().searchForEnemy(player, enemyQuest->index);
         EXPECT_EQ(money(), c.paid ? 0 : c.money) << c.name;
         if (c.item)
             EXPECT_EQ(game().getWorldState().itemSearches.size(), c.paid ? 1u : 0u) << c.name;
@@ -185,7 +185,7 @@ TEST_F(ItemSearchTest, TheExactPriceSearchesAndOneCopperLessIsRefused)
     quest->giver = giver;
     game().getWorldState().itemSearches.clear();
     player->setStat(StatMoney, itemPrice);
-    game().searchForItem(player, quest->index);
+    game().getItemSearches().searchForItem(player, quest->index);
     ASSERT_EQ(game().getWorldState().itemSearches.size(), 1u);
     const ItemSearch& search = game().getWorldState().itemSearches[0];
     EXPECT_EQ(search.searcher.get(), player);
@@ -211,19 +211,19 @@ TEST_F(ItemSearchTest, NothingIsChargedWithoutASearchForAQuestThePlayerHolds)
         const char* name;
         std::function<void()> act;
     } cases[] = {
-        {"a quest the player does not hold", [&] { game().searchForItem(player, notHeld->index); }},
-        {"an index past the list", [&] { game().searchForItem(player, 99); }},
-        {"a negative index", [&] { game().searchForItem(player, -1); }},
-        {"a quest that needs no item", [&] { game().searchForItem(player, otherKind->index); }},
-        {"a needed-item quest without its item", [&] { game().searchForItem(player, noItem->index); }},
-        {"a finished quest", [&] { game().searchForItem(player, finished->index); }},
-        {"the same search again", [&] { game().searchForItem(player, held->index); }},
-        {"an enemy search with no answer", [&] { game().searchForEnemy(player, silent->index); }},
-        {"an enemy search for a quest not held", [&] { game().searchForEnemy(player, notHeld->index); }},
-        {"no player", [&] { game().searchForItem(nullptr, held->index); }},
+        {"a quest the player does not hold", [&] { game().getItemSearches().searchForItem(player, notHeld->index); }},
+        {"an index past the list", [&] { game().getItemSearches().searchForItem(player, 99); }},
+        {"a negative index", [&] { game().getItemSearches().searchForItem(player, -1); }},
+        {"a quest that needs no item", [&] { game().getItemSearches().searchForItem(player, otherKind->index); }},
+        {"a needed-item quest without its item", [&] { game().getItemSearches().searchForItem(player, noItem->index); }},
+        {"a finished quest", [&] { game().getItemSearches().searchForItem(player, finished->index); }},
+        {"the same search again", [&] { game().getItemSearches().searchForItem(player, held->index); }},
+        {"an enemy search with no answer", [&] { game().getItemSearches().searchForEnemy(player, silent->index); }},
+        {"an enemy search for a quest not held", [&] { game().getItemSearches().searchForEnemy(player, notHeld->index); }},
+        {"no player", [&] { game().getItemSearches().searchForItem(nullptr, held->index); }},
     };
     player->setStat(StatMoney, 10 * price);
-    game().searchForItem(player, held->index);
+    game().getItemSearches().searchForItem(player, held->index);
     ASSERT_EQ(game().getWorldState().itemSearches.size(), 1u);
     const int before = money();
     for (const Case& c : cases) {
@@ -238,7 +238,7 @@ TEST_F(ItemSearchTest, NothingIsChargedWithoutASearchForAQuestThePlayerHolds)
     player->setMaxHealth(10);
     player->setHealth(0);
     game().getWorldState().itemSearches.clear();
-    game().searchForItem(player, held->index);
+    game().getItemSearches().searchForItem(player, held->index);
     EXPECT_TRUE(game().getWorldState().itemSearches.empty());
     EXPECT_EQ(money(), before);
 }
@@ -253,7 +253,7 @@ TEST_F(ItemSearchTest, EveryMatchingItemOfEveryLivingVendorIsReported)
     dead->setHealth(0);
     addVendor("Bob", met, {{gizmo, 7}});
 
-    game().addItemSearch(player, gizmo, questLevel, nullptr);
+    game().getItemSearches().addItemSearch(player, gizmo, questLevel, nullptr);
     EXPECT_EQ(runSearches(1), 1);
     const String level = gWorld->getLevelName(1);
     auto data = [&](const char* vendor, int itemLevel) {
@@ -268,7 +268,7 @@ TEST_F(ItemSearchTest, AVendorOfACovenantThePlayersHaveNotMetIsNotNamed)
 {
     Covenant* stranger = addCovenant();
     addVendor("Hidden", stranger, {{gizmo, 8}});
-    game().addItemSearch(player, gizmo, questLevel, nullptr);
+    game().getItemSearches().addItemSearch(player, gizmo, questLevel, nullptr);
     runSearches(1);
     const String expected = reportLine(
         LocalizationSystem::makeKey("ItemSearchDataUnknownRace", "%s %d %s", "Gizmo", 8, gWorld->getLevelName(1).c_str()));
@@ -278,7 +278,7 @@ TEST_F(ItemSearchTest, AVendorOfACovenantThePlayersHaveNotMetIsNotNamed)
 TEST_F(ItemSearchTest, TheBudgetBoundsWhatOneFrameLooksAt)
 {
     gGameRules->maxNumThingsLookedAtInSearches = 100;
-    game().addItemSearch(player, gizmo, questLevel, nullptr);
+    game().getItemSearches().addItemSearch(player, gizmo, questLevel, nullptr);
     EXPECT_EQ(runSearches(39), 39);
     EXPECT_EQ(game().getWorldState().itemSearches.size(), 1u)
         << "4000 slots at 100 a frame take at least 40 frames";
@@ -292,8 +292,8 @@ TEST_F(ItemSearchTest, TheBudgetBoundsWhatOneFrameLooksAt)
     world.connection.clear();
     gGameRules->maxNumThingsLookedAtInSearches = 30;
     addVendor("Ann", nullptr, {{gizmo, 5}});
-    game().addItemSearch(player, gizmo, questLevel, nullptr);
-    game().updateItemSearches();
+    game().getItemSearches().addItemSearch(player, gizmo, questLevel, nullptr);
+    game().getItemSearches().updateItemSearches();
     EXPECT_EQ(game().getWorldState().itemSearches[0].nextSlot, 5);
 
     gGameRules->maxNumThingsLookedAtInSearches = 0;
@@ -311,7 +311,7 @@ TEST_F(ItemSearchTest, WhenNoVendorHasItACovenantPlanetStocksItAndTheNextPassSta
     Quest* quest = addQuest();
     quest->giver = earlier;
     player->setStat(StatMoney, gGameRules->getSearchForItemPrice(questLevel));
-    game().searchForItem(player, quest->index);
+    game().getItemSearches().searchForItem(player, quest->index);
 
     runSearches(1);
     ASSERT_EQ(game().getWorldState().itemSearches.size(), 1u);
@@ -360,7 +360,7 @@ TEST_F(ItemSearchTest, WithoutAStockingPlanetTheSearchFailsOnce)
         owner->planets.push_back(planet);
         if (c.homePlanet)
             owner->homePlanet = planet;
-        game().addItemSearch(player, gizmo, questLevel, player);
+        game().getItemSearches().addItemSearch(player, gizmo, questLevel, player);
         EXPECT_EQ(runSearches(5), 1) << c.name;
         EXPECT_EQ(countLines("ItemSearchDataFailed"), 1) << c.name;
         owner->destroyed = true;
@@ -370,7 +370,7 @@ TEST_F(ItemSearchTest, WithoutAStockingPlanetTheSearchFailsOnce)
 TEST_F(ItemSearchTest, ASearchWhoseSearcherLeftIsDroppedSilently)
 {
     addVendor("Ann", nullptr, {{gizmo, 5}});
-    game().addItemSearch(player, gizmo, questLevel, nullptr);
+    game().getItemSearches().addItemSearch(player, gizmo, questLevel, nullptr);
     game().getEntityTable().removeEntity(player, true);
     player = nullptr;
     EXPECT_EQ(runSearches(5), 1);
@@ -406,16 +406,16 @@ TEST_F(ItemSearchTest, AGateFeeIsTakenOnlyWhenTheJumpGoesAhead)
         ASSERT_GT(price, 0) << c.name;
         player->setStat(StatMoney, price - c.shortBy);
 
-        EXPECT_EQ(game().payGateFee(player, level), c.allowed) << c.name;
+        EXPECT_EQ(game().getWorldServices().payGateFee(player, level), c.allowed) << c.name;
         EXPECT_EQ(money(), c.charged ? 0 : price - c.shortBy) << c.name;
         EXPECT_EQ(owner->getStat(CovenantStatMoney), c.charged && c.realMoney ? price : 0) << c.name;
         EXPECT_EQ(countLines("CantAffordGate"), c.shortBy > 0 ? 1 : 0) << c.name;
     }
 
-    EXPECT_FALSE(game().payGateFee(nullptr, level));
+    EXPECT_FALSE(game().getWorldServices().payGateFee(nullptr, level));
     player->boundGateLevel = level;
     player->setStat(StatMoney, 0);
-    EXPECT_TRUE(game().payGateFee(player, level)) << "the bound gate is free";
+    EXPECT_TRUE(game().getWorldServices().payGateFee(player, level)) << "the bound gate is free";
 }
 
 } // namespace

@@ -66,17 +66,17 @@ TEST_F(LevelClearTest, ALevelIsClearOnceEveryCellThatSpawnsHasSpawned)
             data.markBlockSpawned(cell, game.getClock().getGameTime());
             lastSpawning = cell;
         }
-    EXPECT_TRUE(game.isLevelClearOfMonsters(level));
+    EXPECT_TRUE(game.getLevelSpawning().isLevelClearOfMonsters(level));
 
     data.spawnedBlocks[lastSpawning] = false;
-    EXPECT_FALSE(game.isLevelClearOfMonsters(level)) << "a cell that spawns has not yet";
+    EXPECT_FALSE(game.getLevelSpawning().isLevelClearOfMonsters(level)) << "a cell that spawns has not yet";
     data.spawnedBlocks[lastSpawning] = true;
 
     auto* monster = new Actor;
     monster->setMonsterType(gGameRules->findMonsterType("MonsterMothDrifter"), 5, false);
     monster->setPosition(Position(level, Vector2(100.0f, 100.0f)));
     ASSERT_NE(game.getEntityTable().addEntity(monster), -1);
-    EXPECT_FALSE(game.isLevelClearOfMonsters(level)) << "a monster is left";
+    EXPECT_FALSE(game.getLevelSpawning().isLevelClearOfMonsters(level)) << "a monster is left";
 }
 
 }  // namespace level_clear_test

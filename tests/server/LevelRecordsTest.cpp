@@ -44,11 +44,11 @@ TEST_F(LevelRecordsTest, SecretLevelsAreHandedOutOnceInOrder)
     gWorld->numSecretLevels = 3;
     ASSERT_GE(gWorld->getNumLevels(), 43);
     for (int expected : {40, 41, 42}) {
-        EXPECT_EQ(game().getNextSecretLevel(), gWorld->getLevel(expected));
+        EXPECT_EQ(game().getLevelState().getNextSecretLevel(), gWorld->getLevel(expected));
         EXPECT_EQ(game().getLevelState().secretLevelCursor, expected);
     }
-    EXPECT_EQ(game().getNextSecretLevel(), nullptr);
-    EXPECT_EQ(game().getNextSecretLevel(), nullptr);
+    EXPECT_EQ(game().getLevelState().getNextSecretLevel(), nullptr);
+    EXPECT_EQ(game().getLevelState().getNextSecretLevel(), nullptr);
     EXPECT_EQ(game().getLevelState().secretLevelCursor, 42) << "the cursor stays on the last one";
 }
 
@@ -158,8 +158,8 @@ TEST_F(LevelRecordsTest, EachGiverMustPayWhatItGivesInAll)
         {"other kinds always pass", {item(0, TradeInfluence, 1000000)}, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(game().canSidesPay(c.items, &first, &second), c.pays) << c.name;
-    EXPECT_FALSE(game().canSidesPay({item(1, TradeGold, 1)}, &first, nullptr)) << "no second party";
+        EXPECT_EQ(game().getCovenantRelations().canSidesPay(c.items, &first, &second), c.pays) << c.name;
+    EXPECT_FALSE(game().getCovenantRelations().canSidesPay({item(1, TradeGold, 1)}, &first, nullptr)) << "no second party";
 }
 
 TEST_F(LevelRecordsTest, MoneyFoundIsSplitRoundedUpAmongThePlayers)
@@ -177,7 +177,7 @@ TEST_F(LevelRecordsTest, MoneyFoundIsSplitRoundedUpAmongThePlayers)
         std::vector<Player*> players;
         for (int i = 0; i < c.players; ++i)
             players.push_back(world.addPlayer(Position(1, Vector2(10.0f * (i + 1), 10))));
-        game().giveMoneyToPlayers(5);
+        game().getPlayerRoster().giveMoneyToPlayers(5, game().getVictory());
         SCOPED_TRACE(testing::Message() << "split " << c.split << ", players " << c.players);
         EXPECT_FLOAT_EQ(game().getVictory().economicPoints, 10.0f) << "the whole amount counts";
         for (Player* player : players)
@@ -187,7 +187,7 @@ TEST_F(LevelRecordsTest, MoneyFoundIsSplitRoundedUpAmongThePlayers)
     // Capped at the most a character may hold.
     gGameRules->maxMoney = 7;
     Player* player = game().getPlayerRoster().getPlayer(0);
-    game().giveMoneyToPlayers(5);
+    game().getPlayerRoster().giveMoneyToPlayers(5, game().getVictory());
     EXPECT_EQ(player->getStat(StatMoney), 7);
 }
 
@@ -200,13 +200,13 @@ TEST_F(LevelRecordsTest, InfluenceLostIsCappedByWhatTheCovenantHas)
     rich->influence.amounts[0] = 16;
     game().getCovenants().addCovenant(rich);
     // The average is 10; a factor of 1 asks for 10.
-    EXPECT_EQ(game().loseInfluence(poor, 1.0f, 1.0f), 4);
+    EXPECT_EQ(game().getCovenantRelations().loseInfluence(poor, 1.0f, 1.0f), 4);
     EXPECT_EQ(poor->influence.amounts[3], -4);
     EXPECT_EQ(poor->getTotalInfluence(), 0);
-    EXPECT_EQ(game().loseInfluence(nullptr, 1.0f, 1.0f), 0);
+    EXPECT_EQ(game().getCovenantRelations().loseInfluence(nullptr, 1.0f, 1.0f), 0);
 
     gGameRules->maxInfluence = 20;
-    EXPECT_EQ(game().gainInfluence(rich, 1.0f, 1.0f), 8) << "the average is 8 now";
+    EXPECT_EQ(game().getCovenantRelations().gainInfluence(rich, 1.0f, 1.0f), 8) << "the average is 8 now";
     EXPECT_EQ(rich->getTotalInfluence(), 20) << "the add stops at the maximum";
 }
 

@@ -121,7 +121,7 @@ TEST_F(EarthquakeTest, AStepOfZeroEndsAtOnceWithOneLogLine)
 TEST_F(EarthquakeTest, ACrackBesideWeakGroundIsSkipped)
 {
     ASSERT_GE(surface, 0);
-    Entity* weak = game().spawnObjectByName("ObjectBeacon", Position(surface, Vector2(100.0f, 100.0f)), false);
+    Entity* weak = game().getLevelSpawning().spawnObjectByName("ObjectBeacon", Position(surface, Vector2(100.0f, 100.0f)), false);
     ASSERT_NE(weak, nullptr);
     game().getLocalEvents().groundWeaknessOf = [weak](const Entity& entity) { return &entity == weak ? 1 : 0; };
     const int before = countEntities();
@@ -142,10 +142,10 @@ TEST_F(EarthquakeTest, CracksTakeTheirWeaknessFromTheRulesLists)
     rules.earthquakeWeaknessHazardLevel = {1, 2};
     rules.earthquakeWeaknessHazardChance = {1.0f, 1.0f};
     const Position spot(surface, Vector2(100.0f, 100.0f));
-    Entity* crack = game().spawnObjectByName("ObjectGroundCrack1", spot, false);
+    Entity* crack = game().getLevelSpawning().spawnObjectByName("ObjectGroundCrack1", spot, false);
     ASSERT_NE(crack, nullptr);
     Entity* other =
-        game().spawnObjectByName("ObjectBeacon", Position(surface, Vector2(200.0f, 100.0f)), false);
+        game().getLevelSpawning().spawnObjectByName("ObjectBeacon", Position(surface, Vector2(200.0f, 100.0f)), false);
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(game().getLocalEvents().getGroundWeakness(*crack), 1);
     EXPECT_EQ(game().getLocalEvents().getGroundWeakness(*other), 0);

@@ -310,8 +310,8 @@ TEST_F(PersistentGalaxyTest, AGalaxySavedLoadedAndSavedAgainGivesTheSameBytes)
     ASSERT_NE(killer.monsterType, nullptr);
     galaxy->addFallenHero(*hero, &killer);
     galaxy->rememberRelationChange(0, 1, -6.0f);
-    galaxy->onCovenantSetUp(game().getCovenant(0), false);
-    galaxy->onGameWon(game().getCovenant(1), GameEndEconomic);
+    galaxy->onCovenantSetUp(game().getCovenants().getCovenant(0), false);
+    galaxy->onGameWon(game().getCovenants().getCovenant(1), GameEndEconomic);
     galaxy->quests[0].added = 3;
     galaxy->quests[2].escalations = 9;
     ASSERT_TRUE(galaxy->save());
@@ -821,7 +821,7 @@ TEST_F(PersistentGalaxyTest, RememberedRelationsStayInBounds)
     } steps[] = {{8.0f, 4.0f},       {100.0f, 10.0f},         {-6.0f, 7.0f},
                  {-1000.0f, -10.0f}, {std::nanf(""), -10.0f}, {3.0f, -8.5f}};
     for (const Step& s : steps) {
-        game().getCovenant(0)->changeRelation(game().getCovenant(1), s.change);
+        game().getCovenants().getCovenant(0)->changeRelation(game().getCovenants().getCovenant(1), s.change);
         const PersistentCovenant* record = galaxy->getCovenantRecord(definitionIndex("RaceMeravin"), false);
         ASSERT_NE(record, nullptr);
         ASSERT_EQ(static_cast<int>(record->relations.size()), gGameRules->getNumCovenantDefinitions());
@@ -863,7 +863,7 @@ TEST_F(PersistentGalaxyTest, PicksWeighTheRecords)
     TestPlayer* player = world.addPlayer(Position(1, Vector2(50.0f, 50.0f)));
     ASSERT_NE(player, nullptr);
     player->setCovenantIndex(players->covenantIndex);
-    ASSERT_EQ(game().getPlayerCovenantIndex(), players->covenantIndex);
+    ASSERT_EQ(game().getPlayerRoster().getPlayerCovenantIndex(), players->covenantIndex);
     Covenant* winner = addCovenant("RaceMeravin");
     Covenant* loser = addCovenant("RaceHraskeld");
     Covenant* gone = addCovenant("RaceOphiran");

@@ -320,7 +320,7 @@ TEST_F(PlanetKnowledgeTest, TheWorldsSplitPassesTheParentsKnowledgeAndContacts)
     for (Covenant* c : {static_cast<Covenant*>(newcomer), static_cast<Covenant*>(stranger)}) {
         for (int i = 0; i < game().getCovenants().size(); ++i)
             if (i != c->covenantIndex)
-                setBothWays(c, game().getCovenant(i), CovenantTreatyUnknown);
+                setBothWays(c, game().getCovenants().getCovenant(i), CovenantTreatyUnknown);
     }
     ASSERT_EQ(other->getTreaty(stranger->covenantIndex), CovenantTreatyUnknown);
     ASSERT_NE(other->getTreaty(actor->covenantIndex), CovenantTreatyUnknown);

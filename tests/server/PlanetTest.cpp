@@ -239,7 +239,7 @@ TEST_F(PlanetTest, ASubraceAnnouncementUsesFromOnlyWithAQuest)
     EXPECT_EQ(second->getCovenant(), first->getCovenant());
 
     // A new subrace founded with a quest uses its own key.
-    game().getCovenant(first->getCovenantIndex())->destroyed = true;
+    game().getCovenants().getCovenant(first->getCovenantIndex())->destroyed = true;
     world.connection.clear();
     Quest fresh;
     fresh.definitionEntry = quest.definitionEntry;

@@ -196,7 +196,7 @@ TEST_F(PlayerEventsTest, ADeathIsAnnouncedByWhatKilledThePlayer)
     };
     for (const Case& c : cases) {
         world.connection.clear();
-        game().onPlayerDied(host, c.killer);
+        game().getPlayerEvents().onPlayerDied(host, c.killer);
         ASSERT_EQ(linesOf(host).size(), 1u) << c.name;
         EXPECT_EQ(linesOf(host)[0], news(c.text)) << c.name;
     }
@@ -233,7 +233,7 @@ TEST_F(PlayerEventsTest, AJoiningPlayerIsOfferedTheFirstUnsolvedQuestOfTheChain)
         joining->setFlagBit(21 + difficulty, c.bothSolved);
         ASSERT_NE(game().getEntityTable().addEntity(joining), -1);
 
-        game().onPlayerJoined(joining);
+        game().getPlayerEvents().onPlayerJoined(joining);
         if (c.offeredType == QuestTypeNone) {
             EXPECT_TRUE(game().getQuestBoard().quests.empty());
             continue;
@@ -244,7 +244,7 @@ TEST_F(PlayerEventsTest, AJoiningPlayerIsOfferedTheFirstUnsolvedQuestOfTheChain)
                   gQuestTypeNames.numToName(static_cast<QuestType>(c.offeredType)));
 
         // A chain already running is not offered again.
-        game().onPlayerJoined(joining);
+        game().getPlayerEvents().onPlayerJoined(joining);
         EXPECT_EQ(game().getQuestBoard().quests.size(), 1u);
     }
 }
@@ -276,28 +276,28 @@ TEST_F(PlayerEventsTest, ADeliveryOrColonyNoQuestTakesIsRefused)
                               WorldNews::MessageRefused, true, 0, -1, -1);
     struct Case {
         const char* name;
-        bool (Game::*operation)(Player*, Entity*);
-    } cases[] = {{"delivery", &Game::deliverPackage}, {"colonize", &Game::tryColonize}};
+        bool (PlayerEvents::*operation)(Player*, Entity*);
+    } cases[] = {{"delivery", &PlayerEvents::deliverPackage}, {"colonize", &PlayerEvents::tryColonize}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         world.connection.clear();
-        EXPECT_FALSE((game().*c.operation)(host, planet));
+        EXPECT_FALSE((game().getPlayerEvents().*c.operation)(host, planet));
         EXPECT_EQ(count(host, refusal), 1);
-        EXPECT_TRUE((game().*c.operation)(host, wanted));
-        EXPECT_FALSE((game().*c.operation)(host, nullptr));
-        EXPECT_FALSE((game().*c.operation)(nullptr, wanted));
+        EXPECT_TRUE((game().getPlayerEvents().*c.operation)(host, wanted));
+        EXPECT_FALSE((game().getPlayerEvents().*c.operation)(host, nullptr));
+        EXPECT_FALSE((game().getPlayerEvents().*c.operation)(nullptr, wanted));
         EXPECT_EQ(linesOf(host).size(), 1u) << "only the refusal speaks";
     }
 }
 
 TEST_F(PlayerEventsTest, ARejoiningPlayerKeepsItsUsedTeleportStoneAndBoundGate)
 {
-    game().onPlayerJoined(host);
+    game().getPlayerEvents().onPlayerJoined(host);
     EXPECT_TRUE(host->isFlagBitSet(teleportStoneFlag)) << "a new player has the stone";
     game().getPlayerEvents().onTeleportStoneUsed(host);
     game().getPlayerEvents().bindToJumpGate(host, 5);
     EXPECT_EQ(count(host, news(LocalizationSystem::makeKey("UsedTeleportStoneMale", "%s", "Ana"))), 1);
-    game().onPlayerLeft(host);
+    game().getPlayerEvents().onPlayerLeft(host);
     game().getEntityTable().removeEntity(host, true);
     host = nullptr;
 
@@ -307,8 +307,8 @@ TEST_F(PlayerEventsTest, ARejoiningPlayerKeepsItsUsedTeleportStoneAndBoundGate)
     ASSERT_NE(other, nullptr);
     back->setFlagBit(teleportStoneFlag, true);
     back->boundGateLevel = -1;
-    game().onPlayerJoined(back);
-    game().onPlayerJoined(other);
+    game().getPlayerEvents().onPlayerJoined(back);
+    game().getPlayerEvents().onPlayerJoined(other);
     EXPECT_FALSE(back->isFlagBitSet(teleportStoneFlag));
     EXPECT_EQ(back->boundGateLevel, 5);
     EXPECT_TRUE(back->isGateKnown(0));
@@ -354,7 +354,7 @@ TEST_F(PlayerEventsTest, AQuestItemTakesUpItsWaitingQuestOrStartsOne)
     ASSERT_TRUE(waiting->itemQuest);
     ItemBase orders = item("ItemKillOrders");
     ASSERT_NE(orders.entry, nullptr);
-    EXPECT_TRUE(game().startItemQuest(host, &orders));
+    EXPECT_TRUE(game().getPlayerEvents().startItemQuest(host, &orders));
     EXPECT_TRUE(host->holdsQuest(waiting->index));
     EXPECT_FALSE(waiting->itemQuest);
     EXPECT_EQ(game().getQuestBoard().quests.size(), 1u) << "no second quest";
@@ -364,26 +364,26 @@ TEST_F(PlayerEventsTest, AQuestItemTakesUpItsWaitingQuestOrStartsOne)
         SCOPED_TRACE(name);
         ItemBase notes = item(name);
         const size_t before = game().getQuestBoard().quests.size();
-        EXPECT_TRUE(game().startItemQuest(host, &notes));
+        EXPECT_TRUE(game().getPlayerEvents().startItemQuest(host, &notes));
         ASSERT_EQ(game().getQuestBoard().quests.size(), before + 1);
         EXPECT_TRUE(host->holdsQuest(game().getQuestBoard().quests.back()->index));
     }
 
     world.connection.clear();
     ItemBase blank = item("ItemBlankNotes");
-    EXPECT_TRUE(game().startItemQuest(host, &blank)) << "the item was used all the same";
+    EXPECT_TRUE(game().getPlayerEvents().startItemQuest(host, &blank)) << "the item was used all the same";
     EXPECT_EQ(count(host, WorldNews::makeMessageLine(LocalizationSystem::makeKey("ItemQuestStartBad"), 2, true, 0, -1, -1)),
               1);
 
     ItemBase untyped;
-    EXPECT_FALSE(game().startItemQuest(host, &untyped));
+    EXPECT_FALSE(game().getPlayerEvents().startItemQuest(host, &untyped));
     Actor* companion = addActor("Pet", nullptr, false);
-    EXPECT_FALSE(game().startItemQuest(companion, &orders));
+    EXPECT_FALSE(game().getPlayerEvents().startItemQuest(companion, &orders));
 
     while (host->hasFreeQuestSlot())
         host->addQuest(99);
     world.connection.clear();
-    EXPECT_FALSE(game().startItemQuest(host, &orders));
+    EXPECT_FALSE(game().getPlayerEvents().startItemQuest(host, &orders));
     EXPECT_EQ(count(host, WorldNews::makeMessageLine("$$FullQuestSlots$$", WorldNews::MessageRefused, true, 0, -1, -1)), 1);
 }
 

@@ -362,7 +362,7 @@ TEST_F(PlayerTravelTest, PersonalStashesStandBesideTheBoundGate)
     addGate(GateTypeJumpGate, gateSpot);
 
     player->setStat(StatMoney, 100000);
-    game().onPlayerJoined(player);
+    game().getPlayerEvents().onPlayerJoined(player);
     Stash* personal = player->personalStash.get();
     Stash* shared = player->sharedStash.get();
     ASSERT_TRUE(personal && shared);
@@ -376,7 +376,7 @@ TEST_F(PlayerTravelTest, PersonalStashesStandBesideTheBoundGate)
     EXPECT_TRUE(personal->getPosition().isWithinSquare(gateSpot + gGameRules->playerStashOffset, 0.01f));
     EXPECT_TRUE(shared->getPosition().isWithinSquare(gateSpot + gGameRules->sharedStashOffset, 0.01f));
 
-    game().onPlayerLeft(player);
+    game().getPlayerEvents().onPlayerLeft(player);
     EXPECT_TRUE(personal->isBeingRemoved() && shared->isBeingRemoved());
     EXPECT_EQ(player->personalStash.get(), nullptr);
 }

@@ -255,7 +255,7 @@ TEST_F(PopulationTest, TheFactoryMakesTheKindItsDefinitionNames)
     float x = 300.0f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
-        Entity* made = game().spawnObjectByName(c.entry, Position(1, Vector2(x, 300.0f)), false);
+        Entity* made = game().getLevelSpawning().spawnObjectByName(c.entry, Position(1, Vector2(x, 300.0f)), false);
         EXPECT_TRUE(c.isKind(made));
         if (made) {
             EXPECT_EQ(made->getDatabaseEntry(), gDatabase->findEntry(c.entry));
@@ -263,11 +263,11 @@ TEST_F(PopulationTest, TheFactoryMakesTheKindItsDefinitionNames)
         x += 120.0f;
     }
     // A name outside the table reads as a plain object, with a log line.
-    Entity* odd = game().spawnObjectByName("TestOddKind", place, false);
+    Entity* odd = game().getLevelSpawning().spawnObjectByName("TestOddKind", place, false);
     ASSERT_NE(odd, nullptr);
     EXPECT_EQ(typeid(*odd), typeid(Entity));
     EXPECT_GT(world.log().countContaining("Spaceship"), 0);
-    EXPECT_EQ(game().spawnObjectByName("NoSuchEntry", place, false), nullptr);
+    EXPECT_EQ(game().getLevelSpawning().spawnObjectByName("NoSuchEntry", place, false), nullptr);
 }
 
 TEST_F(PopulationTest, SecretDoorsWaitForDeeperLevels)

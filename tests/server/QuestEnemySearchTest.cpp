@@ -98,7 +98,7 @@ TEST_F(QuestEnemySearchTest, WithoutAnEstimateDistanceThePositionIsExact)
     Quest* quest = place("SearchBoss");
     quest->npc2 = addEnemy(Position(2, Vector2(123.5f, 67.0f)));
 
-    game().searchForEnemy(player, quest->index);
+    game().getItemSearches().searchForEnemy(player, quest->index);
     const std::vector<Answer> got = answers();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].index, quest->index);
@@ -134,7 +134,7 @@ TEST_F(QuestEnemySearchTest, AMissingEnemyIsPlacedByTheFirstSearchAndAnsweredAtO
     ASSERT_EQ(quest->npc2.get(), nullptr);
     ASSERT_GE(quest->getLevelIndex(true), 0);
 
-    game().searchForEnemy(player, quest->index);
+    game().getItemSearches().searchForEnemy(player, quest->index);
     const auto* enemy = dynamic_cast<const Actor*>(quest->npc2.get());
     ASSERT_NE(enemy, nullptr) << "the search placed the enemy";
     EXPECT_EQ(enemy->getMonsterType(), cutter);
@@ -166,7 +166,7 @@ TEST_F(QuestEnemySearchTest, NoAnswerMeansNoFee)
         quest->failed = test.failed;
         quest->completed = test.completed;
 
-        game().searchForEnemy(player, quest->index);
+        game().getItemSearches().searchForEnemy(player, quest->index);
         EXPECT_TRUE(answers().empty());
         EXPECT_EQ(player->getStat(StatMoney), startingMoney);
     }

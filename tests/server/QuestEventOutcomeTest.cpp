@@ -293,7 +293,7 @@ TEST_F(ColonyPackageTest, OnlyACarriedPackageColonisesThePlanet)
         if (carried)
             carryPackage();
         world.connection.clear();
-        EXPECT_EQ(game().deliverPackage(player, planet), carried);
+        EXPECT_EQ(game().getPlayerEvents().deliverPackage(player, planet), carried);
         EXPECT_EQ(q.completed, carried);
         EXPECT_EQ(planet->getCovenant() == giverCovenant, carried) << "colonised by the giver's covenant";
         EXPECT_FALSE(carriesPackage());
@@ -307,7 +307,7 @@ TEST_F(ColonyPackageTest, APlanetNoColonyQuestNamesTakesNothing)
     Actor* elsewhere = addPlanet();
     carryPackage();
     world.connection.clear();
-    EXPECT_FALSE(game().deliverPackage(player, elsewhere));
+    EXPECT_FALSE(game().getPlayerEvents().deliverPackage(player, elsewhere));
     EXPECT_TRUE(carriesPackage());
     EXPECT_EQ(linesWith("DontHavePackageForX"), 1);
     EXPECT_EQ(elsewhere->getCovenant(), nullptr);
@@ -321,7 +321,7 @@ TEST_F(ColonyPackageTest, MineralsForShipsFollowThePackagesValue)
     Entity* planet = q.npc2.get();
     const int before = planet->getStat(StatMinerals);
     carryPackage();
-    ASSERT_TRUE(game().deliverPackage(player, planet));
+    ASSERT_TRUE(game().getPlayerEvents().deliverPackage(player, planet));
     EXPECT_EQ(planet->getStat(StatMinerals) - before, 120) << "1.5 times twice the value 40";
 }
 

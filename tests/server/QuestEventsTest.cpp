@@ -167,7 +167,7 @@ class QuestEventsTest : public testing::Test {
     void restart()
     {
         world.reset();
-        game().resizeLevelData();
+        game().getLevelSpawning().resizeLevelData();
         game().getWorldState().worldReady = true;
     }
     Game& game() { return world.game(); }

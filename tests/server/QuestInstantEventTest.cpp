@@ -103,7 +103,7 @@ class QuestInstantEventTest : public QuestTestWorld {
         // The covenants the world made for itself would take part in the
         // random picks and the rankings.
         for (int i = 0; i < game().getCovenants().size(); ++i)
-            if (Covenant* covenant = game().getCovenant(i))
+            if (Covenant* covenant = game().getCovenants().getCovenant(i))
                 covenant->destroyed = true;
         players = addCovenant();
         players->playerControlled = true;
@@ -276,7 +276,7 @@ TEST_F(QuestInstantEventTest, CovenantsGangUpOnTheLeaderOnlyWhenMoreThanOneStand
     const Case cases[] = {{"everyone is the leader's friend", true}, {"two stand apart", false}};
     for (const Case& c : cases) {
         for (int i = 0; i < game().getCovenants().size(); ++i)
-            game().getCovenant(i)->destroyed = true;
+            game().getCovenants().getCovenant(i)->destroyed = true;
         Covenant* leader = addCovenant();
         Covenant* first = addCovenant();
         Covenant* second = addCovenant();

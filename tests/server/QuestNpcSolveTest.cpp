@@ -128,7 +128,7 @@ TEST_F(QuestNpcSolveTest, TheNpcPaysTheSmallerOfDebtAndFoodCost)
     debtor->setStat(StatMoney, -1000000);
     debtor->setStat(StatLevel, 3);
     q.npc1 = debtor;
-    const int foodCost = game().getNpcFoodCost(3);
+    const int foodCost = Town::getNpcFoodCost(3, game().worldScale1);
     ASSERT_GT(foodCost, 0);
     TestNpc* payer = townNpc(NpcTypeNormal, foodCost + 1);
     q.tryNpcGather(payer, 0.0f, 0.0f, 0.0f);

@@ -454,7 +454,7 @@ TEST_F(QuestObjectTest, ARecruitIsSavedWithItsQuestAndPlacedAgain)
     quest->refused = false;
     game().getQuestBoard().addQuest(quest, nullptr);
     auto* recruit = dynamic_cast<Actor*>(
-        game().spawnObjectByName("MonsterMothDrifter", Position(1, Vector2(70.0f, 70.0f)), false));
+        game().getLevelSpawning().spawnObjectByName("MonsterMothDrifter", Position(1, Vector2(70.0f, 70.0f)), false));
     ASSERT_NE(recruit, nullptr);
     quest->npc1 = recruit;
     PackedData data = saveRecord(*quest);

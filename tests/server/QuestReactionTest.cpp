@@ -333,7 +333,7 @@ TEST_F(QuestReactionTest, EachWorldEventReachesOnlyTheQuestItConcerns)
          "ReactKillMember", Outcome::Advanced, QuestFailNone},
         {"the game is won", [&](Cast&) { tellAll([](Quest& q) { q.onGameWon(); }); }, "ReactGameWin",
          Outcome::Complete, QuestFailNone},
-        {"the player dies", [&](Cast&) { game().onPlayerDied(player, nullptr); }, "ReactPlayerDies",
+        {"the player dies", [&](Cast&) { game().getPlayerEvents().onPlayerDied(player, nullptr); }, "ReactPlayerDies",
          Outcome::Failed, QuestFailPlayerKilled},
         {"a planet leaves its covenant",
          [&](Cast& c) { tellAll([&](Quest& q) { q.onPlanetLeftCovenant(c.planet); }); }, "ReactPlanetLeaves",
@@ -701,7 +701,7 @@ TEST_F(QuestReactionTest, AFailedQuestKeepsItsFirstReasonAndIsReportedOnce)
              Covenant* finder = addCovenant();
              tellAll([&](Quest& q) { q.onPlanetDiscovered(planet, finder); });
          }},
-        {"a holder dies", [&](Quest&, Covenant*, Actor*, Actor*) { game().onPlayerDied(player, nullptr); }},
+        {"a holder dies", [&](Quest&, Covenant*, Actor*, Actor*) { game().getPlayerEvents().onPlayerDied(player, nullptr); }},
         {"its giver dies again",
          [&](Quest&, Covenant*, Actor* giver, Actor*) {
              tellAll([&](Quest& q) { q.onNpcDied(giver, QuestFailNpcDied); });

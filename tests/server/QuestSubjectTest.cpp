@@ -475,7 +475,7 @@ TEST_F(QuestSubjectTest, KnowingHalfTheGatesOrMeetingAnyoneRefusesTheSearches)
     player->setCovenantIndex(players->covenantIndex);
     Covenant* stranger = addCovenant();
     for (int i = 0; i < game().getCovenants().size(); ++i)
-        if (Covenant* covenant = game().getCovenant(i); covenant != players)
+        if (Covenant* covenant = game().getCovenants().getCovenant(i); covenant != players)
             covenant->setTreaty(players->covenantIndex, CovenantTreatyUnknown);
     EXPECT_FALSE(choose("QuestTestLocate")->refused) << "nobody has met the players";
     stranger->setTreaty(players->covenantIndex, CovenantTreatyPeace);

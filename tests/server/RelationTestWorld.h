@@ -36,7 +36,7 @@ class RelationTest : public testing::Test {
         // Covenants the world came with stand aside: the tests see only
         // their own.
         for (int i = 0; i < game().getCovenants().size(); ++i)
-            if (Covenant* covenant = game().getCovenant(i))
+            if (Covenant* covenant = game().getCovenants().getCovenant(i))
                 covenant->destroyed = true;
         // Rises are never capped below 100 by the pact thresholds.
         def.maxRelationAboveMinNeeded = 100.0f;
@@ -71,7 +71,7 @@ class RelationTest : public testing::Test {
         covenant->difficultyLevel = CovenantDifficultyLevelAverage;
         add(covenant);
         for (int i = 0; i < covenant->covenantIndex; ++i)
-            if (Covenant* before = game().getCovenant(i))
+            if (Covenant* before = game().getCovenants().getCovenant(i))
                 setBothWays(covenant, before, CovenantTreatyPeace);
         return covenant;
     }

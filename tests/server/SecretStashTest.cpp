@@ -61,7 +61,7 @@ class SecretTest : public ScriptedEntityTest {
         // A world with its treasure level.
         ASSERT_TRUE(world.make(shippedPack(), "TestTreasureWorld"));
         gWorld->setSecretSeed(gWorld->getSecretSeed() + 1);
-        game().resizeLevelData();
+        game().getLevelSpawning().resizeLevelData();
         place = Position(1, Vector2(300.0f, 300.0f));
         game().getWorldState().currentWorldNumber = 0;
         game().getClock().setHourOfDay(0.0);
@@ -82,14 +82,14 @@ class SecretTest : public ScriptedEntityTest {
 
     Secret* spawnSecret(const char* entry = "ObjectSecret")
     {
-        auto* secret = dynamic_cast<Secret*>(game().spawnObjectByName(entry, place, false));
+        auto* secret = dynamic_cast<Secret*>(game().getLevelSpawning().spawnObjectByName(entry, place, false));
         EXPECT_NE(secret, nullptr);
         return secret;
     }
     Torch* spawnTorch(const char* entry, float distance)
     {
         auto* torch =
-            dynamic_cast<Torch*>(game().spawnObjectByName(entry, place + Vector2(distance, 0.0f), false));
+            dynamic_cast<Torch*>(game().getLevelSpawning().spawnObjectByName(entry, place + Vector2(distance, 0.0f), false));
         EXPECT_NE(torch, nullptr);
         return torch;
     }
@@ -227,7 +227,7 @@ class StashTest : public ScriptedEntityTest {
 
     Stash* spawnStash(const char* entry)
     {
-        auto* stash = dynamic_cast<Stash*>(game().spawnObjectByName(entry, place, false));
+        auto* stash = dynamic_cast<Stash*>(game().getLevelSpawning().spawnObjectByName(entry, place, false));
         EXPECT_NE(stash, nullptr);
         return stash;
     }

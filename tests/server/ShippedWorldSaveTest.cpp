@@ -155,7 +155,7 @@ TEST_F(ShippedWorldSaveTest, ALoadedAdventureHoldsNothingOfTheSavedWorldTwice)
     ASSERT_NE(join(), nullptr);
     int homes = 0;
     for (int i = 0; i < game().getCovenants().size(); ++i)
-        homes += game().getCovenant(i)->getLifestone() ? 1 : 0;
+        homes += game().getCovenants().getCovenant(i)->getLifestone() ? 1 : 0;
     ASSERT_GT(homes, 0);
     const std::map<int, Held> before = entityTable();
     ASSERT_TRUE(game().getWorldSave().saveWorld(character));
@@ -202,7 +202,7 @@ TEST_F(ShippedWorldSaveTest, TheLayoutsCratesComeBackOnTheirTiles)
     std::vector<int> slots;
     for (float x : {-10.0f, -9.0f}) {
         Position at = start + Vector2(x * tile + 0.5f, -10.0f * tile + 0.5f);
-        Entity* crate = game().spawnObjectByName("crate", at, false);
+        Entity* crate = game().getLevelSpawning().spawnObjectByName("crate", at, false);
         ASSERT_NE(crate, nullptr);
         slots.push_back(crate->getEntityNumber());
     }

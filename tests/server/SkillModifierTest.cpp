@@ -413,7 +413,7 @@ TEST_F(SkillModifierTest, ATrapsGustAndSlamReachTheTorchesAndDoorsAroundWhereItF
     for (const Case& c : cases) {
         SCOPED_TRACE(c.skill);
         const Position at = where + c.offset;
-        auto* torch = dynamic_cast<Torch*>(game().spawnObjectByName("TorchLamp", at, false));
+        auto* torch = dynamic_cast<Torch*>(game().getLevelSpawning().spawnObjectByName("TorchLamp", at, false));
         ASSERT_NE(torch, nullptr);
         torch->setLit(true);
         auto* door = new Door;

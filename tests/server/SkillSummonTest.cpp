@@ -198,19 +198,19 @@ TEST_F(SkillSummonTest, OnlyMonstersHoldALevelUncleared)
         if (auto* actor = dynamic_cast<Actor*>(game().getEntityTable().getEntity(i));
             actor && actor->getPosition().level == level)
             game().getEntityTable().removeEntity(actor, true);
-    ASSERT_TRUE(game().isLevelClearOfMonsters(level));
+    ASSERT_TRUE(game().getLevelSpawning().isLevelClearOfMonsters(level));
 
     TestPlayer* player = addPlayer(at(0.0f, 0.0f));
     Skill* skill = give(player, "SkillUseTestSummonSome");
     ASSERT_NE(skill, nullptr);
     ASSERT_TRUE(skill->summonMonsters(player, nullptr, nullptr));
-    EXPECT_TRUE(game().isLevelClearOfMonsters(level)) << "the player and its summons stand on a cleared level";
+    EXPECT_TRUE(game().getLevelSpawning().isLevelClearOfMonsters(level)) << "the player and its summons stand on a cleared level";
 
     Actor* monster = spawnCutter(at(80.0f, 0.0f));
     ASSERT_NE(monster, nullptr);
-    EXPECT_FALSE(game().isLevelClearOfMonsters(level));
+    EXPECT_FALSE(game().getLevelSpawning().isLevelClearOfMonsters(level));
     monster->setHealth(0);
-    EXPECT_TRUE(game().isLevelClearOfMonsters(level));
+    EXPECT_TRUE(game().getLevelSpawning().isLevelClearOfMonsters(level));
 }
 
 TEST_F(SkillSummonTest, ASummonThatSyncsVelocityFliesOffWithItsSummoner)

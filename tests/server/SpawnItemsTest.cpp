@@ -183,7 +183,7 @@ TEST_F(SpawnTest, ACovenantItemNeedsItsCovenantAlive)
 {
     DatabaseEntry* race = gDatabase->findEntry("RaceMeravin");
     for (int i = 0; i < world.game().getCovenants().size(); ++i)
-        if (Covenant* other = world.game().getCovenant(i); other && other->getDefinitionEntry() == race)
+        if (Covenant* other = world.game().getCovenants().getCovenant(i); other && other->getDefinitionEntry() == race)
             other->destroyed = true;
     RandomItemRequest request = fixed("TestRaceCrew", 10, ItemRarityNormal);
     EXPECT_EQ(spawns->createRandomItem(request), nullptr);

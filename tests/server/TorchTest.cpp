@@ -69,7 +69,7 @@ class TorchTest : public ContainerTest {
 
     Torch* spawnTorch(const char* entry)
     {
-        auto* torch = dynamic_cast<Torch*>(game().spawnObjectByName(entry, place, false));
+        auto* torch = dynamic_cast<Torch*>(game().getLevelSpawning().spawnObjectByName(entry, place, false));
         EXPECT_NE(torch, nullptr) << entry;
         return torch;
     }

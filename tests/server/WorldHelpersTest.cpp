@@ -141,13 +141,13 @@ TEST_F(WorldHelpersTest, AmbientObjectsNeedAPlayerAndAnAreaThatHasThem)
     AmbientObjectsScope scope(*level->area);
     scope.set("TestRock", rock, 300.0f, 400.0f, 1);
 
-    game().spawnAmbientObjects();
+    game().getLevelSpawning().spawnAmbientObjects();
     EXPECT_EQ(game().getEntityTable().countEntities(), 0) << "no players: nothing";
 
     world.addPlayer(Position(0, Vector2(2000, 2000)));
     scope.clear();
     for (int attempt = 0; attempt < 20; ++attempt)
-        game().spawnAmbientObjects();
+        game().getLevelSpawning().spawnAmbientObjects();
     EXPECT_TRUE(projectiles().empty()) << "an area without ambient objects";
 }
 
@@ -168,7 +168,7 @@ TEST_F(WorldHelpersTest, TheRolledCountOfObjectsFliesInFromAroundThePlayer)
             game().getEntityTable().removeEntity(earlier, true);
         scope.set("TestRock", rock, 300.0f, 400.0f, count);
 
-        game().spawnAmbientObjects();
+        game().getLevelSpawning().spawnAmbientObjects();
         std::vector<Projectile*> made = projectiles();
         ASSERT_EQ(static_cast<int>(made.size()), count);
         const Projectile* first = made[0];
@@ -269,20 +269,20 @@ TEST_F(WorldHelpersTest, TheSameItemSearchIsKeptOnce)
     DatabaseEntry* item = gDatabase->getEntryAt(0);
     DatabaseEntry* otherItem = gDatabase->getEntryAt(1);
 
-    game().addItemSearch(searcher, item, 3, place);
-    game().addItemSearch(searcher, item, 3, nullptr);
+    game().getItemSearches().addItemSearch(searcher, item, 3, place);
+    game().getItemSearches().addItemSearch(searcher, item, 3, nullptr);
     ASSERT_EQ(game().getWorldState().itemSearches.size(), 1u);
     EXPECT_FLOAT_EQ(game().getWorldState().itemSearches[0].targetPosition.x, 70.0f);
     EXPECT_FLOAT_EQ(game().getWorldState().itemSearches[0].targetPosition.y, 80.0f);
 
-    game().addItemSearch(searcher, item, 4, nullptr);
-    game().addItemSearch(searcher, otherItem, 3, nullptr);
-    game().addItemSearch(place, item, 3, nullptr);
+    game().getItemSearches().addItemSearch(searcher, item, 4, nullptr);
+    game().getItemSearches().addItemSearch(searcher, otherItem, 3, nullptr);
+    game().getItemSearches().addItemSearch(place, item, 3, nullptr);
     ASSERT_EQ(game().getWorldState().itemSearches.size(), 4u);
     EXPECT_EQ(game().getWorldState().itemSearches[1].targetPosition.level, -1) << "no place entity: no place";
 
-    game().addItemSearch(nullptr, item, 3, nullptr);
-    game().addItemSearch(searcher, nullptr, 3, nullptr);
+    game().getItemSearches().addItemSearch(nullptr, item, 3, nullptr);
+    game().getItemSearches().addItemSearch(searcher, nullptr, 3, nullptr);
     EXPECT_EQ(game().getWorldState().itemSearches.size(), 4u);
 }
 

@@ -185,7 +185,7 @@ class WorldSaveTest : public ::testing::Test {
     LinkedObject* spawn(float x, int level = 1)
     {
         auto* made = dynamic_cast<LinkedObject*>(
-            game().spawnObjectByName(crate, Position(level, Vector2(x, 300.0f)), false));
+            game().getLevelSpawning().spawnObjectByName(crate, Position(level, Vector2(x, 300.0f)), false));
         EXPECT_NE(made, nullptr);
         return made;
     }
@@ -656,7 +656,7 @@ TEST_F(WorldSaveTest, ShippedKindsComeBackAsTheirKinds)
     float x = 100.0f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
-        Entity* made = game().spawnObjectByName(c.entry, Position(1, Vector2(x, 300.0f)), false);
+        Entity* made = game().getLevelSpawning().spawnObjectByName(c.entry, Position(1, Vector2(x, 300.0f)), false);
         ASSERT_NE(made, nullptr);
         ASSERT_TRUE(c.isKind(made));
         numbers.push_back(made->getEntityNumber());

@@ -178,7 +178,7 @@ class ServerTestWorld {
             return false;
         }
         gGame->setConnection(&connection);
-        gGame->resizeLevelData();
+        gGame->getLevelSpawning().resizeLevelData();
         gGame->getWorldState().worldReady = true;
         return true;
     }

@@ -104,7 +104,7 @@ int main(int argc, char** argv)
             // Influence and taxes show whether the covenants' crews earned
             // anything over the run.
             for (int i = 0; i < covenantRegistry()->size(); ++i)
-                if (const Covenant* covenant = gGame->getCovenant(i))
+                if (const Covenant* covenant = gGame->getCovenants().getCovenant(i))
                     covenantLines += formatString("covenant %d influence %d taxes %d\n", i,
                                                   covenant->getTotalInfluence(), covenant->getTaxes());
         }

@@ -357,11 +357,11 @@ void CovenantRelations::spreadInfluenceRumor(Covenant* spreader, Covenant* targe
     switch (outcome) {
     case covertSuccess:
     case RumorFailureTypePartial:
-        amount = p.host.loseInfluence(target, minShare, maxShare);
+        amount = loseInfluence(target, minShare, maxShare);
         break;
     case RumorFailureTypeUnknownBackfire:
     case RumorFailureTypeCompleteBackfire:
-        amount = p.host.gainInfluence(target, minShare, maxShare);
+        amount = gainInfluence(target, minShare, maxShare);
         break;
     default:
         // The share is drawn either way, so every outcome uses the stream alike.

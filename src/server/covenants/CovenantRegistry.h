@@ -42,6 +42,7 @@ class CovenantRegistry {
     Covenant* operator[](int index) const { return list[index]; }
     // Null outside the list.
     Covenant* at(int index) const { return index >= 0 && index < size() ? list[index] : nullptr; }
+    Covenant* getCovenant(int index) const { return at(index); }
     Array<Covenant*>::const_iterator begin() const { return list.begin(); }
     Array<Covenant*>::const_iterator end() const { return list.end(); }
     const Array<Covenant*>& all() const { return list; }

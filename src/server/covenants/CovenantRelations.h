@@ -101,6 +101,24 @@ class CovenantRelations {
     TradeOfferBounds getTradeOfferBounds() const;
     // Each side keeps only the difference of the mutual amounts.
     void netTradeItems(Array<TradeItem>& items) const;
+    // Whether a's value of the items other than item k, judged from side 0,
+    // is above (or below) b's, judged from side 1; false for a bad k.
+    bool isTradeValueHigherWithout(const Array<TradeItem>& items, const Covenant* a, const Covenant* b,
+                                   int k) const;
+    bool isTradeValueLowerWithout(const Array<TradeItem>& items, const Covenant* a, const Covenant* b,
+                                  int k) const;
+    bool isOnlyGoods(const Array<TradeItem>& items) const;
+    // Each giver can pay what it gives, kind by kind in total; an inventory
+    // place named twice is refused.
+    bool canSidesPay(const Array<TradeItem>& items, const Entity* first, const Entity* second) const;
+    // The offer the players are putting together with a covenant.
+    TradeOffer tradeOffer;
+
+    // ---- Influence moved by quests and rumours (CovenantTrade.cpp) ----
+    // A share of the covenants' average absolute influence (a factor drawn
+    // on stream 0), never more than the covenant holds; 0 for null.
+    int loseInfluence(Covenant* covenant, float minFactor, float maxFactor);
+    int gainInfluence(Covenant* covenant, float minFactor, float maxFactor);
 
     // ---- Counting, ranking and picks (CovenantPicks.cpp) ----
     // Surviving: present and not destroyed. The count and the random pick

@@ -1,14 +1,17 @@
 // Trade between covenants: the routes they open and cancel, the execution
 // of an agreed deal (treaties, money, items, influence, routes, favours
-// against third covenants, contacts, gates and knowledge), and the one check
-// and netting of a trade.
+// against third covenants, contacts, gates and knowledge), the one check
+// and netting of a trade, the players' trade checks, and influence moved by
+// quests and rumours.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <set>
 
 #include "assets/LocalizationSystem.h"
 #include "core/LogSystem.h"
+#include "core/RandomGenerator.h"
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
 #include "server/covenants/Covenant.h"
@@ -485,4 +488,110 @@ void CovenantRelations::netTradeItems(Array<TradeItem>& items) const
             left = 0;
         }
     }
+}
+
+// ---- The trade's checks ----
+
+namespace {
+
+// The two sums a trade comparison weighs; false for missing parties or a
+// bad index.
+bool tradeSums(const Array<TradeItem>& items, const Covenant* a, const Covenant* b, int k, float& sumA,
+               float& sumB)
+{
+    if (!a || !b || k < 0 || k >= static_cast<int>(items.size()))
+        return false;
+    sumA = sumB = 0.0f;
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+        if (i == k)
+            continue;
+        sumA += a->getTradeItemValue(items[i], b, 0);
+        sumB += b->getTradeItemValue(items[i], a, 1);
+    }
+    return true;
+}
+
+} // namespace
+
+bool CovenantRelations::isTradeValueHigherWithout(const Array<TradeItem>& items, const Covenant* a,
+                                                  const Covenant* b, int k) const
+{
+    float sumA = 0.0f, sumB = 0.0f;
+    return tradeSums(items, a, b, k, sumA, sumB) && sumA > sumB;
+}
+
+bool CovenantRelations::isTradeValueLowerWithout(const Array<TradeItem>& items, const Covenant* a,
+                                                 const Covenant* b, int k) const
+{
+    float sumA = 0.0f, sumB = 0.0f;
+    return tradeSums(items, a, b, k, sumA, sumB) && sumA < sumB;
+}
+
+bool CovenantRelations::isOnlyGoods(const Array<TradeItem>& items) const
+{
+    for (const TradeItem& item : items)
+        if (item.kind != TradeGold && item.kind != TradeInventoryItem)
+            return false;
+    return true;
+}
+
+bool CovenantRelations::canSidesPay(const Array<TradeItem>& items, const Entity* first, const Entity* second) const
+{
+    int64_t crystals[2] = {0, 0};
+    std::set<std::pair<int, int>> places[2];
+    for (const TradeItem& item : items) {
+        const int side = item.side == 0 ? 0 : 1;
+        const Entity* giver = side == 0 ? first : second;
+        if (item.kind == TradeGold) {
+            // A negative amount would move money the other way, unchecked.
+            if (item.value < 0)
+                return false;
+            // What one giver hands over in several items is paid from one purse.
+            crystals[side] += item.value;
+            if (!giver || giver->getStat(StatMoney) < crystals[side])
+                return false;
+        } else if (item.kind == TradeInventoryItem) {
+            const int group = item.value & 0xffff;
+            const int slot = static_cast<int>(static_cast<uint32_t>(item.value) >> 16);
+            if (!giver || !giver->getItem(group, slot) || !places[side].insert({group, slot}).second)
+                return false;
+        }
+    }
+    return true;
+}
+
+// ---- Influence ----
+
+namespace {
+
+const int influenceStream = 0;
+
+int influenceAmount(const CovenantRelations& relations, const Covenant& covenant, float minFactor, float maxFactor)
+{
+    const float factor = randomRange(minFactor, maxFactor, influenceStream);
+    int amount = static_cast<int>(
+        std::ceil(static_cast<float>(relations.averageCovenantStat(CovenantStatAbsoluteInfluence)) * factor));
+    return std::min(amount, covenant.getTotalInfluence());
+}
+
+} // namespace
+
+int CovenantRelations::loseInfluence(Covenant* covenant, float minFactor, float maxFactor)
+{
+    if (!covenant)
+        return 0;
+    const int amount = influenceAmount(*this, *covenant, minFactor, maxFactor);
+    if (amount > 0)
+        covenant->influence.subtract(TransferredInfluence, amount);
+    return amount;
+}
+
+int CovenantRelations::gainInfluence(Covenant* covenant, float minFactor, float maxFactor)
+{
+    if (!covenant)
+        return 0;
+    const int amount = influenceAmount(*this, *covenant, minFactor, maxFactor);
+    if (amount > 0)
+        covenant->influence.add(TransferredInfluence, amount);
+    return amount;
 }

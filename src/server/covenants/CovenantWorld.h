@@ -20,10 +20,6 @@ class CovenantWorld {
     virtual WorldNews& getNews() = 0;
     virtual VictoryState& getVictory() = 0;
 
-    // A share of the covenant's influence drawn between the factors, taken
-    // or given; answers the amount.
-    virtual int loseInfluence(Covenant* covenant, float minFactor, float maxFactor) = 0;
-    virtual int gainInfluence(Covenant* covenant, float minFactor, float maxFactor) = 0;
     // This world's persistent galaxy; null for none.
     virtual PersistentGalaxy* getPersistentGalaxy() const = 0;
 };

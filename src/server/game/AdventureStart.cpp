@@ -19,6 +19,7 @@
 #include "rules/WorldModifier.h"
 #include "server/covenants/ActorCovenant.h"
 #include "server/covenants/Covenant.h"
+#include "server/covenants/CovenantPlanets.h"
 #include "server/covenants/CovenantRegistry.h"
 #include "server/covenants/CovenantRelations.h"
 #include "server/creatures/Actor.h"
@@ -162,7 +163,7 @@ bool AdventureStart::generateWorld(const AdventureSettings& settings)
     setRandomSeed(3, seed);
     setRandomSeed(4, seed);
     gWorld->addPermanentAnchor(0);
-    links.world.resizeLevelData();
+    links.world.getLevelSpawning().resizeLevelData();
     links.levels.levelCovenantMasks.assign(gWorld->getNumLevels(), 0u);
     if (gFactionSystem)
         gFactionSystem->reload();
@@ -186,7 +187,7 @@ bool AdventureStart::generateWorld(const AdventureSettings& settings)
 
     if (!links.state.oneSystemWorld)
         links.town.placeGates(false);
-    links.world.getCovenantPlanets().generatePlanets();
+    links.planets.generatePlanets();
     if (!links.state.oneSystemWorld)
         links.town.placeStashes();
 
@@ -286,7 +287,7 @@ void AdventureStart::setupCovenants(int covenantStartingLevel, int covenantDiffi
         auto* covenant = new ActorCovenant;
         links.covenants.addCovenant(covenant);
         CovenantPlanets::setCovenantDefinition(*covenant, chosen[r]);
-        const Position home = links.world.getCovenantPlanets().chooseHomePosition(r > 0, covenant);
+        const Position home = links.planets.chooseHomePosition(r > 0, covenant);
         covenant->setupInWorld(level,
                                std::clamp(covenantDifficultyLevel, 0, CovenantDifficultyLevelCount - 1), home,
                                false, false);
@@ -297,7 +298,7 @@ void AdventureStart::setupCovenants(int covenantStartingLevel, int covenantDiffi
         if (auto* computerRun = dynamic_cast<ActorCovenant*>(covenant))
             computerRun->setStartingRelations();
         else
-            links.world.getCovenantPlanets().giveFirstRelations(*covenant, false);
+            links.planets.giveFirstRelations(*covenant, false);
     }
 
     Array<String> first, second, treaties;

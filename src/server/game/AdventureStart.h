@@ -9,6 +9,7 @@
 
 struct AdventureSettings;
 class Covenant;
+class CovenantPlanets;
 class CovenantRegistry;
 class CovenantRelations;
 class Entity;
@@ -48,6 +49,7 @@ struct AdventureStartLinks {
     EntityTable& entities;
     CovenantRegistry& covenants;
     CovenantRelations& relations;
+    CovenantPlanets& planets;
     VictoryState& victory;
     QuestBoard& quests;
     WorldModifiers& modifiers;
@@ -57,9 +59,8 @@ struct AdventureStartLinks {
     EntityWorld& services;
     // Set by the program after the world object exists; null for none.
     PersistentGalaxy* const& persistentGalaxy;
-    // What the world itself still sets up: its planets and level records,
-    // a covenant's entry in its list and its home, and the values the
-    // snapshot sends.
+    // What the world itself still sets up: its level records and the
+    // values the snapshot sends.
     Game& world;
 };
 

@@ -72,7 +72,7 @@ class HistoryWriter {
         levels.assign(count, 0);
         destroyed.assign(count, false);
         for (int i = 0; i < count; ++i) {
-            const Covenant* covenant = game.getCovenant(i);
+            const Covenant* covenant = game.getCovenants().getCovenant(i);
             if (!covenant)
                 continue;
             const DatabaseEntry* entry = covenant->getDefinitionEntry();
@@ -122,11 +122,11 @@ class HistoryWriter {
     {
         const int count = static_cast<int>(levels.size());
         for (int i = 0; i < count; ++i) {
-            const Covenant* first = game.getCovenant(i);
+            const Covenant* first = game.getCovenants().getCovenant(i);
             if (!first)
                 continue;
             for (int j = i + 1; j < count; ++j) {
-                if (!game.getCovenant(j))
+                if (!game.getCovenants().getCovenant(j))
                     continue;
                 const int at = i * count + j;
                 const int treaty = first->getTreaty(j);
@@ -144,7 +144,7 @@ class HistoryWriter {
             }
         }
         for (int i = 0; i < count; ++i) {
-            const Covenant* covenant = game.getCovenant(i);
+            const Covenant* covenant = game.getCovenants().getCovenant(i);
             if (!covenant)
                 continue;
             if (covenant->level != levels[i]) {
@@ -164,7 +164,7 @@ class HistoryWriter {
         stamped("relations");
         const int count = static_cast<int>(levels.size());
         for (int i = 0; i < count; ++i) {
-            const Covenant* covenant = game.getCovenant(i);
+            const Covenant* covenant = game.getCovenants().getCovenant(i);
             if (!covenant)
                 continue;
             String row = formatString("  %d:", i);

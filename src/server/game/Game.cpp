@@ -109,6 +109,31 @@ LevelState* gameLevels()
     return gGame ? &gGame->getLevelState() : nullptr;
 }
 
+LevelSpawning* levelSpawning()
+{
+    return gGame ? &gGame->getLevelSpawning() : nullptr;
+}
+
+ItemSearches* itemSearches()
+{
+    return gGame ? &gGame->getItemSearches() : nullptr;
+}
+
+BehaviorStacks* behaviorStacks()
+{
+    return gGame ? &gGame->getBehaviorStacks() : nullptr;
+}
+
+PlayerEvents* playerEvents()
+{
+    return gGame ? &gGame->getPlayerEvents() : nullptr;
+}
+
+PriceFactors* priceFactors()
+{
+    return gGame ? &gGame->getPriceFactors() : nullptr;
+}
+
 Town* gameTown()
 {
     return gGame ? &gGame->getTown() : nullptr;
@@ -210,10 +235,6 @@ Game::~Game()
 {
     reset();
     covenants.destroyAll();
-    behaviorStacks.deleteMembers();
-    for (CovenantBehaviorStack& made : covenantBehaviorStacks)
-        delete made.stack;
-    covenantBehaviorStacks.clear();
     weather.reset();
 }
 
@@ -266,7 +287,7 @@ PackedDataObject* Game::getBaseline(int networkObjectType)
 
 String WorldNews::getCovenantName(int covenantIndex) const
 {
-    Covenant* covenant = game.getCovenant(covenantIndex);
+    Covenant* covenant = game.getCovenants().getCovenant(covenantIndex);
     if (!covenant || !gGameRules)
         return String();
     return gGameRules->getCovenantNameText(covenant);

@@ -24,12 +24,11 @@
 // (ServerConnection.h), the weather (Weather.h) and the persistent galaxy's
 // choices (PersistentGalaxy.h) are seams. Entity code reaches the world
 // through EntityWorld; the faction system is server/entities/FactionSystem.h.
-// GameLookups.cpp also: what a joining player shares, town picks, planet
-// guards (the slots, the nearest-player questions and what the players
-// share are the PlayerRoster part). The town and its life are the Town
-// part, what the town says the TownChat part.
-// GameWorldHelpers.cpp: ambient objects,
-// unlocks, item searches, quest monster types, behaviour stacks.
+// The slots, the nearest-player questions and what the players share are
+// the PlayerRoster part. The town and its life are the Town part, what the
+// town says the TownChat part. Spawning by level block and ambient objects
+// are the LevelSpawning part, the paid searches the ItemSearches part, the
+// prototype behaviour stacks the BehaviorStacks part.
 #include <functional>
 #include <memory>
 
@@ -53,6 +52,7 @@
 #include "server/creatures/Player.h"
 #include "server/entities/Entity.h"
 #include "server/entities/EntityWorld.h"
+#include "server/game/BehaviorStacks.h"
 #include "server/game/ClientCommands.h"
 #include "server/game/EntityReferences.h"
 #include "server/game/EntityTable.h"
@@ -63,7 +63,9 @@
 #include "server/game/Baselines.h"
 #include "server/game/GameWorldServices.h"
 #include "server/game/ItemEffectTable.h"
+#include "server/game/ItemSearches.h"
 #include "server/game/LevelEvents.h"
+#include "server/game/LevelSpawning.h"
 #include "server/game/LevelState.h"
 #include "server/game/LocalEvents.h"
 #include "server/game/PlayerEvents.h"
@@ -106,12 +108,6 @@ class Sentient;
 class ServerConnection;
 class Weather;
 
-// A behaviour stack made for a covenant definition.
-struct CovenantBehaviorStack {
-    const CovenantDefinition* definition = nullptr;
-    BehaviorStack* stack = nullptr; // owned by the Game
-};
-
 class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
   public:
     Game();
@@ -141,50 +137,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
 
     // ---- Entity table (the part: EntityTable.h) ----
 
-    // ---- Players ----
-    // Slots and where the players are: the roster's (PlayerRoster.h).
-    int getPlayerCovenantIndex() const;
-    Covenant* getPlayerCovenantOfSlot(int slot) const;
-    // An open, valid quest held by a player on that level whose giver is a
-    // planet of the covenant, from a kind that picks a covenant planet.
-    bool hasPlayerCovenantQuestOnLevel(const Covenant* covenant, int level) const;
-    bool isAnyPlayerDealingWith(const Covenant* covenant) const;
-
-    // ---- Player slots and sharing (GameLookups.cpp; the roster's) ----
-    // What a joining player shares that needs the world (its gates); the
-    // keys, experience and score are the roster's (GameLookups.cpp).
-    void shareWithJoiningPlayer(Player* joining);
-    Actor* getRandomTownNpc(NpcType type);
-    int countGroupMembersOfType(const Entity* leader, int role) const;
-    void transferPlanetGuards(Entity* oldLeader, Entity* newLeader);
-
-    // ---- Behaviour stacks (the town's deaths: Town.h) ----
-    void applyCovenantBehaviorStack(const CovenantDefinition* definition, Actor* actor,
-                                    Array<BehaviorBase*>& behaviors);
-
-    // ---- World helpers (GameWorldHelpers.cpp) ----
-    // One attempt per call around a random player.
-    void spawnAmbientObjects();
-    void addUnlock(const String& name);
-    void addItemSearch(Entity* searcher, DatabaseEntry* itemEntry, int minItemLevel, const Entity* place);
-    void buildCovenantBehaviorStacks();
-    // One prototype stack for every archetype whose entry names one.
-    void loadBehaviorStacks();
-    // The first stack made for the archetype is cloned into list with
-    // owner; nothing when none was made.
-    void cloneBehaviorStack(const MonsterArchetype* archetype, Sentient* owner,
-                            Array<BehaviorBase*>& list) const;
-    void activateGate(int gateLevel, Player* player);
-    bool hasPlayerQuestOnLevel(int level) const;
-
-    // ---- Covenants (the list: CovenantRegistry; their planets, set-up and
-    // gate fees: CovenantPlanets) ----
-    Covenant* getCovenant(int index);
-
-    // ---- Levels (GameLevels.cpp) ----
-    void resizeLevelData();
-    // The computed test: every spawning cell spawned, no living monster.
-    bool isLevelClearOfMonsters(int level) const;
 
 
     // ---- Reset (GameReset.cpp; modifiers by name: WorldModifiers, unlocks:
@@ -212,14 +164,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     Entity* getEntityBySavedNumber(int number);
     EntityReferences& getEntityReferences() { return entityReferences; }
 
-    // ---- The object spawn by name (GameSeams.cpp) ----
-    // The entity of the named entry at position (at the nearest open spot
-    // when asked), set up for its level and added to the table; null for an
-    // unknown entry or a full table. The loaded spawn system's factory makes
-    // it; without one (or while objectKindOf makes it) the kind follows the
-    // entry's type and its "ObjectType" or trigger keys.
-    Entity* spawnObjectByName(const String& entryName, const Position& position, bool findOpenSpot);
-
     // ---- Projectiles, traps and triggers ----
     // A fired trigger reaches every entity, then the quests (through the
     // world's entity services); the hand-ons are GameHooks'.
@@ -229,56 +173,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // marks its level; any other reaches the open quests as a used object.
     void onEntityScanned(Entity* scanner, Entity* entity);
 
-
-    // ---- Item and enemy searches, gate fees (GameItemSearches.cpp) ----
-    // Both act only on a quest the player holds, and charge the quest's
-    // price only when the search takes place.
-    void searchForItem(Player* player, int questIndex);
-    void searchForEnemy(Player* player, int questIndex);
-    // True when the player may travel; a refused jump costs nothing.
-    bool payGateFee(Player* player, int level);
-    // Every frame: works on the oldest search within the per-frame budget.
-    void updateItemSearches();
-
-    // ---- Level records, scores, trade checks, places (GameLevels.cpp) ----
-    // Each secret level once, in index order; null when all are out.
-    Level* getNextSecretLevel();
-    Position getPlayerHomePosition(const Player* player);
-    // Whether a's value of the items other than item k, judged from side 0,
-    // is above (or below) b's, judged from side 1; false for a bad k.
-    bool isTradeValueHigherWithout(const Array<TradeItem>& items, const Covenant* a, const Covenant* b,
-                                   int k) const;
-    bool isTradeValueLowerWithout(const Array<TradeItem>& items, const Covenant* a, const Covenant* b,
-                                  int k) const;
-    bool isOnlyGoods(const Array<TradeItem>& items) const;
-    // Each giver can pay what it gives, kind by kind in total; an inventory
-    // place named twice is refused.
-    bool canSidesPay(const Array<TradeItem>& items, const Entity* first, const Entity* second) const;
-    bool isEconomicLoss() const;
-    int loseInfluence(Covenant* covenant, float minFactor, float maxFactor) override;
-    int gainInfluence(Covenant* covenant, float minFactor, float maxFactor) override;
-    int getNpcFoodCost(int level) const;
-    void giveMoneyToPlayers(int amount);
-    void endTutorial(bool deleteQuests);
-
-    // ---- Player and exploration events (GamePlayerEvents.cpp; the
-    // notices are the PlayerEvents part's) ----
-    void onPlayerDied(Player* player, Entity* killer);
-    void onPlayerJoined(Player* player);
-    void onPlayerLeft(Player* player);
-    void offerBeginningQuest(Player* player);
-    bool deliverPackage(Player* player, Entity* target);
-    bool tryColonize(Player* player, Entity* target);
-    // A quest from an item the sentient uses: the waiting quest made when
-    // the item dropped, or a new one. False when nothing was taken up.
-    bool startItemQuest(Entity* sentient, ItemBase* item);
-
-
-    // ---- Spawning by level block (GameSpawning.cpp) ----
-    void spawnBlock(int level, int block, bool forced);
-    void spawnAround(const Position& position, bool nearOnly);
-    // block in: -1 for a random unspawned one; out: the block used.
-    Entity* spawnQuestMonster(MonsterType* type, int level, int& block, int optionA, int optionB, int optionC);
 
     // ---- The world update (GameUpdate.cpp; win and loss: GameOutcome) ----
     // One step of dt seconds; nothing while player slot 0 is empty.
@@ -299,10 +193,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // false, and the running world goes on.
     bool restartKeepingPlayers(const AdventureSettings& settings);
 
-
-    // ---- Members, in declaration order ----
-    Array<CovenantBehaviorStack> covenantBehaviorStacks;
-    TradeOffer tradeOffer;
 
     // ---- Parts ----
     // The world's own settings; they change only when they are read.
@@ -340,8 +230,12 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     Baselines& getBaselines() { return baselines; }
     const Baselines& getBaselines() const { return baselines; }
     WorldStateRecord& getWorldStateRecord() { return stateRecord; }
-    // The behaviour stacks made for the monster types (owned).
-    const Array<BehaviorStack*>& getBehaviorStacks() const { return behaviorStacks; }
+    // The prototype behaviour stacks of the archetypes and covenants.
+    BehaviorStacks& getBehaviorStacks() { return behaviorStacks; }
+    const BehaviorStacks& getBehaviorStacks() const { return behaviorStacks; }
+    LevelSpawning& getLevelSpawning() { return levelSpawning; }
+    const LevelSpawning& getLevelSpawning() const { return levelSpawning; }
+    ItemSearches& getItemSearches() { return itemSearches; }
     // What the entities ask of this world (installed as gEntityWorld).
     EntityWorld& getWorldServices() { return worldServices; }
     TimedEvents& getTimedEvents() { return timedEvents; }
@@ -383,7 +277,8 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     TimedEvents timedEvents;
     ClientCommands clientCommands;
     LocalEvents localEvents{worldServices, playerRoster};
-    PlayerEvents playerEvents{playerRoster, news, victory, worldModifiers};
+    PlayerEvents playerEvents{
+        playerRoster, news, victory, worldModifiers, {questBoard, town, settings, connection, persistentGalaxy}};
     LevelEvents levelEvents{{worldState, levelState, entityTable, hooks, town, townChat}};
     WorldSave save{*this};
     CovenantRelations relations{{covenants, playerRoster, questBoard, news, clock, victory, entityTable, worldServices, *this}};
@@ -401,15 +296,18 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // The spawn system's enhancement lists until it exists.
     EnhancementChanceRecorder enhancementChances;
     PriceFactors priceFactors;
-    Array<BehaviorStack*> behaviorStacks; // owned
+    BehaviorStacks behaviorStacks;
+    LevelSpawning levelSpawning{
+        {levelState, entityTable, questBoard, playerRoster, clock, settings, hooks, worldServices, this}};
+    ItemSearches itemSearches{{worldState, entityTable, questBoard, news, relations}};
     Baselines baselines{{clock, stateRecord}};
     WorldStateRecord stateRecord{{*this, clock, victory, covenants, town, questBoard, news, weather, worldModifiers,
                                   worldRules, levelState, persistentGalaxy, baselines}};
     ServerConnection* connection = nullptr;
     PersistentGalaxy* persistentGalaxy = nullptr;
     GameOutcome gameOutcome{{worldState, victory, questBoard, covenants, relations, playerRoster, town, entityTable,
-                             news, connection, *this}};
-    AdventureStart adventureStart{{worldState, levelState, entityTable, covenants, relations, victory, questBoard,
+                             news, connection, winTests, *this}};
+    AdventureStart adventureStart{{worldState, levelState, entityTable, covenants, relations, territory, victory, questBoard,
                                    worldModifiers, town, clock, hooks, worldServices, persistentGalaxy, *this}};
 };
 

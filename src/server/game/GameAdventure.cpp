@@ -130,7 +130,7 @@ bool Game::restartKeepingPlayers(const AdventureSettings& settings)
         town.raiseTownNpcsToLevel(player);
         if (gWorld)
             gWorld->setEntityLevel(player->getEntityNumber(), levelState.startLevelIndex, true, true);
-        onPlayerJoined(player);
+        playerEvents.onPlayerJoined(player);
     }
     return started;
 }

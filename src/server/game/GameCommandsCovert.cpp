@@ -53,7 +53,7 @@ bool findSpyTarget(Game& game, Player* player, const SpyAction& action, bool atP
         target = targetActor(player);
         return true;
     }
-    Covenant* covenant = game.getCovenant(covenantIndex);
+    Covenant* covenant = game.getCovenants().getCovenant(covenantIndex);
     if (!covenant)
         return false;
     target = covenant->getNearestPlanet(player->getPosition());
@@ -79,7 +79,7 @@ void startSpyAction(Game& game, const CommandArgs& args, Player* player, const S
         return;
     const int otherCovenant = intArg(args, 2);
     if (rumor) {
-        Covenant* about = game.getCovenant(otherCovenant);
+        Covenant* about = game.getCovenants().getCovenant(otherCovenant);
         if (!about || about->destroyed)
             return;
     }

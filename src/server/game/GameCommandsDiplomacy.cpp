@@ -28,7 +28,7 @@ void refuseOffer(const Player* player, const char* why)
 
 void handleOffer(Game& game, const CommandArgs& args, ClientData*, Player* player)
 {
-    TradeOffer& offer = game.tradeOffer;
+    TradeOffer& offer = game.getCovenantRelations().tradeOffer;
     int covenantIndex = -1;
     if (!offer.readArguments(args, covenantIndex))
         return;
@@ -37,7 +37,7 @@ void handleOffer(Game& game, const CommandArgs& args, ClientData*, Player* playe
     const bool gift = std::all_of(offer.items.begin(), offer.items.end(),
                                   [](const TradeItem& item) { return item.side == 0; });
     if (auto* partner = dynamic_cast<Player*>(player->tradePartner.get())) {
-        if (!game.canSidesPay(offer.items, player, partner))
+        if (!game.getCovenantRelations().canSidesPay(offer.items, player, partner))
             return refuseOffer(player, "a side cannot pay its part");
         if (!player->isValidTradeOffer(offer))
             return refuseOffer(player, "the offer names what the player does not hold");
@@ -45,13 +45,13 @@ void handleOffer(Game& game, const CommandArgs& args, ClientData*, Player* playe
         offer.swapSides();
         partner->updateTradeOffer(offer, 1);
     }
-    Covenant* covenant = game.getCovenant(covenantIndex);
+    Covenant* covenant = game.getCovenants().getCovenant(covenantIndex);
     Covenant* own = player->getCovenant();
     if (!covenant || !own)
         return;
     if (!game.getCovenantRelations().isTradeValid(offer.items, own, covenant, player))
         return refuseOffer(player, "the trade cannot be made");
-    offer.goodsOnly = game.isOnlyGoods(offer.items);
+    offer.goodsOnly = game.getCovenantRelations().isOnlyGoods(offer.items);
     if (gift && offer.type < OfferGift)
         offer.type = OfferGift;
     covenant->receiveTradeOffer(own, offer, player);
@@ -68,7 +68,7 @@ void answerOffer(Game& game, const CommandArgs& args, Player* player, bool accep
         return;
     if (!line.isValid(game.getCovenantRelations().getTradeOfferBounds()))
         return refuseOffer(player, "an item is malformed");
-    Covenant* covenant = game.getCovenant(covenantIndex);
+    Covenant* covenant = game.getCovenants().getCovenant(covenantIndex);
     Covenant* own = player->getCovenant();
     if (!covenant || !own)
         return;
@@ -140,7 +140,7 @@ void handleAlliedVictoryReject(Game& game, const CommandArgs&, ClientData*, Play
         return;
     game.getVictory().alliedVictoryOffered = false;
     for (int i = 0; i < game.getCovenants().size(); ++i) {
-        Covenant* covenant = game.getCovenant(i);
+        Covenant* covenant = game.getCovenants().getCovenant(i);
         if (!covenant || covenant->destroyed)
             continue;
         game.getCovenantRelations().setTreaty(i, own->covenantIndex, CovenantTreatyWar, false, nullptr);

@@ -43,13 +43,13 @@ void handleRescue(Game& game, Args args, ClientData*, Player* player)
 void handleDelivery(Game& game, Args args, ClientData*, Player* player)
 {
     if (Actor* actor = usableActorArg(game.getWorldServices(), player, args, 0, "delivery"))
-        game.deliverPackage(player, actor);
+        game.getPlayerEvents().deliverPackage(player, actor);
 }
 
 void handleColonize(Game& game, Args args, ClientData*, Player* player)
 {
     if (Actor* actor = usableActorArg(game.getWorldServices(), player, args, 0, "colonizing"))
-        game.tryColonize(player, actor);
+        game.getPlayerEvents().tryColonize(player, actor);
 }
 
 void handleEscort(Game& game, Args args, ClientData*, Player* player)
@@ -203,11 +203,11 @@ const Array<GameCommandRow>& partyCommandRows()
         {"SearchForItem", "d", "questIndex", "Search for the item needed in the quest", NeedsPlayer, !Hidden,
          0,
          [](Game& game, Args args, ClientData*, Player* player) {
-             game.searchForItem(player, intArg(args, 0));
+             game.getItemSearches().searchForItem(player, intArg(args, 0));
          }},
         {"SearchForEnemy", "d", "questIndex", "Search for the enemy in the quest", NeedsPlayer, !Hidden, 0,
          [](Game& game, Args args, ClientData*, Player* player) {
-             game.searchForEnemy(player, intArg(args, 0));
+             game.getItemSearches().searchForEnemy(player, intArg(args, 0));
          }},
 
         {"gate", "d", "gateNum", "Teleports to the specified gate", NeedsPlayer, Hidden, 0,

@@ -15,20 +15,12 @@
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
+#include "server/entities/MoneyStat.h"
 #include "server/game/Game.h"
 #include "server/game/PersistentGalaxy.h"
 #include "server/quests/Quest.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
-
-namespace {
-
-bool isSecretMonster(const MonsterType* type)
-{
-    return type && (type->secretMonster || (type->archetype && type->archetype->secretMonster));
-}
-
-} // namespace
 
 // ---- Players ----
 
@@ -55,15 +47,15 @@ Covenant* PlayerRoster::getPlayerCovenant() const
     return nullptr;
 }
 
-int Game::getPlayerCovenantIndex() const
+int PlayerRoster::getPlayerCovenantIndex() const
 {
-    Covenant* covenant = playerRoster.getPlayerCovenant();
+    Covenant* covenant = getPlayerCovenant();
     return covenant ? covenant->covenantIndex : -1;
 }
 
-Covenant* Game::getPlayerCovenantOfSlot(int slot) const
+Covenant* PlayerRoster::getPlayerCovenantOfSlot(int slot) const
 {
-    Player* player = playerRoster.getPlayer(slot);
+    Player* player = getPlayer(slot);
     return player ? player->getCovenant() : nullptr;
 }
 
@@ -163,11 +155,12 @@ bool PlayerRoster::isTechnologyQuestHeld(const DatabaseEntry* object, const Ques
     return false;
 }
 
-bool Game::hasPlayerCovenantQuestOnLevel(const Covenant* covenant, int level) const
+bool PlayerRoster::hasPlayerCovenantQuestOnLevel(const Covenant* covenant, int level,
+                                                 const QuestBoard& questBoard) const
 {
     if (!covenant)
         return false;
-    for (Player* player : playerRoster.players) {
+    for (Player* player : players) {
         if (!player)
             continue;
         for (int questIndex : player->questSlots) {
@@ -187,11 +180,11 @@ bool Game::hasPlayerCovenantQuestOnLevel(const Covenant* covenant, int level) co
     return false;
 }
 
-bool Game::isAnyPlayerDealingWith(const Covenant* covenant) const
+bool PlayerRoster::isAnyPlayerDealingWith(const Covenant* covenant) const
 {
     if (!covenant)
         return false;
-    for (Player* player : playerRoster.players)
+    for (Player* player : players)
         if (player && player->currentCovenant == covenant)
             return true;
     return false;
@@ -243,21 +236,21 @@ void PlayerRoster::givePlayerItemFromEntry(DatabaseEntry* entry, const Player* s
             player->receiveItemInSlots(entry, gGameRules->inventoryKeysStart, gGameRules->inventoryNumKeys);
 }
 
-void Game::activateGate(int gateLevel, Player* player)
+void PlayerRoster::activateGate(int gateLevel, Player* player)
 {
     if (!player)
         return;
     player->activateGate(gateLevel, false);
     if (!gGameRules || !gGameRules->shouldShareGates)
         return;
-    for (Player* other : playerRoster.players)
+    for (Player* other : players)
         if (other && other != player)
             other->activateGate(gateLevel, false);
 }
 
-bool Game::hasPlayerQuestOnLevel(int level) const
+bool PlayerRoster::hasPlayerQuestOnLevel(int level, const QuestBoard& questBoard) const
 {
-    for (Player* player : playerRoster.players) {
+    for (Player* player : players) {
         if (!player || !player->isAlive() || player->getPosition().level != level)
             continue;
         for (int questIndex : player->questSlots) {
@@ -273,14 +266,9 @@ bool Game::hasPlayerQuestOnLevel(int level) const
 
 // ---- Covenants ----
 
-Covenant* Game::getCovenant(int index)
-{
-    return index < 0 || index >= static_cast<int>(covenants.size()) ? nullptr : covenants[index];
-}
-
 float Game::getCovenantCatchUpRatio(int covenantIndex)
 {
-    Covenant* covenant = getCovenant(covenantIndex);
+    Covenant* covenant = covenants.getCovenant(covenantIndex);
     Covenant* strongest = relations.getStrongestCovenant(true);
     if (!covenant || !strongest || covenant == strongest || covenant->getTotalPower() <= 0.0f)
         return 1.0f;
@@ -291,15 +279,15 @@ float Game::getCovenantCatchUpRatio(int covenantIndex)
     return ratio;
 }
 
-// ---- What a joining player shares, town picks, group members (the
-// roster answers the rest) ----
+// ---- What a joining player shares, group members ----
 
-void Game::shareWithJoiningPlayer(Player* joining)
+
+void PlayerRoster::shareWithJoiningPlayer(Player* joining)
 {
     if (!joining || !gGameRules)
         return;
     Player* other = nullptr;
-    for (Player* player : playerRoster.players) {
+    for (Player* player : players) {
         if (player && player != joining) {
             other = player;
             break;
@@ -319,20 +307,7 @@ void Game::shareWithJoiningPlayer(Player* joining)
     }
 }
 
-Actor* Game::getRandomTownNpc(NpcType type)
-{
-    Array<Actor*> candidates;
-    for (const SafePtr<Actor>& slot : town.townNpcs) {
-        Actor* npc = slot.get();
-        if (npc && npc->isAlive() && npc->getNpcType() == type && questBoard.isFreeForQuest(npc))
-            candidates.push_back(npc);
-    }
-    if (candidates.empty())
-        return nullptr;
-    return candidates[randomInt(static_cast<int>(candidates.size()), 0)];
-}
-
-int Game::countGroupMembersOfType(const Entity* leader, int role) const
+int PlayerRoster::countGroupMembersOfType(const Entity* leader, int role)
 {
     const auto* sentient = dynamic_cast<const Sentient*>(leader);
     if (!sentient)
@@ -348,7 +323,7 @@ int Game::countGroupMembersOfType(const Entity* leader, int role) const
     return count;
 }
 
-void Game::transferPlanetGuards(Entity* oldLeader, Entity* newLeader)
+void PlayerRoster::transferPlanetGuards(Entity* oldLeader, Entity* newLeader)
 {
     auto* from = dynamic_cast<Sentient*>(oldLeader);
     auto* to = dynamic_cast<Sentient*>(newLeader);
@@ -364,4 +339,17 @@ void Game::transferPlanetGuards(Entity* oldLeader, Entity* newLeader)
         to->addFollower(guard, -1);
         guard->setHomePosition(to->getPosition());
     }
+}
+
+void PlayerRoster::giveMoneyToPlayers(int amount, VictoryState& victory)
+{
+    if (!gGameRules)
+        return;
+    victory.economicPoints += static_cast<float>(amount) * gGameRules->economicPointsMult;
+    const int count = getNumPlayers();
+    if (gGameRules->shouldSplitGold && count > 1)
+        amount = static_cast<int>(std::ceil(static_cast<float>(amount) / static_cast<float>(count)));
+    for (Player* player : players)
+        if (player)
+            changeMoney(*player, amount, gGameRules->maxMoney);
 }

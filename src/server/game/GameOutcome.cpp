@@ -10,7 +10,9 @@
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
 #include "server/game/Game.h"
+#include "server/game/PlayerRoster.h"
 #include "server/game/ServerConnection.h"
+#include "server/game/WinTests.h"
 #include "server/quests/Quest.h"
 
 namespace {
@@ -41,17 +43,17 @@ Player* GameOutcome::getHostPlayer() const
 namespace {
 
 // The kind of the win that holds, in the order the tests run.
-int winKindOf(const Game& game)
+int winKindOf(const WinTests& wins)
 {
-    if (game.getWinTests().isAllCovenantsAlliedWin())
+    if (wins.isAllCovenantsAlliedWin())
         return GameEndDiplomatic;
-    if (game.getWinTests().isAlliedWithWinnerWin())
+    if (wins.isAlliedWithWinnerWin())
         return GameEndMilitary;
-    if (game.getWinTests().isEconomicWin())
+    if (wins.isEconomicWin())
         return GameEndEconomic;
-    if (game.getWinTests().isFearWin())
+    if (wins.isFearWin())
         return GameEndFear;
-    if (game.getWinTests().isLegendWin())
+    if (wins.isLegendWin())
         return GameEndLegend;
     return GameEndMilitary;
 }
@@ -68,9 +70,9 @@ bool GameOutcome::checkWinConditions(bool ignoreStartingQuests) const
     const Player* host = getHostPlayer();
     if (!host || links.quests.isWinPrevented())
         return false;
-    if (links.world.getWinTests().isAllCovenantsAlliedWin() || links.world.getWinTests().isAlliedWithWinnerWin() ||
-        links.world.getWinTests().isEconomicWin() || links.world.getWinTests().isFearWin() || links.world.getWinTests().isLegendWin()) {
-        links.victory.winKind = winKindOf(links.world);
+    if (links.wins.isAllCovenantsAlliedWin() || links.wins.isAlliedWithWinnerWin() ||
+        links.wins.isEconomicWin() || links.wins.isFearWin() || links.wins.isLegendWin()) {
+        links.victory.winKind = winKindOf(links.wins);
         return true;
     }
     if (tuning->winConditionCovenantsEliminated) {
@@ -109,7 +111,8 @@ bool GameOutcome::checkAlliedVictory() const
     const GameRules* tuning = rules();
     if (!tuning || tuning->winConditionAllCovenantsAllied || !getHostPlayer())
         return false;
-    const Covenant* own = links.world.getPlayerCovenantOfSlot(0);
+    const Player* first = links.players.getPlayer(0);
+    const Covenant* own = first ? first->getCovenant() : nullptr;
     if (!own || own->destroyed)
         return false;
     bool allAllied = true;
@@ -160,11 +163,11 @@ bool GameOutcome::checkLoseConditions()
         links.victory.loseKind = GameEndDiplomatic;
         return true;
     }
-    if (links.world.getWinTests().isLostToUnalliedWinner()) {
+    if (links.wins.isLostToUnalliedWinner()) {
         links.victory.loseKind = GameEndMilitary;
         return true;
     }
-    if (links.world.isEconomicLoss()) {
+    if (links.world.getVictory().isEconomicLoss()) {
         links.victory.loseKind = GameEndEconomic;
         return true;
     }
@@ -211,11 +214,11 @@ void GameOutcome::loseGame(int kind)
 void GameOutcome::announceLoss()
 {
     const char* key = nullptr;
-    if (links.world.getWinTests().isLostToUnalliedWinner())
+    if (links.wins.isLostToUnalliedWinner())
         key = "LostSectorMilitary";
     else if (checkAllCovenantsHostile())
         key = "LostSectorDiplomatic";
-    else if (links.world.isEconomicLoss())
+    else if (links.world.getVictory().isEconomicLoss())
         key = "LostSectorEconomic";
     if (key)
         links.news.broadcastMessage(LocalizationSystem::makeKey(key), WorldNews::MessageForeignNews, true, 0,
@@ -229,21 +232,21 @@ bool GameOutcome::hasLost()
 
 void GameOutcome::announceWonSector(int)
 {
-    if (links.world.getWinTests().isAlliedWithWinnerWin()) {
+    if (links.wins.isAlliedWithWinnerWin()) {
         if (Covenant* winner = links.relations.getLastCovenant(false))
             broadcastNews(links.news, LocalizationSystem::makeKey(
                                           "WonSectorMilitary", "%s",
                                           links.news.getCovenantName(winner->covenantIndex).c_str()));
-    } else if (links.world.getWinTests().isAllCovenantsAlliedWin()) {
+    } else if (links.wins.isAllCovenantsAlliedWin()) {
         const int count = links.relations.countSurvivingCovenants(false);
         const String ending = gLocalizationSystem ? gLocalizationSystem->getPluralEnding(count) : String();
         broadcastNews(links.news,
                       LocalizationSystem::makeKey("WonSectorDiplomatic", "%d %s", count, ending.c_str()));
-    } else if (links.world.getWinTests().isEconomicWin()) {
+    } else if (links.wins.isEconomicWin()) {
         broadcastNews(links.news, "$$WonSectorEconomic$$");
-    } else if (links.world.getWinTests().isFearWin()) {
+    } else if (links.wins.isFearWin()) {
         broadcastNews(links.news, "$$WonSectorFear$$");
-    } else if (links.world.getWinTests().isLegendWin()) {
+    } else if (links.wins.isLegendWin()) {
         broadcastNews(links.news, "$$WonSectorLegend$$");
     }
 }

@@ -13,6 +13,7 @@ class QuestBoard;
 class ServerConnection;
 class Town;
 class VictoryState;
+class WinTests;
 class WorldNews;
 struct WorldState;
 
@@ -28,8 +29,8 @@ struct GameOutcomeLinks {
     WorldNews& news;
     // Set by the program once the server runs; null for none.
     ServerConnection* const& connection;
-    // The win kinds' own tests and the players' covenants, still held by
-    // the world.
+    const WinTests& wins;
+    // The economic loss, still the world's.
     const Game& world;
 };
 

@@ -98,7 +98,7 @@ DatabaseEntry* findGameSystemEntry()
 void Game::loadSettings()
 {
     // The archetypes' stacks do not depend on the world's own settings.
-    loadBehaviorStacks();
+    behaviorStacks.loadBehaviorStacks();
     DatabaseEntry* entry = findGameSystemEntry();
     if (!entry) {
         logError("GameSystem database entry not found!\n");
@@ -142,7 +142,7 @@ void Game::loadSettings()
 
     readEntryFields(entry, town, townFields);
     readEntryFields(entry, settings, timeFields);
-    buildCovenantBehaviorStacks();
+    behaviorStacks.buildCovenantBehaviorStacks();
     const float purgeTime = readBoundedFloat(entry, "PurgeEntitiesTime", 0.0f, secondsRange);
     entityTable.getPurgeTimer().setMinMaxTime(purgeTime, purgeTime);
     // The share of the table in use from which the timed purge runs.

@@ -72,7 +72,7 @@ void GameLevelData::updateRespawns(float dt, int levelIndex)
         dt += static_cast<float>(pendingRespawnCount) * tuning->respawnTimeChangePerKill;
         pendingRespawnCount = 0;
     }
-    if (game->hasPlayerQuestOnLevel(levelIndex))
+    if (game->getPlayerRoster().hasPlayerQuestOnLevel(levelIndex, game->getQuestBoard()))
         dt *= tuning->respawnTimeMultActivePlayerAndQuest;
     const bool allowed = game->getQuestBoard().isQuestInLevel(levelIndex) || tuning->shouldAlwaysRespawn;
     // Only the entries pending at the start are walked: a requeued one joins
@@ -139,7 +139,7 @@ void Game::update(float dt)
     }
     if (worldState.updateSwitches.spawning) {
         spawnAroundPlayers();
-        spawnAmbientObjects();
+        levelSpawning.spawnAmbientObjects();
     }
     if (worldState.updateSwitches.respawns)
         for (size_t i = 0; i < levelState.levelData.size(); ++i)
@@ -177,7 +177,7 @@ void Game::update(float dt)
         if (!victory.gameOver && !victory.alliedVictoryOffered) {
             Covenant* strongest = relations.getStrongestCovenant(true);
             const bool wins = gameOutcome.checkWinConditions(false) ||
-                              (gameOutcome.checkAlliedVictory() && strongest && strongest == getPlayerCovenantOfSlot(0));
+                              (gameOutcome.checkAlliedVictory() && strongest && strongest == playerRoster.getPlayerCovenantOfSlot(0));
             if (wins) {
                 if (victory.winHoldTime < winHoldSeconds && !victory.winReached && !victory.winConfirmed) {
                     victory.winHoldTime += dt;
@@ -196,7 +196,7 @@ void Game::update(float dt)
             story.confirmPendingWin();
         if (!victory.alliedVictoryOffered && !victory.gameOver && gameOutcome.checkAlliedVictory()) {
             Covenant* strongest = relations.getStrongestCovenant(true);
-            if (strongest != getPlayerCovenantOfSlot(0))
+            if (strongest != playerRoster.getPlayerCovenantOfSlot(0))
                 victory.alliedVictoryOffered = true;
         }
         if (gameOutcome.checkLoseConditions()) {
@@ -219,7 +219,7 @@ void Game::update(float dt)
 
     town.decideBanishments();
     town.endNpcFights();
-    updateItemSearches();
+    itemSearches.updateItemSearches();
     entityTable.printActiveActors();
 }
 
@@ -230,7 +230,7 @@ void Game::spawnAroundPlayers()
     for (Player* player : playerRoster.players) {
         if (!player)
             continue;
-        spawnAround(player->getPosition(), false);
+        levelSpawning.spawnAround(player->getPosition(), false);
         if (!town.tutorialGuide)
             town.checkTutor(player);
     }

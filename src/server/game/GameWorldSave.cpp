@@ -159,7 +159,7 @@ class WorldReader {
         // The secret levels are made anew; their gate pairs are saved entities.
         gWorld->setSecretSeed(randomNext(0));
         gWorld->addPermanentAnchor(0);
-        game.resizeLevelData();
+        game.getLevelSpawning().resizeLevelData();
         return true;
     }
 
@@ -288,7 +288,7 @@ class WorldReader {
             Entity* entity =
                 gSpawnSystem && gSpawnSystem->isLoaded() && !game.getHooks().objectKindOf
                     ? gSpawnSystem->restoreObject(header.entryName, header.position, header.direction)
-                    : game.spawnObjectByName(header.entryName, header.position, false);
+                    : game.getLevelSpawning().spawnObjectByName(header.entryName, header.position, false);
             game.getWorldSave().loadSlot = -1;
             if (!entity)
                 return refuse(formatString("no entity can be made of \"%s\"", header.entryName.c_str()));

@@ -2,6 +2,8 @@
 // (a death, a kill, a found secret, the quests' reactions) stays with Game.
 #include "server/game/GameWorldServices.h"
 
+#include <algorithm>
+
 #include "core/PackedData.h"
 #include "rules/GameRules.h"
 #include "server/covenants/Covenant.h"
@@ -13,6 +15,13 @@
 #include "server/quests/Quest.h"
 #include "shared/Level.h"
 #include "shared/World.h"
+
+namespace {
+
+// Rings of open-spot search around a player's home.
+const int homeSearchRings = 5;
+
+} // namespace
 
 EntityTable* entityTable()
 {
@@ -38,7 +47,7 @@ int GameWorldServices::getMaxInitialQuests(int level)
 
 bool GameWorldServices::isLevelClearOfMonsters(int level) const
 {
-    return game.isLevelClearOfMonsters(level);
+    return game.getLevelSpawning().isLevelClearOfMonsters(level);
 }
 
 bool GameWorldServices::isMonster(const Entity* entity) const
@@ -111,7 +120,7 @@ void GameWorldServices::spawnDeathEffect(Entity& entity, bool fancy)
 
 Covenant* GameWorldServices::getCovenant(int index)
 {
-    return game.getCovenant(index);
+    return game.getCovenants().getCovenant(index);
 }
 
 void GameWorldServices::stopUsersOf(Entity& entity)
@@ -260,12 +269,12 @@ Entity* GameWorldServices::spawnEffect(const String& model, const Position& posi
 Entity* GameWorldServices::spawnObjectByName(const String& entryName, const Position& position,
                                              bool findOpenSpot)
 {
-    return game.spawnObjectByName(entryName, position, findOpenSpot);
+    return game.getLevelSpawning().spawnObjectByName(entryName, position, findOpenSpot);
 }
 
 void GameWorldServices::spawnAround(const Position& position, bool nearOnly)
 {
-    game.spawnAround(position, nearOnly);
+    game.getLevelSpawning().spawnAround(position, nearOnly);
 }
 
 void GameWorldServices::shakeScreen(const Position& position, float strength)
@@ -389,7 +398,7 @@ void GameWorldServices::addLegendPoints(float amount)
 
 Level* GameWorldServices::getNextSecretLevel()
 {
-    return game.getNextSecretLevel();
+    return game.getLevelState().getNextSecretLevel();
 }
 
 bool GameWorldServices::hasQuestSolvedBit(int worldNumber) const
@@ -442,7 +451,7 @@ bool GameWorldServices::isAnyPlayerTargeting(const Entity* entity) const
 
 int GameWorldServices::countGroupMembersOfType(const Entity* leader, int role) const
 {
-    return game.countGroupMembersOfType(leader, role);
+    return game.getPlayerRoster().countGroupMembersOfType(leader, role);
 }
 
 Actor* GameWorldServices::getPlanetAt(const Position& position)
@@ -501,7 +510,7 @@ float GameWorldServices::getDifficultyResistanceMult(const Entity* actor, int di
 
 int GameWorldServices::getNpcFoodCost(int level) const
 {
-    return game.getNpcFoodCost(level);
+    return Town::getNpcFoodCost(level, game.worldScale1);
 }
 
 int GameWorldServices::getNumItemEffects() const
@@ -547,7 +556,7 @@ int GameWorldServices::getNumCovenants() const
 
 int GameWorldServices::getPlayerCovenantIndex() const
 {
-    return game.getPlayerCovenantIndex();
+    return game.getPlayerRoster().getPlayerCovenantIndex();
 }
 
 bool GameWorldServices::isPlayerOnLevel(int level) const
@@ -598,7 +607,7 @@ float GameWorldServices::getSoulStoneXpReduction() const
 
 void GameWorldServices::addUnlock(const String& name)
 {
-    game.addUnlock(name);
+    game.getWorldState().addUnlock(name);
 }
 
 void GameWorldServices::onActorAttacked(Entity* actor, Entity* attacker)
@@ -608,7 +617,7 @@ void GameWorldServices::onActorAttacked(Entity* actor, Entity* attacker)
 
 void GameWorldServices::onPlayerDied(Player* player, Entity* killer)
 {
-    game.onPlayerDied(player, killer);
+    game.getPlayerEvents().onPlayerDied(player, killer);
 }
 
 void GameWorldServices::onKilledForQuests(Player* player, Entity* entity)
@@ -678,7 +687,7 @@ void GameWorldServices::announceMonsterAttackingPlanet(Entity* monster, Entity* 
 
 void GameWorldServices::transferPlanetGuards(Entity* oldLeader, Entity* newLeader)
 {
-    game.transferPlanetGuards(oldLeader, newLeader);
+    game.getPlayerRoster().transferPlanetGuards(oldLeader, newLeader);
 }
 
 bool GameWorldServices::colonizePlanet(Actor* planet, Covenant* covenant, bool home)
@@ -811,7 +820,7 @@ Actor* GameWorldServices::getRandomLivingTownNpc() const
 
 Actor* GameWorldServices::getRandomTownNpc(NpcType type)
 {
-    return game.getRandomTownNpc(type);
+    return game.getTown().getRandomTownNpc(type);
 }
 
 bool GameWorldServices::isFreeForQuest(const Entity* entity) const
@@ -848,13 +857,13 @@ bool GameWorldServices::settleRandomTimedQuestByNpc(float minTimeLeft, Entity* n
 void GameWorldServices::cloneBehaviorStack(const MonsterArchetype* archetype, Sentient* owner,
                                            Array<BehaviorBase*>& list) const
 {
-    game.cloneBehaviorStack(archetype, owner, list);
+    game.getBehaviorStacks().cloneBehaviorStack(archetype, owner, list);
 }
 
 void GameWorldServices::applyCovenantBehaviorStack(const CovenantDefinition* definition, Actor* actor,
                                                    Array<BehaviorBase*>& behaviors)
 {
-    game.applyCovenantBehaviorStack(definition, actor, behaviors);
+    game.getBehaviorStacks().applyCovenantBehaviorStack(definition, actor, behaviors);
 }
 
 bool GameWorldServices::didLastMonsterHide() const
@@ -951,7 +960,7 @@ void GameWorldServices::sendLineToPlayer(Player* player, const String& line)
 
 void GameWorldServices::activateGate(int gateLevel, Player* player)
 {
-    game.activateGate(gateLevel, player);
+    game.getPlayerRoster().activateGate(gateLevel, player);
 }
 
 Entity* GameWorldServices::findMainGate(int level)
@@ -988,7 +997,20 @@ Position GameWorldServices::getMainGatePosition(int level)
 
 Position GameWorldServices::getPlayerHomePosition(const Player* player)
 {
-    return game.getPlayerHomePosition(player);
+    if (!player)
+        return Position();
+    Covenant* covenant = player->getCovenant();
+    if (!covenant || !covenant->playerControlled)
+        return gWorld ? gWorld->playerGatePosition : Position();
+    // The covenant's home object is its home planet until covenants exist.
+    Entity* home = covenant->getHomePlanet();
+    if (!home)
+        return Position();
+    Position free;
+    if (game.getEntityTable().findOpenPosition(home->getPosition(), homeSearchRings, free,
+                                               const_cast<Player*>(player), false, false, false, 0))
+        return free;
+    return home->getPosition();
 }
 
 bool GameWorldServices::mayTravel(const Position& from, const Position& to, String& refusal)
@@ -1015,7 +1037,19 @@ int GameWorldServices::getJumpGatePriceFor(const Player* player, int level)
 
 bool GameWorldServices::payGateFee(Player* player, int level)
 {
-    return game.payGateFee(player, level);
+    if (!player)
+        return false;
+    const int price = getJumpGatePriceFor(player, level);
+    if (player->getStat(StatMoney) < price) {
+        game.getNews().sendMessageToPlayer(player, "$$CantAffordGate$$", WorldNews::MessageRefused, true, 0, -1, -1);
+        return false;
+    }
+    const bool payOwners = gGameRules && gGameRules->vendorsUseRealMoney;
+    // Nobody to pay: the jump is refused before the fee is taken.
+    if (payOwners && price != 0 && game.getLevelState().countJumpGateOwners(level) == 0)
+        return false;
+    player->setStat(StatMoney, std::max(0, player->getStat(StatMoney) - price));
+    return !payOwners || payJumpGateOwners(price, level);
 }
 
 bool GameWorldServices::payJumpGateOwners(int amount, int level)

@@ -1,10 +1,16 @@
 // The per-level records of the world (LevelState.h).
 #include "server/game/LevelState.h"
 
+#include <cmath>
+
+#include "core/RandomGenerator.h"
+#include "rules/GameRules.h"
 #include "server/covenants/CovenantRegistry.h"
 #include "shared/World.h"
 
 namespace {
+
+const int playStream = 0;
 
 int countCovenants()
 {
@@ -75,4 +81,38 @@ void LevelState::setJumpGateOwner(int covenantIndex, int level, bool owner)
         jumpGateOwners[level] |= 1 << covenantIndex;
     else
         jumpGateOwners[level] &= ~(1 << covenantIndex);
+}
+
+Level* LevelState::getNextSecretLevel()
+{
+    if (!gWorld)
+        return nullptr;
+    const int next = secretLevelCursor < 0 ? gWorld->firstSecretLevel : secretLevelCursor + 1;
+    if (next >= gWorld->firstSecretLevel + gWorld->numSecretLevels)
+        return nullptr;
+    secretLevelCursor = next;
+    return gWorld->getLevel(next);
+}
+
+Position LevelState::getFarEdgePosition()
+{
+    if (!gWorld || !gGameRules)
+        return Position();
+    const Position& centre = gWorld->townCenterPosition;
+    const float tile = gGameRules->tileSize;
+    const float width = static_cast<float>(gGameRules->levelTileWidth) * tile;
+    const float height = static_cast<float>(gGameRules->levelTileHeight) * tile;
+    const float edgeX = width / 2 > centre.x ? width - tile : tile;
+    const float edgeY = height / 2 > centre.y ? height - tile : tile;
+    float x = 0.0f, y = 0.0f;
+    // Both draws happen, the fixed coordinate's too, so the stream advances
+    // the same way on every path.
+    if (std::fabs(centre.y - edgeY) > std::fabs(centre.x - edgeX)) {
+        x = randomRange(tile, width - tile, playStream);
+        y = randomRange(edgeY, edgeY, playStream);
+    } else {
+        x = randomRange(edgeX, edgeX, playStream);
+        y = randomRange(tile, height - tile, playStream);
+    }
+    return Position(centre.level, Vector2(x, y));
 }

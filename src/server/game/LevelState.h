@@ -4,14 +4,16 @@
 // a jump gate on each, the bonus chest marks, the home and start levels.
 // The Game owns the one record of its world, sizes it with the levels and
 // clears it with the world; what needs the entities, the covenants or the
-// quests (the masks' update, the gate fees, the level-cleared test) stays
-// with the Game. Code that only asks about the levels includes this header
+// quests stays with the parts that have them (the level-cleared test and the
+// spawning are LevelSpawning's, the masks' update and the gate fees the
+// Game's). Code that only asks about the levels includes this header
 // and reaches the record through gameLevels().
 #include "core/Containers.h"
 #include "core/Position.h"
 #include "core/Time.h"
 #include "core/Timer.h"
 
+class Level;
 class PackedData;
 
 // Owner bits of a level's mask exist for covenants 0 to 30 only.
@@ -36,7 +38,7 @@ struct GameLevelData {
     int pendingRespawnCount = 0;
     bool levelCleared = false; // the "LevelCleared" reward was given
 
-    // ---- Blocks (GameSpawning.cpp); the tests and markBlock size the sets first ----
+    // ---- Blocks (LevelSpawning.cpp); the tests and markBlock size the sets first ----
     void initBlockSets();
     bool isBlockSpawned(int block);
     bool isBlockEverSpawned(int block);
@@ -64,13 +66,15 @@ class LevelState {
     // A random spot on the town level's edge farthest from the town centre,
     // where attackers of the town come from.
     static Position getFarEdgePosition();
+    // Each secret level once, in index order; null when all are out.
+    Level* getNextSecretLevel();
 
     // ---- Activation (the level hooks keep the list) ----
     bool isLevelActivated(int level) const;
 
     // ---- Per-level records; null or false for a level outside them ----
     GameLevelData* getLevelData(int level);
-    // Marks the block of a level as spawned (GameSpawning.cpp); a level out of range is ignored.
+    // Marks the block of a level as spawned (LevelSpawning.cpp); a level out of range is ignored.
     void markLevelBlock(int level, int block);
     int getNumLevelRecords() const { return static_cast<int>(levelData.size()); }
     // The announced flag of the "LevelCleared" reward.

@@ -718,7 +718,7 @@ void PersistentGalaxy::pickPair(const Array<Covenant*>& list, bool highMemory, C
 {
     first = nullptr;
     second = nullptr;
-    const int playersIndex = gGame ? gGame->getPlayerCovenantIndex() : -1;
+    const int playersIndex = gGame ? gGame->getPlayerRoster().getPlayerCovenantIndex() : -1;
     const float minChange = systemFloat("PersistentRelationMinChange");
     const float maxChange = systemFloat("PersistentRelationMaxChange");
     struct Pair {
@@ -806,8 +806,8 @@ void PersistentGalaxy::rememberRelationChange(int covenantIndex, int otherIndex,
     // A change that is not a number would make the file unreadable.
     if (!gGame || !std::isfinite(change))
         return;
-    const Covenant* covenant = gGame->getCovenant(covenantIndex);
-    const Covenant* other = gGame->getCovenant(otherIndex);
+    const Covenant* covenant = gGame->getCovenants().getCovenant(covenantIndex);
+    const Covenant* other = gGame->getCovenants().getCovenant(otherIndex);
     const int otherDefinition = definitionIndexOf(other);
     if (!other || !isDefinitionIndex(otherDefinition))
         return;
@@ -838,8 +838,8 @@ float PersistentGalaxy::getRememberedRelation(int covenantIndex, int otherIndex)
 {
     if (!gGame)
         return 0.0f;
-    const Covenant* covenant = gGame->getCovenant(covenantIndex);
-    const Covenant* other = gGame->getCovenant(otherIndex);
+    const Covenant* covenant = gGame->getCovenants().getCovenant(covenantIndex);
+    const Covenant* other = gGame->getCovenants().getCovenant(otherIndex);
     if (!covenant || !other)
         return 0.0f;
     return rememberedRelation(definitionIndexOf(covenant), definitionIndexOf(other));

@@ -7,8 +7,8 @@
 // the record of every player identity that ever joined.
 //
 // The Game owns the one roster of its world and keeps its own operation
-// names by handing on to it; the gates a joining player shares and what the
-// players are told stay with the Game. Code that only asks about the
+// names by handing on to it; what the players are told is the PlayerEvents
+// part's. Code that only asks about the
 // players includes this header and reaches the roster through
 // playerRoster(). Files: PlayerRoster.cpp, GameLookups.cpp.
 #include "core/Containers.h"
@@ -43,6 +43,10 @@ class PlayerRoster {
     bool hasPlayers() const { return getNumPlayers() > 0; }
     // The first player's covenant; null when no player has one.
     Covenant* getPlayerCovenant() const;
+    // Its index; -1 when no player has one.
+    int getPlayerCovenantIndex() const;
+    // The covenant of the player in the slot; null for an empty slot.
+    Covenant* getPlayerCovenantOfSlot(int slot) const;
     // Some player's journal holds a valid quest to learn that technology (GameLookups.cpp).
     bool isTechnologyQuestHeld(const DatabaseEntry* object, const QuestBoard& questBoard) const;
     // The first empty slot, else a new one at the end.
@@ -81,11 +85,33 @@ class PlayerRoster {
     // Every player but skip gets an item of entry in a key slot when there
     // is room.
     void givePlayerItemFromEntry(DatabaseEntry* entry, const Player* skip);
+    // An open, valid quest held by a player on that level whose giver is a
+    // planet of the covenant, from a kind that picks a covenant planet.
+    bool hasPlayerCovenantQuestOnLevel(const Covenant* covenant, int level, const QuestBoard& questBoard) const;
+    // A living player on the level holds a quest that lies in it.
+    bool hasPlayerQuestOnLevel(int level, const QuestBoard& questBoard) const;
+    // Some player is dealing with the covenant now.
+    bool isAnyPlayerDealingWith(const Covenant* covenant) const;
+    // The player knows the gate; every other player too, when the rules
+    // share gates.
+    void activateGate(int gateLevel, Player* player);
+    // Money found for the players: the economic score grows by all of it,
+    // each player gets it (split among them when the rules split gold),
+    // never beyond the rules' most money.
+    void giveMoneyToPlayers(int amount, VictoryState& victory);
+    // Followers of the leader in that covenant role; 0 for a non-sentient.
+    static int countGroupMembersOfType(const Entity* leader, int role);
+    // The planet guards among the old leader's followers follow the new one
+    // and take its position as home.
+    static void transferPlanetGuards(Entity* oldLeader, Entity* newLeader);
 
     // ---- What the players share ----
     // The joining player gets every other player's key items, when the
     // rules share keys.
     void shareKeysWithJoiningPlayer(Player* joining);
+    // The joining player takes another player's score and secrets found,
+    // and the gates either knows, when the rules share them.
+    void shareWithJoiningPlayer(Player* joining);
     // Every other player gets the kill experience a player earned, when the
     // rules share it; nothing for a source that is no player.
     void shareExperience(Entity* source, int level, int kind, float amount);

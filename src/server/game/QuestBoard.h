@@ -96,7 +96,7 @@ class QuestBoard {
     bool isFreeForQuest(const Entity* entity) const;
     Quest* findQuestOfTypeFor(const Entity* entity, QuestType type, int flag) const;
     // The kind's monster types in the levels, less the unique ones a valid
-    // quest already hunts (GameWorldHelpers.cpp).
+    // quest already hunts (QuestBoardSubjects.cpp).
     void collectQuestMonsterTypes(QuestType kind, int minLevel, int maxLevel, Array<MonsterType*>& out) const;
 
     // ---- Events only quests hear (QuestBoardEvents.cpp) ----

@@ -160,6 +160,19 @@ Actor* Town::getRandomLivingTownNpc() const
     return nullptr;
 }
 
+Actor* Town::getRandomTownNpc(NpcType type)
+{
+    Array<Actor*> candidates;
+    for (const SafePtr<Actor>& slot : townNpcs) {
+        Actor* npc = slot.get();
+        if (npc && npc->isAlive() && npc->getNpcType() == type && (!links.quests || links.quests->isFreeForQuest(npc)))
+            candidates.push_back(npc);
+    }
+    if (candidates.empty())
+        return nullptr;
+    return candidates[randomInt(static_cast<int>(candidates.size()), 0)];
+}
+
 void Town::raiseTownNpcsToLevel(const Player* player)
 {
     if (!player)

@@ -72,6 +72,9 @@ class Town {
     int countLivingTownNpcs() const;
     // A draw on stream 0; null when nobody lives.
     Actor* getRandomLivingTownNpc() const;
+    // A living town NPC of the role that no quest holds, drawn on stream 0;
+    // null when none.
+    Actor* getRandomTownNpc(NpcType type);
     void raiseTownNpcsToLevel(const Player* player);
     // The town's point of interest: the position on the town level nearest
     // to the town's centre noted since the last reset of the focus.
@@ -144,6 +147,11 @@ class Town {
     // The quest's town-defence reward is already in use by another quest or
     // by an entity in the town.
     bool isTownDefenseRewardTaken(const Quest* quest) const;
+    // The tutor fades away; with deleteQuests the tutor's quests go too.
+    void endTutorial(bool deleteQuests);
+    // What an NPC pays for food at a monster level, in a world whose food
+    // prices are scaled by foodScale.
+    static int getNpcFoodCost(int level, float foodScale);
 
     // The slot table, read from the world's settings.
     Array<String> townNpcTypes;

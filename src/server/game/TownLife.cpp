@@ -16,6 +16,7 @@
 #include "server/creatures/Player.h"
 #include "server/entities/EntityWorld.h"
 #include "server/entities/FactionSystem.h"
+#include "server/entities/MoneyStat.h"
 #include "server/game/EntityTable.h"
 #include "server/game/Town.h"
 #include "server/game/WorldNews.h"
@@ -48,17 +49,6 @@ bool isDonatedArmour(const ItemBase& item)
     const bool light =
         item.requirement == ItemRequirementArmorCloth || item.requirement == ItemRequirementArmorLeather;
     return piece && light;
-}
-
-// The money statistic, added without passing the int range; capped at max
-// when max is not negative.
-void changeMoney(Entity& entity, int64_t amount, int max)
-{
-    int64_t sum = static_cast<int64_t>(entity.getStat(StatMoney)) + amount;
-    if (max >= 0 && sum > max)
-        sum = max;
-    sum = std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, sum));
-    entity.setStat(StatMoney, static_cast<int>(sum));
 }
 
 } // namespace
@@ -339,4 +329,12 @@ void Town::onContainerAttacked(Entity* container, Entity* attacker, float loudne
         attacker->addStatusEffectByName("StatusEffectSurprisePenalty", container, 1, false);
     if (container && links.entities)
         links.entities->sendHeardSoundEvent(container, attacker, loudness);
+}
+
+int Town::getNpcFoodCost(int level, float foodScale)
+{
+    if (!gGameRules)
+        return 0;
+    return static_cast<int>(
+        std::ceil(gGameRules->getAverageMoneyDrop(level) * gGameRules->npcFoodCostMult * foodScale));
 }

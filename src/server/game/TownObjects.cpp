@@ -23,8 +23,10 @@
 #include "server/game/EntityTable.h"
 #include "server/game/LevelState.h"
 #include "server/game/PlayerRoster.h"
+#include "server/game/QuestBoard.h"
 #include "server/game/Town.h"
 #include "server/game/WorldNews.h"
+#include "server/quests/Quest.h"
 #include "shared/Level.h"
 #include "shared/World.h"
 
@@ -414,4 +416,21 @@ void Town::placeBeacon(Player* player, DatabaseEntry* raceEntry, const Position&
     covenant->setBeacon(
         addObject(links.entities, new Trigger, "ObjectBeacon", position,
                   [covenantIndex](Trigger& beacon) { beacon.setCovenantIndex(covenantIndex); }));
+}
+
+void Town::endTutorial(bool deleteQuests)
+{
+    if (Entity* guide = tutorialGuide.get()) {
+        guide->fadeRemove(5.0f);
+        tutorialGuide = nullptr;
+    }
+    if (!deleteQuests || !gGameRules || !links.quests)
+        return;
+    QuestBoard& board = *links.quests;
+    for (size_t i = 0; i < board.quests.size(); ++i) {
+        Quest* quest = board.quests[i];
+        if (quest && quest->definitionEntry &&
+            gNpcTypeNames.nameToNum(quest->definitionEntry->getString("ReturnNpcType"), true) == NpcTypeTutor)
+            board.deleteQuestAt(quest->index);
+    }
 }

@@ -1,5 +1,7 @@
 #include "server/game/VictoryState.h"
+#include "rules/GameRules.h"
 #include "server/quests/Quest.h"
+#include "shared/World.h"
 
 void VictoryState::recordQuestSolved(const Quest* quest)
 {
@@ -38,4 +40,15 @@ void VictoryState::reset(float loseTime)
     fearPoints = 0.0f;
     legendPoints = 0.0f;
     loseKind = 0;
+}
+
+bool VictoryState::isEconomicLoss() const
+{
+    if (!gGameRules || !gGameRules->loseConditionEconomicPoints)
+        return false;
+    const int level = gWorld ? gWorld->getMinMonsterLevel() : 0;
+    float cloneCost = gGameRules->cloneCostBase;
+    if (level + 1 > 0)
+        cloneCost += static_cast<float>(level + 1) * gGameRules->cloneCostPerLevel;
+    return economicPoints <= -(cloneCost * gGameRules->economicPointsNeededForLoss);
 }

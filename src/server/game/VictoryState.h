@@ -20,6 +20,9 @@ class VictoryState {
     void addFearPoints(float amount) { fearPoints += amount; }
     // Counts the solved quest; its score may make it the best quest.
     void recordQuestSolved(const Quest* quest);
+    // The economic score fell below the rules' loss line (the clone cost of
+    // the world's lowest monster level, times the points needed).
+    bool isEconomicLoss() const;
 
     bool gameOver = false;
     bool gameWon = false;

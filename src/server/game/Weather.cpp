@@ -553,7 +553,7 @@ void Weather::tryPuddle(const Position& center, float intensity, float radius)
     Position at = offsetNear(center, radius);
     if (at.level < 0 || isHouse(at))
         return;
-    Entity* puddle = gGame->spawnObjectByName(gGame->isFreezing() ? "TrapIce" : "TrapWater", at, true);
+    Entity* puddle = gGame->getLevelSpawning().spawnObjectByName(gGame->isFreezing() ? "TrapIce" : "TrapWater", at, true);
     if (puddle && puddle->getPosition().getDistanceTo(at) > kPuddleDrift)
         entityTable()->removeEntity(puddle, true);
 }

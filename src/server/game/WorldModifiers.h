@@ -75,6 +75,9 @@ struct PriceFactors {
     float item = 1.0f;
 };
 
+// The running world's price factors; null while no world runs.
+PriceFactors* priceFactors();
+
 // What activation reaches; any member may be null (that part is skipped).
 struct WorldModifierTargets {
     World* world = nullptr;

@@ -12,6 +12,7 @@
 #include "core/LogSystem.h"
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
+#include "rules/MonsterType.h"
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
@@ -91,7 +92,7 @@ bool WorldNews::sendMessageNear(const String& text, int type, const Position& po
 void WorldNews::broadcastRelationMessage(Covenant* covenant1, Covenant* covenant2, Covenant* covenant3,
                                     const String& text, int treatyFilter, int category)
 {
-    Covenant* players = game.getPlayerCovenantOfSlot(0);
+    Covenant* players = game.getPlayerRoster().getPlayerCovenantOfSlot(0);
     if (!players)
         return;
     bool passes = false;
@@ -108,7 +109,7 @@ bool WorldNews::sendCovenantMessage(const String& text, int type, Covenant* cove
 {
     if (isDropped(type))
         return false;
-    Covenant* players = game.getPlayerCovenantOfSlot(0);
+    Covenant* players = game.getPlayerRoster().getPlayerCovenantOfSlot(0);
     if (!players)
         return false;
     if (type == 0) {
@@ -128,7 +129,7 @@ bool WorldNews::sendCovenantMessage(const String& text, int type, Covenant* cove
 
 Covenant* WorldNews::announceLifestoneDanger(int covenantIndex, float fraction)
 {
-    Covenant* covenant = game.getCovenant(covenantIndex);
+    Covenant* covenant = game.getCovenants().getCovenant(covenantIndex);
     if (!covenant || covenant->destroyed)
         return covenant;
     const char* key = nullptr;
@@ -274,7 +275,7 @@ bool WorldNews::executePlayerTrade(Array<TradeItem>& items, Sentient* a, Sentien
     if (!a || !b || a == b)
         return false;
     game.getCovenantRelations().netTradeItems(items);
-    if (!game.canSidesPay(items, a, b))
+    if (!game.getCovenantRelations().canSidesPay(items, a, b))
         return false;
     tellTraded(*this, a);
     tellTraded(*this, b);
@@ -382,7 +383,7 @@ void WorldNews::playNonAggressionSound(Covenant* a, Covenant* b)
 {
     if (!a || !b)
         return;
-    Covenant* players = game.getCovenants().at(game.getPlayerCovenantIndex());
+    Covenant* players = game.getCovenants().at(game.getPlayerRoster().getPlayerCovenantIndex());
     if (players && (a->hasMet(players) || b->hasMet(players)))
         playSoundToAllPlayers("Sounds/non-aggressionAgreementSigned.ogg", 0.0f, 0);
 }
@@ -412,4 +413,30 @@ void WorldNews::announceWonSector(int)
 WorldNews* worldNews()
 {
     return gGame ? &gGame->getNews() : nullptr;
+}
+
+String WorldNews::getEntityDisplayName(const Entity* entity, bool withAffiliation, bool actorNameOption) const
+{
+    if (!entity)
+        return String();
+    // Actors carry no name text: theirs is generated or their type's.
+    const auto* actor = dynamic_cast<const Actor*>(entity);
+    String name = actor ? actor->getDisplayName(actorNameOption) : entity->getEntityName();
+    if (!withAffiliation)
+        return name;
+    if (const Covenant* covenant = entity->getCovenant())
+        return name + " (" + (gGameRules ? gGameRules->getCovenantNameText(covenant) : covenant->getName()) + ")";
+    if (!actor)
+        return name;
+    const int type = actor->getNpcType();
+    if (type == NpcTypeNone || type == NpcTypeOneShot)
+        return name;
+    String role;
+    if (type == NpcTypeVendorWandering && entity->getPosition().level != 0)
+        role = "$$NpcTypeVendorWandering$$";
+    else if (actor->getMonsterType())
+        role = actor->getMonsterType()->npcTitle;
+    if (role.empty())
+        role = "$$NpcType" + gNpcTypeNames.numToName(static_cast<NpcType>(type)) + "$$";
+    return name + " (" + role + ")";
 }

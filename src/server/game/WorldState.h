@@ -61,6 +61,7 @@ struct WorldState {
     Array<Vector2> remainingStartPositions;
     int remainingStartCount = 0;
     Array<String> unlocks;
+    void addUnlock(const String& name) { unlocks.push_back(name); }
     // The unlock earned at index; "" for a negative or too large index.
     String getUnlock(int index) const
     {

@@ -12,9 +12,16 @@
 #include "server/creatures/Player.h"
 #include "server/creatures/Sentient.h"
 #include "server/creatures/SkillList.h"
+#include "server/entities/EntityWorld.h"
 #include "server/entities/ItemGround.h"
-#include "server/game/Game.h"
+#include "server/game/PlayerEvents.h"
+#include "server/game/PlayerRoster.h"
+#include "server/game/QuestBoard.h"
 #include "server/game/SpawnSystem.h"
+#include "server/game/Town.h"
+#include "server/game/WorldModifiers.h"
+#include "server/game/WorldNews.h"
+#include "server/game/WorldRules.h"
 #include "server/items/ItemSkills.h"
 
 void setItemSkillProvider(ItemSkillProvider* provider)
@@ -85,18 +92,19 @@ bool Item::validate()
 
 float Item::getPriceMult() const
 {
-    if (!gGame)
+    const PriceFactors* factors = priceFactors();
+    if (!factors)
         return 1.0f;
     if (itemType == ItemTypeFood)
-        return gGame->getPriceFactors().food;
+        return factors->food;
     if (itemType == ItemTypeDrink)
-        return gGame->getPriceFactors().drink;
-    return gGame->getPriceFactors().item;
+        return factors->drink;
+    return factors->item;
 }
 
 GameBase* Item::getGame() const
 {
-    return gGame;
+    return gEntityWorld ? gEntityWorld->getGameBase() : nullptr;
 }
 
 float Item::getSkillDamagePerSecond() const
@@ -199,8 +207,8 @@ void Item::endBoarding(Entity* target, int tag)
 void Item::sendToHolder(Sentient* holder, const String& text, int type) const
 {
     if (auto* player = dynamic_cast<Player*>(holder))
-        if (gGame)
-            gGame->getNews().sendMessageToPlayer(player, text, type, true, 0, -1, -1);
+        if (WorldNews* news = worldNews())
+            news->sendMessageToPlayer(player, text, type, true, 0, -1, -1);
 }
 
 String Item::localizedWithName(const char* key) const
@@ -289,7 +297,7 @@ bool Item::use(Sentient* holder, Sentient* target, Entity* source)
         return false;
     }
     if (itemType == ItemTypeTechnology)
-        return gGame && holder && gGame->getNews().onTechnologyDiscovered(holder, this);
+        return holder && worldNews() && worldNews()->onTechnologyDiscovered(holder, this);
     if (needsIdentification()) {
         startIdentify(holder);
         return false;
@@ -331,12 +339,12 @@ bool Item::use(Sentient* holder, Sentient* target, Entity* source)
     }
     if (beacon) {
         if (auto* player = dynamic_cast<Player*>(holder))
-            if (gGame)
-                gGame->getTown().placeBeacon(player, covenant, holder->getPosition());
+            if (Town* town = gameTown())
+                town->placeBeacon(player, covenant, holder->getPosition());
         return false;
     }
     if (itemType == ItemTypeQuestStart)
-        return gGame && gGame->startItemQuest(holder, this);
+        return playerEvents() && playerEvents()->startItemQuest(holder, this);
     bool usedUp = false;
     bool refused = false;
     useGenerally(holder, target, source, usedUp, refused);
@@ -429,8 +437,8 @@ void Item::useGenerally(Sentient* holder, Sentient* target, Entity* source, bool
                 continue;
             if (stat == StatScore) {
                 change = roundHalfUp(change * holder->getDynamicStat(DynamicCharacterStatScoreItemMult));
-                if (gGame)
-                    gGame->getPlayerRoster().shareScore(holder, change);
+                if (PlayerRoster* roster = playerRoster())
+                    roster->shareScore(holder, change);
                 holder->sendTextToPlayer(formatString("dmg %d %s+%d$$ScorePrint$$", holder->getEntityNumber(),
                                                       getColorCode(102).c_str(), change));
             }
@@ -449,13 +457,13 @@ void Item::useGenerally(Sentient* holder, Sentient* target, Entity* source, bool
     }
     if (itemType == ItemTypeGuard)
         summonGuard(holder);
-    if (target != holder && gGame)
-        gGame->getQuestBoard().onItemInstalled(this, holder, target);
-    if (!useText.empty() && gGame)
-        gGame->getNews().broadcastMessage(
-            LocalizationSystem::makeKey(useText, "%s %s", getDisplayName(false, true).c_str(),
-                                        worldNews()->getEntityDisplayName(holder, true).c_str()),
-            3, true, 0, -1, -1);
+    if (target != holder && questBoard())
+        questBoard()->onItemInstalled(this, holder, target);
+    if (!useText.empty())
+        if (WorldNews* news = worldNews())
+            news->broadcastMessage(LocalizationSystem::makeKey(useText, "%s %s", getDisplayName(false, true).c_str(),
+                                                               news->getEntityDisplayName(holder, true).c_str()),
+                                   3, true, 0, -1, -1);
     if (chanceSucceeds(damageChances[ItemDamageChanceOnUse]))
         damageDurability(1, holder, true);
     holder->itemConsumed(this);

@@ -504,7 +504,7 @@ void Server::leaveGame(ClientData& client)
         Player* player = client.player;
         if (gGame) {
             // The world's consequences (its stashes go) and the announcement.
-            gGame->onPlayerLeft(player);
+            gGame->getPlayerEvents().onPlayerLeft(player);
             entityTable()->removeEntity(player, false);
         }
         const bool shared = gGameRules && gGameRules->playersShareCovenant;

@@ -263,7 +263,7 @@ void Server::answerConnect(ClientData& client, PackedData& message)
     // hold the whole ship, as its client tests it: a ship merely touching
     // an object would be stepped off it by its own client.
     if (gGame->getWorldState().updateSwitches.spawning)
-        gGame->spawnAround(player->getPosition(), false);
+        gGame->getLevelSpawning().spawnAround(player->getPosition(), false);
     if (!gGame->getEntityTable().isPositionRoomy(player->getPosition(), player, CollisionMaskTeleport)) {
         Position room = player->getPosition();
         const int rings = gGameRules ? gGameRules->levelTileWidth : 0;
@@ -273,7 +273,7 @@ void Server::answerConnect(ClientData& client, PackedData& message)
     }
     if (newCovenant && !loadedTreaties)
         gGame->getCovenantRelations().introduceCovenant(covenant);
-    gGame->onPlayerJoined(player);
+    gGame->getPlayerEvents().onPlayerJoined(player);
     if (gGame->getWorldState().fakeGame)
         player->setFlag(demonstrationPlayerFlags, true);
     if (covenant) {

@@ -115,12 +115,12 @@ bool Quest::canStart()
     if (d.noPlayerInTown && !game.getWorldState().worldReady && game.getPlayerRoster().isAnyPlayerOnLevel(0))
         return false;
     if (d.needNpcType != NpcTypeNone) {
-        const Actor* npc = game.getRandomTownNpc(d.needNpcType);
+        const Actor* npc = game.getTown().getRandomTownNpc(d.needNpcType);
         if (!npc || npc->isDead())
             return false;
     }
     if (d.returnNpcType != NpcTypeNone && d.returnNpcType != NpcTypeOneShot &&
-        !game.getRandomTownNpc(d.returnNpcType) && !game.getTown().hasUsableTownNpcSlot(d.returnNpcType))
+        !game.getTown().getRandomTownNpc(d.returnNpcType) && !game.getTown().hasUsableTownNpcSlot(d.returnNpcType))
         return false;
     if (d.alwaysHigherLevel)
         for (const Player* player : game.getPlayerRoster().players)

@@ -140,7 +140,7 @@ void Quest::recruitTurnsRenegade()
         gGame->getQuestBoard().deleteQuestIfUnused(recruit->index);
         return;
     }
-    Actor* npc = gGame->getRandomTownNpc(NpcTypeNormal);
+    Actor* npc = gGame->getTown().getRandomTownNpc(NpcTypeNormal);
     DatabaseEntry* entry = gDatabase ? gDatabase->findEntry("QuestRenegade", String(), DbTypeQuest) : nullptr;
     if (!npc || !entry)
         return;

@@ -186,7 +186,7 @@ bool Quest::setUpNew(Quest* parent, Entity* giverEntity, Entity* other, Database
     if (d.pickRandomNpc) {
         // Town NPCs carry no identity values to match yet: any free one of
         // the Normal kind.
-        Actor* npc = game.getRandomTownNpc(NpcTypeNormal);
+        Actor* npc = game.getTown().getRandomTownNpc(NpcTypeNormal);
         if (!npc)
             return refuse();
         npc1 = npc;
@@ -316,7 +316,7 @@ bool Quest::chooseGiver(Quest* parent, Entity* giverEntity)
         }
     } else if (d.specificCovenant) {
         for (int i = 0; i < game.getCovenants().size(); ++i) {
-            Covenant* covenant = game.getCovenant(i);
+            Covenant* covenant = game.getCovenants().getCovenant(i);
             if (covenant && !covenant->destroyed && definitionEntryOf(covenant) == d.specificCovenant) {
                 chosen = randomPlanetOf(covenant, nullptr);
                 break;

@@ -285,8 +285,8 @@ EventEnd influenceChange(EventContext& c, bool gain)
     if (!covenant)
         return EventEnd::NoStartEffects;
     const int amount =
-        gain ? c.game.gainInfluence(covenant, c.d.statMinPercentChange, c.d.statMaxPercentChange)
-             : c.game.loseInfluence(covenant, c.d.statMinPercentChange, c.d.statMaxPercentChange);
+        gain ? c.game.getCovenantRelations().gainInfluence(covenant, c.d.statMinPercentChange, c.d.statMaxPercentChange)
+             : c.game.getCovenantRelations().loseInfluence(covenant, c.d.statMinPercentChange, c.d.statMaxPercentChange);
     if (amount >= 1)
         announceToCovenant(
             c.game,
@@ -470,7 +470,7 @@ void gangUpOnLeader(EventContext& c)
     Array<Covenant*> outsiders; // computer-run ones, in index order
     int notFriendly = 0;
     for (int i = 0; i < c.game.getCovenants().size(); ++i) {
-        Covenant* covenant = c.game.getCovenant(i);
+        Covenant* covenant = c.game.getCovenants().getCovenant(i);
         if (!isSurviving(covenant) || (covenant != leader && isFriendlyWith(covenant, leader)))
             continue;
         ++notFriendly;

@@ -196,7 +196,7 @@ void Quest::unlockClass(Entity* rescued, Player*)
     const auto* sentient = dynamic_cast<const Sentient*>(rescued);
     const CharacterClass* characterClass = sentient ? sentient->getCharacterClass() : nullptr;
     if (characterClass && gGame)
-        gGame->addUnlock(characterClass->getName());
+        gGame->getWorldState().addUnlock(characterClass->getName());
 }
 
 // ---- Thieves ----
@@ -437,7 +437,7 @@ void Quest::onTriggerTouched(Entity*, Entity* entity)
         return;
     if (definition->triggerSpawn) {
         if (Entity* spawned =
-                gGame->spawnObjectByName(definition->triggerSpawn->getName(), entity->getPosition(), false))
+                gGame->getLevelSpawning().spawnObjectByName(definition->triggerSpawn->getName(), entity->getPosition(), false))
             addEntity(spawned);
         if (definition->triggerObject)
             entityTable()->removeEntity(entity, false);

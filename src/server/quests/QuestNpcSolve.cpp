@@ -29,7 +29,7 @@ const int questKillAwardKind = 2;
 int debtAmount(const Quest& q, const Entity& debtor)
 {
     const int debt = std::max(0, -debtor.getStat(StatMoney));
-    const int food = q.definition->solveConditionFood ? gGame->getNpcFoodCost(debtor.getStat(StatLevel)) : 0;
+    const int food = q.definition->solveConditionFood ? Town::getNpcFoodCost(debtor.getStat(StatLevel), gGame->worldScale1) : 0;
     if (food == 0)
         return debt;
     if (debt == 0)
@@ -50,7 +50,7 @@ void endSolvedByRival(Quest& q, int reason)
 // The covenant is the players' or adventures together with them.
 bool isPlayersSide(const Covenant* covenant)
 {
-    const Covenant* players = gGame->getPlayerCovenantOfSlot(0);
+    const Covenant* players = gGame->getPlayerRoster().getPlayerCovenantOfSlot(0);
     if (!players || covenant == players)
         return true;
     return covenant->adventurePartnerIndex == players->covenantIndex ||

@@ -85,7 +85,7 @@ void spawnFailureObjects(Quest& quest)
             if (!object || !d.triggerObject || object->getDatabaseEntry() != d.triggerObject)
                 continue;
             Entity* spawned =
-                gGame->spawnObjectByName(d.triggerSpawnFail->getName(), object->getPosition(), false);
+                gGame->getLevelSpawning().spawnObjectByName(d.triggerSpawnFail->getName(), object->getPosition(), false);
             const float t =
                 static_cast<float>(handled) * d.triggerSpawnedNextTime + d.triggerSpawnedStartTime;
             ++handled;
@@ -232,7 +232,7 @@ void Quest::solve(Player* player)
 
     if (player && giverCovenant)
         for (int i = 0; i < covenantRegistry()->size(); ++i) {
-            auto* covenant = dynamic_cast<ActorCovenant*>(gGame->getCovenant(i));
+            auto* covenant = dynamic_cast<ActorCovenant*>(gGame->getCovenants().getCovenant(i));
             if (covenant && !covenant->destroyed && covenant->isComputerRun())
                 covenant->reactToQuestSolved(player, giverCovenant);
         }

@@ -365,14 +365,14 @@ class QuestPlayerServices final : public PlayerQuests {
         if (skipped)
             dropTutorialQuests(player);
         if (gGame)
-            gGame->endTutorial(skipped);
+            gGame->getTown().endTutorial(skipped);
     }
 
     void restartTutorial(Player& player) const override
     {
         dropTutorialQuests(player);
         if (gGame)
-            gGame->endTutorial(true);
+            gGame->getTown().endTutorial(true);
     }
 
     void orderBomb(Player& player, int targetCovenant) const override
@@ -381,7 +381,7 @@ class QuestPlayerServices final : public PlayerQuests {
         Covenant* own = vendor ? vendor->getCovenant() : nullptr;
         if (!own || !own->definition || !own->definition->canOrderBomb || !gGame || !gGameRules)
             return;
-        Covenant* target = gGame->getCovenant(targetCovenant);
+        Covenant* target = gGame->getCovenants().getCovenant(targetCovenant);
         if (!target)
             return;
         const int price = gGameRules->getOrderBombCost(vendor->getLevel(), own->getRelation(targetCovenant));

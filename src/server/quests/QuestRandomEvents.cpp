@@ -380,10 +380,10 @@ Step townEvents(Quest& q)
     // list is asked before q is touched again.
     const int at = q.index;
     if (roll(d.npcGatherSuccessChance) && q.isReturnNpcAlive() &&
-        q.onNpcGatherSuccess(gGame->getRandomTownNpc(NpcTypeNormal)))
+        q.onNpcGatherSuccess(gGame->getTown().getRandomTownNpc(NpcTypeNormal)))
         return Step::Stop;
     if (roll(d.npcGatherFailureChance))
-        q.onNpcGatherFailure(gGame->getRandomTownNpc(NpcTypeNormal));
+        q.onNpcGatherFailure(gGame->getTown().getRandomTownNpc(NpcTypeNormal));
     if (!stillListed(&q, at) || q.failed)
         return Step::Stop;
     if (roll(d.npcGatherRescueChance) && q.counter == 0) {
@@ -536,7 +536,7 @@ void Quest::addGroupMember()
     int cell = -1;
     if (gWorld)
         gWorld->getGridCell(place, placeLevel, cell);
-    auto* spawned = dynamic_cast<Actor*>(gGame->spawnQuestMonster(newcomer, placeLevel, cell, -1, rarityNormal, rarityBoss));
+    auto* spawned = dynamic_cast<Actor*>(gGame->getLevelSpawning().spawnQuestMonster(newcomer, placeLevel, cell, -1, rarityNormal, rarityBoss));
     if (!spawned)
         return;
     makeQuestActor(spawned, false);

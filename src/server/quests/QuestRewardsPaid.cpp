@@ -83,7 +83,7 @@ void Quest::giveRewards(Entity* solver)
     // Money for every player; the giver's covenant may pay it.
     const int money = getMoneyReward(true);
     if (money != 0) {
-        gGame->giveMoneyToPlayers(money);
+        gGame->getPlayerRoster().giveMoneyToPlayers(money, gGame->getVictory());
         Covenant* payer = getNpcCovenant(0);
         if (gGameRules->covenantsPayForQuests && payer)
             payer->spendMoney(money, nullptr, -gGameRules->maxMoney);
@@ -318,7 +318,7 @@ void Quest::applyDiplomacyReactions(Entity* solver)
     const int solverIndex = solver ? solver->getCovenantIndex() : -1;
     const String giverName = gGame->getCovenantName(giverCovenantOf->covenantIndex);
     for (int i = 0; i < covenantRegistry()->size(); ++i) {
-        Covenant* covenant = gGame->getCovenant(i);
+        Covenant* covenant = gGame->getCovenants().getCovenant(i);
         if (!covenant || !covenant->isComputerRun() || covenant->destroyed)
             continue;
         const bool isGiver = covenant == giverCovenantOf;

@@ -157,7 +157,7 @@ class QuestStarter {
         if (!type || !gGame)
             return nullptr;
         Actor* actor =
-            asActor(gGame->spawnQuestMonster(type, questLevelIndex(), cell, creatureLevel, minRarity, maxRarity));
+            asActor(gGame->getLevelSpawning().spawnQuestMonster(type, questLevelIndex(), cell, creatureLevel, minRarity, maxRarity));
         q.noteSpawned(actor);
         return actor;
     }
@@ -991,7 +991,7 @@ bool QuestStarter::startTrigger()
         return refuse();
     if (!restart && gGame) {
         if (d.triggerFocus) {
-            q.triggerObject = gGame->spawnObjectByName(d.triggerFocus->getName(),
+            q.triggerObject = gGame->getLevelSpawning().spawnObjectByName(d.triggerFocus->getName(),
                                                        randomLevelPosition(questLevelIndex()), true);
             q.noteSpawned(q.triggerObject.get());
         }
@@ -1016,7 +1016,7 @@ bool QuestStarter::startTrigger()
                 } else {
                     at = randomLevelPosition(questLevelIndex());
                 }
-                Entity* object = gGame->spawnObjectByName(d.triggerObject->getName(), at, true);
+                Entity* object = gGame->getLevelSpawning().spawnObjectByName(d.triggerObject->getName(), at, true);
                 if (!object)
                     return refuse();
                 q.noteSpawned(object);
@@ -1208,7 +1208,7 @@ bool QuestStarter::startSpawnSomething()
         if (!isTownNpc(npc) && parent)
             npc = asActor(parent->getGiver());
         if (!isTownNpc(npc) && gGame)
-            npc = gGame->getRandomTownNpc(NpcTypeNormal);
+            npc = gGame->getTown().getRandomTownNpc(NpcTypeNormal);
         q.npc1 = npc;
         if (!npc || !gWorld)
             return false;

@@ -881,7 +881,7 @@ bool QuestSubjectChooser::locateAnyRace()
     if (!players)
         return false;
     for (int i = 0; i < game.getCovenants().size(); ++i) {
-        const Covenant* covenant = game.getCovenant(i);
+        const Covenant* covenant = game.getCovenants().getCovenant(i);
         if (covenant != players && isSurviving(covenant) && covenant->hasMet(players))
             return false;
     }
@@ -1035,7 +1035,7 @@ bool chooseStopWar(QuestSubjectChooser& c)
         return false;
     Array<Covenant*> enemies;
     for (int i = 0; i < c.game.getCovenants().size(); ++i)
-        if (Covenant* covenant = c.game.getCovenant(i); isSurviving(covenant) && a->isEnemy(i, true))
+        if (Covenant* covenant = c.game.getCovenants().getCovenant(i); isSurviving(covenant) && a->isEnemy(i, true))
             enemies.push_back(covenant);
     if (enemies.empty())
         return false;

@@ -16,7 +16,9 @@
 #include "server/creatures/Vendor.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
-#include "server/game/Game.h"
+#include "server/game/EntityTable.h"
+#include "server/game/GameHooks.h"
+#include "server/game/LevelSpawning.h"
 #include "server/game/SpawnSystem.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
@@ -64,11 +66,11 @@ Entity* makeKindOfEntry(DatabaseEntry* entry, const Position& position)
 
 } // namespace
 
-Entity* Game::spawnObjectByName(const String& entryName, const Position& position, bool findOpenSpot)
+Entity* LevelSpawning::spawnObjectByName(const String& entryName, const Position& position, bool findOpenSpot)
 {
     // The spawn system's factory makes it once the spawn system has its
     // settings; a world run without one keeps the plain form below.
-    if (gSpawnSystem && gSpawnSystem->isLoaded() && !hooks.objectKindOf)
+    if (gSpawnSystem && gSpawnSystem->isLoaded() && !links.hooks.objectKindOf)
         return gSpawnSystem->spawnObjectByName(entryName, position, findOpenSpot);
     DatabaseEntry* entry = gDatabase && !entryName.empty() ? gDatabase->findEntry(entryName) : nullptr;
     if (!entry) {
@@ -76,7 +78,7 @@ Entity* Game::spawnObjectByName(const String& entryName, const Position& positio
             logDeveloper(formatString("No object entry %s to spawn\n", entryName.c_str()));
         return nullptr;
     }
-    Entity* object = hooks.objectKindOf ? hooks.objectKindOf(entry) : nullptr;
+    Entity* object = links.hooks.objectKindOf ? links.hooks.objectKindOf(entry) : nullptr;
     if (!object && gDatabase->getEntryType(entry) == DbTypeChest) {
         auto* chest = new Chest;
         chest->setChestLevel(gWorld ? gWorld->getLevelMonsterLevel(position.level) : 1);
@@ -118,12 +120,12 @@ Entity* Game::spawnObjectByName(const String& entryName, const Position& positio
         trap->createTrap();
     Position spot = position;
     if (findOpenSpot)
-        entityTable.findOpenPosition(position, spawnSearchRings, spot, object, false, false, true,
+        links.entities.findOpenPosition(position, spawnSearchRings, spot, object, false, false, true,
                          object->getCollisionMask());
     object->setPosition(spot);
     object->setPreviousPosition(spot);
     object->setupForLevel(spot.level);
-    if (entityTable.addEntity(object) == -1) {
+    if (links.entities.addEntity(object) == -1) {
         delete object;
         return nullptr;
     }

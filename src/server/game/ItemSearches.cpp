@@ -1,7 +1,7 @@
-// Paid searches for the item or the enemy of a quest, the background scan of
-// the entity table for vendors that stock the item, and the fee of a jump
-// gate. The scan works on the oldest search only and looks at a bounded
-// number of things per frame, so a scan of the whole table never stalls one.
+// Paid searches for the item or the enemy of a quest and the background scan
+// of the entity table for vendors that stock the item (ItemSearches.h).
+#include "server/game/ItemSearches.h"
+
 #include <algorithm>
 
 #include "assets/Database.h"
@@ -10,7 +10,11 @@
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Player.h"
 #include "server/creatures/Vendor.h"
-#include "server/game/Game.h"
+#include "server/covenants/CovenantRelations.h"
+#include "server/game/EntityTable.h"
+#include "server/game/QuestBoard.h"
+#include "server/game/WorldNews.h"
+#include "server/game/WorldState.h"
 #include "server/items/Item.h"
 #include "server/quests/Quest.h"
 #include "shared/World.h"
@@ -18,9 +22,9 @@
 namespace {
 
 // Sent as refusals and search reports: quiet, no category, no covenants.
-void tellPlayer(Game& game, Player* player, const String& text, int type)
+void tellPlayer(WorldNews& news, Player* player, const String& text, int type)
 {
-    game.getNews().sendMessageToPlayer(player, text, type, true, 0, -1, -1);
+    news.sendMessageToPlayer(player, text, type, true, 0, -1, -1);
 }
 
 bool isSearchQueued(const Array<ItemSearch>& searches, const Entity* searcher, const DatabaseEntry* itemEntry,
@@ -47,32 +51,32 @@ String levelNameOf(const Entity& entity)
 }
 
 // The quest a client names, when the living player holds it; null otherwise.
-Quest* heldQuestOf(Game& game, Player* player, int questIndex)
+Quest* heldQuestOf(const QuestBoard& board, Player* player, int questIndex)
 {
     if (!player || player->isDead() || !player->holdsQuest(questIndex))
         return nullptr;
-    return game.getQuestBoard().getQuest(questIndex);
+    return board.getQuest(questIndex);
 }
 
 // False, with the refusal sent, when the player's money is below the price.
-bool canAfford(Game& game, Player* player, int price, const char* refusal)
+bool canAfford(WorldNews& news, Player* player, int price, const char* refusal)
 {
     if (player->getStat(StatMoney) >= price)
         return true;
-    tellPlayer(game, player, refusal, WorldNews::MessageRefused);
+    tellPlayer(news, player, refusal, WorldNews::MessageRefused);
     return false;
 }
 
 // The held quest a search is asked for, when the player can pay its price
 // (refused with the message otherwise); null when there is nothing to do.
-Quest* affordableSearchQuest(Game& game, Player* player, int questIndex,
+Quest* affordableSearchQuest(const QuestBoard& board, WorldNews& news, Player* player, int questIndex,
                              int (GameRulesFormulas::*priceOf)(int) const, const char* refusal, int& price)
 {
-    Quest* quest = heldQuestOf(game, player, questIndex);
+    Quest* quest = heldQuestOf(board, player, questIndex);
     if (!quest || !gGameRules)
         return nullptr;
     price = (gGameRules->*priceOf)(quest->level);
-    return canAfford(game, player, price, refusal) ? quest : nullptr;
+    return canAfford(news, player, price, refusal) ? quest : nullptr;
 }
 
 void takeMoney(Player* player, int price)
@@ -82,26 +86,26 @@ void takeMoney(Player* player, int price)
 
 } // namespace
 
-void Game::searchForItem(Player* player, int questIndex)
+void ItemSearches::searchForItem(Player* player, int questIndex)
 {
     int price = 0;
-    Quest* quest = affordableSearchQuest(*this, player, questIndex, &GameRulesFormulas::getSearchForItemPrice,
+    Quest* quest = affordableSearchQuest(links.quests, links.news, player, questIndex, &GameRulesFormulas::getSearchForItemPrice,
                                          "$$CantAffordItemSearch$$", price);
     if (!quest)
         return;
     int minLevel = 0;
     DatabaseEntry* itemEntry = quest->getNeededItem(minLevel);
     // Nothing to search for, or the same search waits already: no charge.
-    if (!itemEntry || isSearchQueued(worldState.itemSearches, player, itemEntry, minLevel))
+    if (!itemEntry || isSearchQueued(links.state.itemSearches, player, itemEntry, minLevel))
         return;
     takeMoney(player, price);
     addItemSearch(player, itemEntry, minLevel, quest->getChainGiver());
 }
 
-void Game::searchForEnemy(Player* player, int questIndex)
+void ItemSearches::searchForEnemy(Player* player, int questIndex)
 {
     int price = 0;
-    Quest* quest = affordableSearchQuest(*this, player, questIndex, &GameRulesFormulas::getSearchForEnemyPrice,
+    Quest* quest = affordableSearchQuest(links.quests, links.news, player, questIndex, &GameRulesFormulas::getSearchForEnemyPrice,
                                          "$$CantAffordEnemySearch$$", price);
     if (!quest)
         return;
@@ -110,29 +114,14 @@ void Game::searchForEnemy(Player* player, int questIndex)
         takeMoney(player, price);
 }
 
-bool Game::payGateFee(Player* player, int level)
+void ItemSearches::updateItemSearches()
 {
-    if (!player)
-        return false;
-    const int price = territory.getJumpGatePriceFor(player, level);
-    if (!canAfford(*this, player, price, "$$CantAffordGate$$"))
-        return false;
-    const bool payOwners = gGameRules && gGameRules->vendorsUseRealMoney;
-    // Nobody to pay: the jump is refused before the fee is taken.
-    if (payOwners && price != 0 && levelState.countJumpGateOwners(level) == 0)
-        return false;
-    takeMoney(player, price);
-    return !payOwners || territory.payJumpGateOwners(price, level);
-}
-
-void Game::updateItemSearches()
-{
-    if (worldState.itemSearches.empty())
+    if (links.state.itemSearches.empty())
         return;
-    ItemSearch& search = worldState.itemSearches.front();
+    ItemSearch& search = links.state.itemSearches.front();
     Entity* searcher = search.searcher.get();
     if (!searcher) {
-        worldState.itemSearches.erase(worldState.itemSearches.begin());
+        links.state.itemSearches.erase(links.state.itemSearches.begin());
         return;
     }
     auto* player = dynamic_cast<Player*>(searcher);
@@ -146,7 +135,7 @@ void Game::updateItemSearches()
             return;
         }
         ++lookedAt;
-        const Array<GameEntityData>& slots = entityTable.getSlots();
+        const Array<GameEntityData>& slots = links.entities.getSlots();
         auto* vendor = slot < static_cast<int>(slots.size()) ? dynamic_cast<Vendor*>(slots[slot].entity) : nullptr;
         if (!vendor || vendor->getHealth() <= 0 || vendor->getMaxHealth() <= 0)
             continue;
@@ -159,13 +148,13 @@ void Game::updateItemSearches()
                 continue;
             search.found = true;
             if (known)
-                tellPlayer(*this, player,
+                tellPlayer(links.news, player,
                            LocalizationSystem::makeKey("ItemSearchData", "%s %s %d %s",
-                                                       news.getEntityDisplayName(vendor).c_str(), itemName.c_str(),
+                                                       links.news.getEntityDisplayName(vendor).c_str(), itemName.c_str(),
                                                        item->getEffectiveLevel(), levelNameOf(*vendor).c_str()),
                            WorldNews::MessageForeignNews);
             else
-                tellPlayer(*this, player,
+                tellPlayer(links.news, player,
                            LocalizationSystem::makeKey("ItemSearchDataUnknownRace", "%s %d %s", itemName.c_str(),
                                                        item->getEffectiveLevel(), levelNameOf(*vendor).c_str()),
                            WorldNews::MessageForeignNews);
@@ -176,14 +165,27 @@ void Game::updateItemSearches()
         // No vendor has it: a covenant planet near the quest's giver is made
         // to stock it, and the next pass starts there to report it.
         Entity* planet =
-            relations.pickRandomCovenantPlanet(false, nullptr, false, true, search.targetPosition);
-        if (planet && !questBoard.isItemSearchForQuest(planet, search.itemEntry, search.minItemLevel) &&
+            links.relations.pickRandomCovenantPlanet(false, nullptr, false, true, search.targetPosition);
+        if (planet && !links.quests.isItemSearchForQuest(planet, search.itemEntry, search.minItemLevel) &&
             stockItemAt(planet, search.itemEntry, search.minItemLevel)) {
             search.nextSlot = planet->getEntityNumber();
             return;
         }
-        tellPlayer(*this, player, LocalizationSystem::makeKey("ItemSearchDataFailed", "%s", itemName.c_str()),
+        tellPlayer(links.news, player, LocalizationSystem::makeKey("ItemSearchDataFailed", "%s", itemName.c_str()),
                    WorldNews::MessageForeignNews);
     }
-    worldState.itemSearches.erase(worldState.itemSearches.begin());
+    links.state.itemSearches.erase(links.state.itemSearches.begin());
+}
+
+void ItemSearches::addItemSearch(Entity* searcher, DatabaseEntry* itemEntry, int minItemLevel, const Entity* place)
+{
+    if (!searcher || !itemEntry || isSearchQueued(links.state.itemSearches, searcher, itemEntry, minItemLevel))
+        return;
+    ItemSearch search;
+    search.searcher = searcher;
+    search.itemEntry = itemEntry;
+    search.minItemLevel = minItemLevel;
+    if (place)
+        search.targetPosition = place->getPosition();
+    links.state.itemSearches.push_back(search);
 }

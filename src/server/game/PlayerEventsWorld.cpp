@@ -1,7 +1,5 @@
 // What happens to a player reaches the whole world: joining, leaving,
-// dying, deliveries, item quests; and the names every announcement gives
-// entities. Secrets, the teleport stone, gates, beacons and the start text
-// are the PlayerEvents part's.
+// dying, deliveries, colonies, item quests.
 #include "assets/Database.h"
 #include "assets/LocalizationSystem.h"
 #include "core/Color.h"
@@ -13,9 +11,14 @@
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
-#include "server/game/Game.h"
+#include "server/game/GameSettings.h"
 #include "server/game/PersistentGalaxy.h"
+#include "server/game/PlayerEvents.h"
+#include "server/game/PlayerRoster.h"
+#include "server/game/QuestBoard.h"
 #include "server/game/ServerConnection.h"
+#include "server/game/Town.h"
+#include "server/game/WorldNews.h"
 #include "server/quests/Quest.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
@@ -32,35 +35,7 @@ String levelNameOf(int level)
 
 } // namespace
 
-String WorldNews::getEntityDisplayName(const Entity* entity, bool withAffiliation, bool actorNameOption) const
-{
-    if (!entity)
-        return String();
-    // Actors carry no name text: theirs is generated or their type's.
-    const auto* actor = dynamic_cast<const Actor*>(entity);
-    String name = actor ? actor->getDisplayName(actorNameOption) : entity->getEntityName();
-    if (!withAffiliation)
-        return name;
-    if (const Covenant* covenant = entity->getCovenant())
-        return name + " (" + (gGameRules ? gGameRules->getCovenantNameText(covenant) : covenant->getName()) + ")";
-    if (!actor)
-        return name;
-    const int type = actor->getNpcType();
-    if (type == NpcTypeNone || type == NpcTypeOneShot)
-        return name;
-    String role;
-    if (type == NpcTypeVendorWandering && entity->getPosition().level != 0)
-        role = "$$NpcTypeVendorWandering$$";
-    else if (actor->getMonsterType())
-        role = actor->getMonsterType()->npcTitle;
-    if (role.empty())
-        role = "$$NpcType" + gNpcTypeNames.numToName(static_cast<NpcType>(type)) + "$$";
-    return name + " (" + role + ")";
-}
-
-
-
-void Game::onPlayerDied(Player* player, Entity* killer)
+void PlayerEvents::onPlayerDied(Player* player, Entity* killer)
 {
     if (!player)
         return;
@@ -84,38 +59,38 @@ void Game::onPlayerDied(Player* player, Entity* killer)
         text = LocalizationSystem::makeKey("PlayerXHasDied", "%s %s", victim.c_str(), level.c_str());
     }
     news.broadcastMessage(text, WorldNews::MessageForeignNews, true, 0, -1, -1);
-    for (size_t i = 0; i < questBoard.quests.size(); ++i)
-        if (Quest* quest = questBoard.quests[i])
+    for (size_t i = 0; i < links.quests.quests.size(); ++i)
+        if (Quest* quest = links.quests.quests[i])
             quest->onPlayerDied(player);
     // An only-hope character's death takes its covenant and the town's main NPCs along.
     if (player->isFlagBitSet(PlayerFlagOnlyHope))
-        town.applyHardcoreDeath(player);
-    if (persistentGalaxy)
-        persistentGalaxy->addFallenHero(*player, killer);
+        links.town.applyHardcoreDeath(player);
+    if (links.galaxy)
+        links.galaxy->addFallenHero(*player, killer);
 }
 
-void Game::onPlayerJoined(Player* player)
+void PlayerEvents::onPlayerJoined(Player* player)
 {
     if (!player)
         return;
-    town.raiseTownNpcsToLevel(player);
-    for (size_t i = 0; i < questBoard.quests.size(); ++i) {
-        Quest* quest = questBoard.quests[i];
+    links.town.raiseTownNpcsToLevel(player);
+    for (size_t i = 0; i < links.quests.quests.size(); ++i) {
+        Quest* quest = links.quests.quests[i];
         if (!quest)
             continue;
         if (quest->hasDefinitionFlag("AutoGiveToPlayer"))
             player->addQuest(static_cast<int>(i));
         quest->onPlayerJoined(player);
     }
-    shareWithJoiningPlayer(player);
-    playerRoster.shareKeysWithJoiningPlayer(player);
+    roster.shareWithJoiningPlayer(player);
+    roster.shareKeysWithJoiningPlayer(player);
     offerBeginningQuest(player);
-    if (connection && connection->isMultiplayer()) {
-        const String name = connection ? connection->getPlayerName(*player) : String();
+    if (links.connection && links.connection->isMultiplayer()) {
+        const String name = links.connection ? links.connection->getPlayerName(*player) : String();
         news.broadcastMessage(LocalizationSystem::makeKey("PlayerJoinedGame", "%s", name.c_str()), WorldNews::MessageChat, true, 0,
                          -1, -1);
     }
-    if (UniquePlayer* record = playerRoster.getUniquePlayer(player, true)) {
+    if (UniquePlayer* record = roster.getUniquePlayer(player, true)) {
         player->setStateFlag(PlayerFlagTeleportStone, record->teleportStone);
         player->boundGateLevel = record->boundGateLevel;
     }
@@ -123,26 +98,26 @@ void Game::onPlayerJoined(Player* player)
     player->createStashes();
 }
 
-void Game::onPlayerLeft(Player* player)
+void PlayerEvents::onPlayerLeft(Player* player)
 {
     if (!player)
         return;
     player->removeStashes();
-    const String name = connection ? connection->getPlayerName(*player) : String();
+    const String name = links.connection ? links.connection->getPlayerName(*player) : String();
     news.broadcastMessage(LocalizationSystem::makeKey("PlayerLeftGame", "%s", name.c_str()), WorldNews::MessageChat, true, 0, -1, -1);
 }
 
-void Game::offerBeginningQuest(Player* player)
+void PlayerEvents::offerBeginningQuest(Player* player)
 {
-    if (!player || questBoard.startingQuestsPending || !gDatabase)
+    if (!player || links.quests.startingQuestsPending || !gDatabase)
         return;
     const int difficulty = gWorld ? gWorld->getDifficulty() : 0;
-    for (Quest* quest : questBoard.quests)
+    for (Quest* quest : links.quests.quests)
         if (quest && quest->isOpen() && quest->getQuestSolvedBit(difficulty) != -1)
             return;
-    if (settings.beginningQuests.empty())
+    if (links.settings.beginningQuests.empty())
         return;
-    String name = settings.beginningQuests.front();
+    String name = links.settings.beginningQuests.front();
     // A chain may not come back to a quest it passed.
     for (int step = 0; step < 256; ++step) {
         DatabaseEntry* entry = gDatabase->findEntry("Quest" + name, String(), DbTypeQuest);
@@ -150,7 +125,7 @@ void Game::offerBeginningQuest(Player* player)
             return;
         const int bit = entry->getInt("QuestSolvedBit", 0);
         if (bit != -1 && !player->isFlagBitSet(bit + difficulty)) {
-            questBoard.createRandomQuestOfType(gQuestTypeNames.nameToNum(name, true), nullptr, -1);
+            links.quests.createRandomQuestOfType(gQuestTypeNames.nameToNum(name, true), nullptr, -1);
             return;
         }
         name = entry->getString("NextQuest");
@@ -162,36 +137,36 @@ namespace {
 // Deliveries and colonisations ask every quest in order; the first that
 // takes it ends the call.
 template <class Accepts>
-bool handOverToQuests(Game& game, Player* player, Entity* target, Accepts accepts)
+bool handOverToQuests(QuestBoard& board, WorldNews& news, Player* player, Entity* target, Accepts accepts)
 {
     if (!player || !target)
         return false;
     if (target->isBeingRemoved())
         return true;
-    for (size_t i = 0; i < game.getQuestBoard().quests.size(); ++i)
-        if (Quest* quest = game.getQuestBoard().quests[i])
+    for (size_t i = 0; i < board.quests.size(); ++i)
+        if (Quest* quest = board.quests[i])
             if (accepts(*quest))
                 return true;
-    game.getNews().sendMessageToPlayer(player,
+    news.sendMessageToPlayer(player,
                              LocalizationSystem::makeKey("DontHavePackageForX", "%s",
-                                                         game.getNews().getEntityDisplayName(target, true).c_str()),
+                                                         news.getEntityDisplayName(target, true).c_str()),
                              WorldNews::MessageRefused, true, 0, -1, -1);
     return false;
 }
 
 } // namespace
 
-bool Game::deliverPackage(Player* player, Entity* target)
+bool PlayerEvents::deliverPackage(Player* player, Entity* target)
 {
-    return handOverToQuests(*this, player, target, [&](Quest& q) { return q.acceptsDelivery(player, target); });
+    return handOverToQuests(links.quests, news, player, target, [&](Quest& q) { return q.acceptsDelivery(player, target); });
 }
 
-bool Game::tryColonize(Player* player, Entity* target)
+bool PlayerEvents::tryColonize(Player* player, Entity* target)
 {
-    return handOverToQuests(*this, player, target, [&](Quest& q) { return q.acceptsColonization(player, target); });
+    return handOverToQuests(links.quests, news, player, target, [&](Quest& q) { return q.acceptsColonization(player, target); });
 }
 
-bool Game::startItemQuest(Entity* sentient, ItemBase* item)
+bool PlayerEvents::startItemQuest(Entity* sentient, ItemBase* item)
 {
     auto* player = dynamic_cast<Player*>(sentient);
     if (!item || !item->entry || !player)
@@ -208,13 +183,13 @@ bool Game::startItemQuest(Entity* sentient, ItemBase* item)
         // The quest made when the item dropped waits for it; without one a
         // new quest starts.
         Quest* waiting =
-            item->entry->getBool("StartQuestOnDrop") ? questBoard.findWaitingItemQuest(questEntry) : nullptr;
+            item->entry->getBool("StartQuestOnDrop") ? links.quests.findWaitingItemQuest(questEntry) : nullptr;
         if (waiting) {
             waiting->itemQuest = false;
             player->addQuest(waiting->index);
             return true;
         }
-        if (Quest* quest = questBoard.createRandomQuest(questEntry, nullptr, item->level, false, false)) {
+        if (Quest* quest = links.quests.createRandomQuest(questEntry, nullptr, item->level, false, false)) {
             player->addQuest(quest->index);
             return true;
         }
@@ -223,9 +198,3 @@ bool Game::startItemQuest(Entity* sentient, ItemBase* item)
                         -1);
     return true;
 }
-
-
-
-
-
-
