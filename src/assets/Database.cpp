@@ -13,8 +13,6 @@
 #include "core/SystemPointer.h"
 #include "core/Tokenizer.h"
 
-Database* gDatabase = nullptr;
-
 void createDatabase()
 {
     if (!gDatabase)

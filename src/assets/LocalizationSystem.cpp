@@ -14,8 +14,6 @@
 #include "core/SystemPointer.h"
 #include "core/Tokenizer.h"
 
-LocalizationSystem* gLocalizationSystem = nullptr;
-
 void createLocalizationSystem()
 {
     replaceSystem(gLocalizationSystem, new LocalizationSystem);

@@ -503,8 +503,6 @@ Resource* loadModelResource(const String& name, unsigned char* data, int length,
 
 // ---- Registration ----
 
-ModelTypes* gModelTypes = nullptr;
-
 void createModelTypes()
 {
     if (!gModelTypes)

@@ -10,8 +10,6 @@
 #include "core/SystemPointer.h"
 #include "core/Tokenizer.h"
 
-NameGeneratorSystem* gNameGeneratorSystem = nullptr;
-
 namespace {
 
 const int nameStream = 4;

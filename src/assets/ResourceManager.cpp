@@ -14,8 +14,6 @@
 #include "core/SystemPointer.h"
 #include "platform/GraphicsSystem.h"
 
-ResourceSystem* gResourceSystem = nullptr;
-
 void createResourceSystem()
 {
     if (!gResourceSystem)

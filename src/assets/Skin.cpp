@@ -1,11 +1,10 @@
 #include "assets/Skin.h"
 
+#include "assets/Systems.h"
 #include "core/FileSystem.h"
 #include "core/Tokenizer.h"
 
 namespace {
-
-ModelShaderLoader shaderLoader = nullptr;
 
 bool equalsNoCase(const String& a, const char* b)
 {
@@ -16,13 +15,13 @@ bool equalsNoCase(const String& a, const char* b)
 
 void setModelShaderLoader(ModelShaderLoader loader)
 {
-    shaderLoader = loader;
+    gAssetsSystems.modelShaderLoader = loader;
 }
 
 void loadModelShader(const String& name, ResourceHandle& handle, int userValue)
 {
-    if (shaderLoader) {
-        shaderLoader(name, handle, userValue);
+    if (gAssetsSystems.modelShaderLoader) {
+        gAssetsSystems.modelShaderLoader(name, handle, userValue);
         return;
     }
     if (name.empty() || !gResourceSystem) {

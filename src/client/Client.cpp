@@ -10,8 +10,6 @@
 #include "net/NetworkSystem.h"
 #include "net/ProtocolSend.h"
 
-Client* gClient = nullptr;
-
 void createClient()
 {
     if (!gClient)
@@ -80,8 +78,6 @@ void ClientHooks::loadTextEvents(PackedData& data)
 }
 
 // ---- Client ----
-
-Client* Client::commandTarget = nullptr;
 
 Client::Client() : fragment(std::make_unique<Fragment>()) {}
 

@@ -555,7 +555,7 @@ class Client : public BaselineStore, public ServerCommandSink {
     void deletePlayer();
 
     // The client the registered commands act on: the one that registered last.
-    static Client* commandTarget;
+    static inline Client*& commandTarget = gClientSystems.commandTarget;
 
     KeptBaselines inputBaselines;
     FrameBaselines snapshotBaselines;

@@ -7,8 +7,6 @@
 #include "client/covenants/PlayerCovenantClient.h"
 #include "client/entities/EntityClient.h"
 
-ClientHookSlots gClientHookSlots;
-
 namespace {
 
 // Made on first use, so a slot read while statics start or end still finds

@@ -12,10 +12,6 @@ class GameClient;
 class PlayerCovenantHost;
 class SavedPlayerStatsList;
 
-extern Client* gClient;
-extern GameClient* gGameClient;
-extern SavedPlayerStatsList* gSavedPlayerStats;
-
 // ---- Hook slots ----
 // The upper layers' providers, installed and removed by the composition root
 // through the set function beside each interface; where none is installed
@@ -27,7 +23,24 @@ struct ClientHookSlots {
     EntityClientHost* entityHost = nullptr;     // entities/EntityClient.h
     PlayerCovenantHost* covenantHost = nullptr; // covenants/PlayerCovenantClient.h
 };
-extern ClientHookSlots gClientHookSlots;
+
+// All of them live in one object, gClientSystems; each name below is a fixed
+// alias of its field (constant-initialised, so a read is one load, as it was
+// for a variable of its own).
+struct ClientSystems {
+    Client* client = nullptr;
+    GameClient* gameClient = nullptr;
+    SavedPlayerStatsList* savedPlayerStats = nullptr;
+    ClientHookSlots hookSlots;
+    // The client the console commands act on (Client.h).
+    Client* commandTarget = nullptr;
+};
+extern ClientSystems gClientSystems;
+
+inline Client*& gClient = gClientSystems.client;
+inline GameClient*& gGameClient = gClientSystems.gameClient;
+inline SavedPlayerStatsList*& gSavedPlayerStats = gClientSystems.savedPlayerStats;
+inline ClientHookSlots& gClientHookSlots = gClientSystems.hookSlots;
 
 class GameBase;
 // The client game object as the shared mirrors see it; null without one.

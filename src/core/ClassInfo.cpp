@@ -6,8 +6,6 @@
 #include "core/EventSystem.h"
 #include "core/LogSystem.h"
 
-Array<ClassInfo*>* gClassRegistry = nullptr;
-
 namespace {
 
 std::vector<ClassInfo**>& registeredSlots()

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "core/DebugSystem.h"
+#include "core/Systems.h"
 #include "core/Tokenizer.h"
 
 namespace {
@@ -173,8 +174,6 @@ const PaletteEntry paletteTable[PaletteSize] = {
     {"DarkLimeGreen", 0.098f, 0.402f, 0.098f},
 };
 
-Color* palette = nullptr;
-
 int paletteIndex(int index)
 {
     return index < 0 || index >= PaletteSize ? 0 : index;
@@ -198,8 +197,8 @@ int roundToByte(float value)
 
 Color::Color(int index)
 {
-    if (palette)
-        *this = palette[paletteIndex(index)];
+    if (gCoreSystems.palette)
+        *this = gCoreSystems.palette[paletteIndex(index)];
 }
 
 void Color::set(float red, float green, float blue)
@@ -211,13 +210,13 @@ void Color::set(float red, float green, float blue)
 
 void Color::setFromPalette(int index)
 {
-    if (palette)
-        *this = palette[paletteIndex(index)];
+    if (gCoreSystems.palette)
+        *this = gCoreSystems.palette[paletteIndex(index)];
 }
 
 void Color::setByName(const String& text)
 {
-    if (!palette) {
+    if (!gCoreSystems.palette) {
         if (gDebugSystem)
             gDebugSystem->printError("Color system not available yet!");
         return;
@@ -343,29 +342,29 @@ void unpackRGB565(uint16_t value, uint8_t out[4])
 
 void createPalette()
 {
-    if (palette)
+    if (gCoreSystems.palette)
         return;
-    palette = new Color[PaletteSize];
+    gCoreSystems.palette = new Color[PaletteSize];
     for (int i = 0; i < PaletteSize; ++i)
-        palette[i].set(paletteTable[i].r, paletteTable[i].g, paletteTable[i].b);
+        gCoreSystems.palette[i].set(paletteTable[i].r, paletteTable[i].g, paletteTable[i].b);
 }
 
 void destroyPalette()
 {
-    delete[] palette;
-    palette = nullptr;
+    delete[] gCoreSystems.palette;
+    gCoreSystems.palette = nullptr;
 }
 
 void initColorSystem() {}
 
 bool paletteExists()
 {
-    return palette != nullptr;
+    return gCoreSystems.palette != nullptr;
 }
 
 Color getPaletteColor(int index)
 {
-    return palette ? palette[paletteIndex(index)] : Color();
+    return gCoreSystems.palette ? gCoreSystems.palette[paletteIndex(index)] : Color();
 }
 
 String getPaletteColorName(int index)

@@ -7,8 +7,6 @@
 #include "core/Tokenizer.h"
 #include "core/UserVarSystem.h"
 
-CommandSystem* gCommandSystem = nullptr;
-
 void createCommandSystem()
 {
     replaceSystem(gCommandSystem, new CommandSystem);

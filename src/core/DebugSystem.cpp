@@ -7,8 +7,6 @@
 #include "core/FileSystem.h"
 #include "core/SystemPointer.h"
 
-DebugSystem* gDebugSystem = nullptr;
-
 void createDebugSystem()
 {
     replaceSystem(gDebugSystem, new DebugSystem);
@@ -286,6 +284,12 @@ void DebugSystem::setTranslateHook(TranslateHook hook)
 {
     ScopedLock guard(lock);
     translateHook = std::move(hook);
+}
+
+bool DebugSystem::firstTime(const String& key)
+{
+    ScopedLock guard(lock);
+    return saidOnce.insert(key).second;
 }
 
 void DebugSystem::setStartupFinished(bool finished)

@@ -23,6 +23,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -84,6 +85,9 @@ class DebugSystem {
     void printDeveloper(const String& text) { print(LogDeveloperLevel, text); }
     void printWarning(const String& text) { print(LogWarningLevel, text); }
     void printError(const String& text) { print(LogErrorLevel, text); }
+    // True the first time key is asked of this object (any thread): what
+    // the program says once per run remembers it here.
+    bool firstTime(const String& key);
 
     // Opens "log.txt" in the writable user folder, creates the lock, and
     // registers the user variables and the help command.
@@ -184,6 +188,8 @@ class DebugSystem {
     void drawScrollBack();
 
     GenericFile* logFile = nullptr;
+    // The keys of firstTime asked so far.
+    std::set<String> saidOnce;
     bool open = false; // console
     std::deque<String> lines;
     String input;                   // console

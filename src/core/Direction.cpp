@@ -4,10 +4,6 @@
 #include "core/Vector2.h"
 #include "core/Vector3.h"
 
-float gGridWidth = 1.0f;
-float gGridHeight = 1.0f;
-float gGridOffset = 0.0f;
-
 void setGridValues(float width, float height, float offset)
 {
     gGridWidth = width;

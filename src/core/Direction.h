@@ -2,6 +2,8 @@
 // The eight-way facing of the level grid. Values run clockwise from North
 // (+y); angles follow the 2D convention (0 along +x, counter-clockwise).
 
+#include "core/Systems.h"
+
 class Vector2;
 class Vector3;
 
@@ -45,8 +47,6 @@ float getDirectionAngle(int value);
 // Nearest of the eight directions to an angle in degrees.
 Direction angleToDirection(float degrees);
 
-// Grid cell size and offset, copied from the game rules at start-up.
-extern float gGridWidth;
-extern float gGridHeight;
-extern float gGridOffset;
+// Grid cell size and offset (gGridWidth, gGridHeight, gGridOffset in
+// core/Systems.h), copied from the game rules at start-up.
 void setGridValues(float width, float height, float offset);

@@ -3,8 +3,6 @@
 #include "core/LogSystem.h"
 #include "core/SystemPointer.h"
 
-EventSystem* gEventSystem = nullptr;
-
 void Event::clear()
 {
     PackedData::clear();

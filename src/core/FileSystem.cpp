@@ -20,8 +20,6 @@
 #include "core/PlatformSystem.h"
 #include "core/SystemPointer.h"
 
-FileSystem* gFileSystem = nullptr;
-
 // ---- Archive types ----
 
 // One member of an opened archive, with the reader state that points at it,
@@ -833,8 +831,6 @@ bool FileSystem::writeTextFile(const String& name, int kind, const String& text)
     bool closed = closeFile(file);
     return written && closed;
 }
-
-void (*FileSystem::saveStepHook)(int step) = nullptr;
 
 namespace {
 

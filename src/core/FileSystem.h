@@ -201,7 +201,7 @@ class FileSystem {
     SavedFileLoad loadSavedFile(const String& name, int kind, const SavedFileChecker& check);
     // Hears each step of every safe save; empty in the game. A test stops a
     // save part way through it, as a crash would.
-    static void (*saveStepHook)(int step);
+    static inline void (*&saveStepHook)(int step) = gCoreSystems.saveStepHook;
 
     // ---- Queries ----
     bool fileExists(const String& name, int kind = DirAsset);

@@ -3,8 +3,6 @@
 #include "core/ClassInfo.h"
 #include "core/EventSystem.h"
 
-ClassInfo* Listener::classInfo = nullptr;
-
 ClassInfo* Listener::registerClass()
 {
     classInfo = registerClassInfo("Listener", "");

@@ -8,6 +8,7 @@
 // registration function (calling registerClassInfo), and overrides
 // getClassInfo to return it.
 #include "core/SafeClass.h"
+#include "core/Systems.h"
 
 class ClassInfo;
 class Event;
@@ -31,5 +32,5 @@ class Listener : public SafeClass {
     // Registers "Listener", the root of the chain; later calls return the
     // same record.
     static ClassInfo* registerClass();
-    static ClassInfo* classInfo;
+    static inline ClassInfo*& classInfo = gCoreSystems.classRecords[ClassSlotListener];
 };

@@ -3,8 +3,6 @@
 #include "core/DebugSystem.h"
 #include "core/SystemPointer.h"
 
-LogSystemBase* gLogSystem = nullptr;
-
 void setLogSystem(LogSystemBase* log) { replaceSystem(gLogSystem, log); }
 void destroyLogSystem() { destroySystem(gLogSystem); }
 
@@ -42,4 +40,9 @@ void logError(const String& text)
 {
     if (gDebugSystem)
         gDebugSystem->printError(text);
+}
+
+bool logFirstTime(const String& key)
+{
+    return gDebugSystem ? gDebugSystem->firstTime(key) : true;
 }

@@ -28,3 +28,7 @@ void logPrint(const String& text);
 void logDeveloper(const String& text);
 void logWarning(const String& text);
 void logError(const String& text);
+// For a message said once per run: true the first time key is asked of the
+// debug system (where the shorthands print); always true without one, since
+// nothing is shown then.
+bool logFirstTime(const String& key);

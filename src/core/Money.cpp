@@ -5,8 +5,6 @@
 
 #include "core/Color.h"
 
-MoneyServices* gMoneyServices = nullptr;
-
 namespace {
 int copperPerSilver()
 {

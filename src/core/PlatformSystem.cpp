@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-PlatformSystem* gPlatformSystem = nullptr;
-
 void setPlatformSystem(PlatformSystem* system)
 {
     replaceSystem(gPlatformSystem, system);

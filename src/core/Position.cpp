@@ -3,8 +3,6 @@
 #include "core/MathUtil.h"
 #include "core/SystemPointer.h"
 
-LevelLayout* gLevelLayout = nullptr;
-
 void setLevelLayout(LevelLayout* layout) { gLevelLayout = layout; }
 
 namespace {

@@ -6,8 +6,6 @@
 #include "core/SystemPointer.h"
 #include "core/TimerSystem.h"
 
-Profiler* gProfiler = nullptr;
-
 void createProfiler()
 {
     replaceSystem(gProfiler, new Profiler);

@@ -6,8 +6,6 @@
 #include "core/LogSystem.h"
 #include "core/SystemPointer.h"
 
-RandomGenerator* gRandomGenerator = nullptr;
-
 namespace {
 const uint32_t kMultiplier = 569813u;
 const uint32_t kIncrement = 9116991u;

@@ -2,8 +2,6 @@
 
 #include "core/SystemPointer.h"
 
-DatabaseEntryAccess* gDatabaseEntryAccess = nullptr;
-
 void setDatabaseEntryAccess(DatabaseEntryAccess* access)
 {
     replaceSystem(gDatabaseEntryAccess, access);

@@ -8,8 +8,6 @@ const char* const cpuFeatureNames[CpuFeatureCount] = {
     "MCA", "PAT", "PSE36", "FXSR", "DTES", "SS",    "HTT",    "TM1", "MP",   "SSE3",
 };
 
-SystemInfo* gSystemInfo = nullptr;
-
 void setSystemInfo(SystemInfo* info)
 {
     replaceSystem(gSystemInfo, info);

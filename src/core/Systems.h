@@ -8,6 +8,7 @@
 #include "core/Containers.h"
 
 class ClassInfo;
+class Color;
 class CommandSystem;
 class DatabaseEntryAccess;
 class DebugSystem;
@@ -25,29 +26,83 @@ class TimerSystem;
 class UserVarSystemBase;
 class VirtualKeys;
 
-// ---- Systems ----
-extern PlatformSystem* gPlatformSystem;
-extern FileSystem* gFileSystem;
-extern DebugSystem* gDebugSystem;
-extern LogSystemBase* gLogSystem;
-// Every ClassInfo in registration order (ClassInfo.h).
-extern Array<ClassInfo*>* gClassRegistry;
-extern EventSystem* gEventSystem;
-extern CommandSystem* gCommandSystem;
-extern VirtualKeys* gVirtualKeys;
-extern UserVarSystemBase* gUserVarSystem;
-extern TimerSystem* gTimerSystem;
-extern Profiler* gProfiler;
-extern RandomGenerator* gRandomGenerator;
-extern SystemInfo* gSystemInfo;
-// The program's allocation counters: one object for the whole run, not made
-// by the factory (MemoryStats.h).
-extern MemoryStats gMemoryStats;
+// The class registry's table of records, one slot per listener class
+// (ClassInfo.h): each library numbers its own classes inside its range.
+enum ClassSlot : int {
+    ClassSlotListener = 0,
+    ClassSlotsClient = 1,
+    ClassSlotsServer = 8,
+    ClassSlotCount = 32
+};
 
-// ---- Hook slots ----
-// The world's level geometry (Position.h).
-extern LevelLayout* gLevelLayout;
-// The rules' exchange rates and the language's number forms (Money.h).
-extern MoneyServices* gMoneyServices;
-// The database's entries for definition records (SimpleData.h).
-extern DatabaseEntryAccess* gDatabaseEntryAccess;
+// All of them live in one object, gCoreSystems; each name below is a fixed
+// alias of its field (constant-initialised, so a read is one load, as it was
+// for a variable of its own).
+struct CoreSystems {
+    // ---- Systems ----
+    PlatformSystem* platformSystem = nullptr;
+    FileSystem* fileSystem = nullptr;
+    DebugSystem* debugSystem = nullptr;
+    LogSystemBase* logSystem = nullptr;
+    // Every ClassInfo in registration order (ClassInfo.h).
+    Array<ClassInfo*>* classRegistry = nullptr;
+    // Each listener class's record in the registry, by its slot; null
+    // until the class registers, and again once the registry goes.
+    ClassInfo* classRecords[ClassSlotCount] = {};
+    EventSystem* eventSystem = nullptr;
+    CommandSystem* commandSystem = nullptr;
+    VirtualKeys* virtualKeys = nullptr;
+    UserVarSystemBase* userVarSystem = nullptr;
+    TimerSystem* timerSystem = nullptr;
+    Profiler* profiler = nullptr;
+    RandomGenerator* randomGenerator = nullptr;
+    SystemInfo* systemInfo = nullptr;
+    // The colour palette, PaletteSize entries; made by createPalette
+    // (Color.h).
+    Color* palette = nullptr;
+
+    // ---- Hook slots ----
+    // The world's level geometry (Position.h).
+    LevelLayout* levelLayout = nullptr;
+    // The rules' exchange rates and the language's number forms (Money.h).
+    MoneyServices* moneyServices = nullptr;
+    // The database's entries for definition records (SimpleData.h).
+    DatabaseEntryAccess* databaseEntryAccess = nullptr;
+
+    // ---- Settings ----
+    // Grid cell size and offset, copied from the game rules at start-up
+    // (Direction.h, setGridValues).
+    float gridWidth = 1.0f;
+    float gridHeight = 1.0f;
+    float gridOffset = 0.0f;
+
+    // ---- Test seams ----
+    // Hears each step of a safe save (FileSystem.h).
+    void (*saveStepHook)(int step) = nullptr;
+};
+extern CoreSystems gCoreSystems;
+
+inline PlatformSystem*& gPlatformSystem = gCoreSystems.platformSystem;
+inline FileSystem*& gFileSystem = gCoreSystems.fileSystem;
+inline DebugSystem*& gDebugSystem = gCoreSystems.debugSystem;
+inline LogSystemBase*& gLogSystem = gCoreSystems.logSystem;
+inline Array<ClassInfo*>*& gClassRegistry = gCoreSystems.classRegistry;
+inline EventSystem*& gEventSystem = gCoreSystems.eventSystem;
+inline CommandSystem*& gCommandSystem = gCoreSystems.commandSystem;
+inline VirtualKeys*& gVirtualKeys = gCoreSystems.virtualKeys;
+inline UserVarSystemBase*& gUserVarSystem = gCoreSystems.userVarSystem;
+inline TimerSystem*& gTimerSystem = gCoreSystems.timerSystem;
+inline Profiler*& gProfiler = gCoreSystems.profiler;
+inline RandomGenerator*& gRandomGenerator = gCoreSystems.randomGenerator;
+inline SystemInfo*& gSystemInfo = gCoreSystems.systemInfo;
+inline LevelLayout*& gLevelLayout = gCoreSystems.levelLayout;
+inline MoneyServices*& gMoneyServices = gCoreSystems.moneyServices;
+inline DatabaseEntryAccess*& gDatabaseEntryAccess = gCoreSystems.databaseEntryAccess;
+inline float& gGridWidth = gCoreSystems.gridWidth;
+inline float& gGridHeight = gCoreSystems.gridHeight;
+inline float& gGridOffset = gCoreSystems.gridOffset;
+
+// The program's allocation counters: one object for the whole run, not made
+// by the factory, kept apart because the allocator reads them until the very
+// end of the program (MemoryStats.h).
+extern MemoryStats gMemoryStats;

@@ -2,8 +2,6 @@
 
 #include "core/SystemPointer.h"
 
-TimerSystem* gTimerSystem = nullptr;
-
 void setTimerSystem(TimerSystem* system)
 {
     replaceSystem(gTimerSystem, system);

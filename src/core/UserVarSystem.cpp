@@ -12,8 +12,6 @@
 #include "core/SystemPointer.h"
 #include "core/Tokenizer.h"
 
-UserVarSystemBase* gUserVarSystem = nullptr;
-
 void destroyUserVarSystem()
 {
     destroySystem(gUserVarSystem);

@@ -4,8 +4,6 @@
 #include "core/SystemPointer.h"
 #include "core/Tokenizer.h"
 
-VirtualKeys* gVirtualKeys = nullptr;
-
 void createVirtualKeys() { replaceSystem(gVirtualKeys, new VirtualKeys); }
 
 void destroyVirtualKeys() { destroySystem(gVirtualKeys); }

@@ -12,9 +12,6 @@
 #include "core/SystemPointer.h"
 #include "net/NetworkSystem.h"
 
-MasterServerClient* gMasterServerClient = nullptr;
-MasterServerClient* MasterServerClient::commandTarget = nullptr;
-
 void createMasterServerClient()
 {
     replaceSystem(gMasterServerClient, new MasterServerClient);

@@ -189,7 +189,7 @@ class MasterServerClient {
   private:
     // The client the console commands act on: the one that registered them
     // last.
-    static MasterServerClient* commandTarget;
+    static inline MasterServerClient*& commandTarget = gNetSystems.masterServerCommandTarget;
 
     void bringZoneIntoRange();
     bool zoneChanged();

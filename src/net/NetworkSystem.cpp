@@ -12,8 +12,6 @@
 #include "net/Fragment.h"
 #include "net/Protocol.h"
 
-NetworkSystem* gNetworkSystem = nullptr;
-
 void setNetworkSystem(NetworkSystem* system)
 {
     replaceSystem(gNetworkSystem, system);

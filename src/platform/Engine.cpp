@@ -11,9 +11,6 @@
 #include "core/TimerSystem.h"
 #include "platform/StopSignals.h"
 
-FrameClock gFrameClock;
-EngineStartArgs gEngineStartArgs;
-
 namespace {
 
 // The fixed orders. Each name is one system's part of that phase.

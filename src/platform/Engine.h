@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/String.h"
+#include "platform/Systems.h"
 
 enum class EnginePhase {
     Create,    // the system factory, createSystems
@@ -55,15 +56,7 @@ struct FrameHooks {
 };
 FrameHooks& frameHooks();
 
-// The frame clock: timer readings of the previous and current tick and the
-// wrap-aware milliseconds between them. Other systems read elapsed as the
-// length of the last frame.
-struct FrameClock {
-    uint32_t previousTime = 0;
-    uint32_t currentTime = 0;
-    uint32_t elapsed = 0;
-};
-extern FrameClock gFrameClock;
+// The frame clock, gFrameClock, is in platform/Systems.h.
 
 // The frame-rate cap: how long to sleep so that frames last 1000 / maxFps ms.
 // It remembers its previous wait, because that wait is part of the elapsed
@@ -94,10 +87,4 @@ bool startupStopped();
 void tickFrame();
 void shutdownEngine(bool save);
 
-// What initEngine was given, for the steps that pass it on
-// (the input system takes the window, the graphics system the mode).
-struct EngineStartArgs {
-    void* window = nullptr;
-    int mode = 0;
-};
-extern EngineStartArgs gEngineStartArgs;
+// What initEngine was given, gEngineStartArgs, is in platform/Systems.h.

@@ -6,8 +6,6 @@
 #include "core/Profiler.h"
 #include "core/SystemPointer.h"
 
-GraphicsSystem* gGraphicsSystem = nullptr;
-
 void setGraphicsSystem(GraphicsSystem* system) { replaceSystem(gGraphicsSystem, system); }
 
 void destroyGraphicsSystem() { destroySystem(gGraphicsSystem); }

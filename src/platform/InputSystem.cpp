@@ -11,8 +11,6 @@
 #include "core/TimerSystem.h"
 #include "platform/GraphicsSystem.h"
 
-InputSystem* gInputSystem = nullptr;
-
 void setInputSystem(InputSystem* system)
 {
     replaceSystem(gInputSystem, system);

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-WebPageOpener* gWebPageOpener = nullptr;
-
 int webSchemeLength(const String& address)
 {
     for (const char* scheme : {"http://", "https://"}) {

@@ -14,8 +14,6 @@
 #include "rules/GameRules.h"
 #include "shared/World.h"
 
-LightingSystem* gLightingSystem = nullptr;
-
 namespace {
 
 RenderHooks neutralHooks;

@@ -5,6 +5,16 @@ class EffectSystem;
 class LightingSystem;
 class ShaderManager;
 
-extern EffectSystem* gEffectSystem;
-extern LightingSystem* gLightingSystem;
-extern ShaderManager* gShaderManager;
+// All of them live in one object, gRenderSystems; each name below is a fixed
+// alias of its field (constant-initialised, so a read is one load, as it was
+// for a variable of its own).
+struct RenderSystems {
+    EffectSystem* effectSystem = nullptr;
+    LightingSystem* lightingSystem = nullptr;
+    ShaderManager* shaderManager = nullptr;
+};
+extern RenderSystems gRenderSystems;
+
+inline EffectSystem*& gEffectSystem = gRenderSystems.effectSystem;
+inline LightingSystem*& gLightingSystem = gRenderSystems.lightingSystem;
+inline ShaderManager*& gShaderManager = gRenderSystems.shaderManager;

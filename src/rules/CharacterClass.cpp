@@ -11,8 +11,6 @@
 #include "rules/SkillTree.h"
 #include "rules/StatNames.h"
 
-CharacterClassHooks gCharacterClassHooks;
-
 namespace {
 
 // CharacterStat of the first base attribute (Strength) and of the first

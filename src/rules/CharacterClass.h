@@ -18,18 +18,6 @@ class ItemBase;
 class SkillTree;
 class Stats;
 
-// What a class needs of creatures and items, which live in layers above the
-// rules; those layers install the hooks at start-up. An unset hook gives the
-// neutral answer noted beside it.
-struct CharacterClassHooks {
-    // The creature's value of a CharacterStat (0 when unset).
-    int (*getEntityStat)(const EntityBase* creature, int stat) = nullptr;
-    // Whether the class of classEntry may use the item (true when unset).
-    bool (*isItemUsableByClass)(const ItemBase* item, const DatabaseEntry* classEntry) = nullptr;
-    // The item's database entry (null when unset).
-    DatabaseEntry* (*getItemEntry)(const ItemBase* item) = nullptr;
-};
-
 class CharacterClass : public SimpleData {
   public:
     static constexpr int attributeCount = 6;

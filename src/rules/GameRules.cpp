@@ -22,7 +22,6 @@
 #include "rules/WorldModifier.h"
 
 const String gProgramVersion = "1.030";
-GameRules* gGameRules = nullptr;
 
 namespace {
 

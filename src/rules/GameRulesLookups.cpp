@@ -23,8 +23,6 @@
 #include "rules/SkillDefinition.h"
 #include "rules/SkillTree.h"
 
-CovenantTextHooks gCovenantTextHooks;
-
 namespace {
 
 // Play draws: quests, events, personalities and texts.

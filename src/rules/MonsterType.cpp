@@ -14,8 +14,6 @@
 #include "rules/MonsterArchetype.h"
 #include "rules/StatNames.h"
 
-WorldDifficultySource* gWorldDifficultySource = nullptr;
-
 void setWorldDifficultySource(WorldDifficultySource* source) { gWorldDifficultySource = source; }
 
 namespace {

@@ -5,8 +5,6 @@
 #include "core/LogSystem.h"
 #include "rules/GameRules.h"
 
-SkillDefinitionHooks gSkillDefinitionHooks;
-
 namespace {
 
 using S = SkillDefinition;

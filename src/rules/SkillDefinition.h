@@ -11,9 +11,9 @@
 // the entry lives in SkillDefinition.cpp.
 //
 // Creatures, items, damage records and status effects live in layers above
-// the rules: what a skill needs of them goes through SkillDefinitionHooks,
-// which the composition root installs. Each unset hook gives the neutral
-// answer written beside it.
+// the rules: what a skill needs of them goes through SkillDefinitionHooks
+// (rules/Systems.h), which the composition root installs. Each unset hook
+// gives the neutral answer written beside it.
 #include <cstdint>
 #include <memory>
 
@@ -40,31 +40,6 @@ enum class SkillItemFactor : int {
     PowerNeededMult,
     ProjSpeedMult,
     WeaponSpeed,
-};
-
-struct SkillDefinitionHooks {
-    // A status effect of entry at level, with no source; the caller owns it.
-    // Unset: a bare record that only knows its entry.
-    SimpleData* (*makeStatusEffect)(DatabaseEntry* entry, int level) = nullptr;
-    // The creature's value of a CharacterStat (0).
-    int (*getEntityStat)(const EntityBase* entity, int stat) = nullptr;
-    int (*getMaxHealth)(const EntityBase* entity) = nullptr;                      // 0
-    bool (*hasInfinitePower)(const EntityBase* entity) = nullptr;                 // false
-    bool (*isEnemy)(const EntityBase* entity, const EntityBase* other) = nullptr; // false
-    bool (*isDead)(const EntityBase* entity) = nullptr;                           // false
-    bool (*isAlive)(const EntityBase* entity) = nullptr;                          // false
-    bool (*isCorpse)(const EntityBase* entity) = nullptr;                         // false
-    bool (*isLockable)(const EntityBase* entity) = nullptr;                       // false
-    // Clears one EntityState of the creature (nothing).
-    void (*clearEntityState)(EntityBase* entity, int state) = nullptr;
-    // Edge-to-edge distance (1e10).
-    float (*getDistanceTo)(const EntityBase* entity, const EntityBase* other) = nullptr;
-    Vector2 (*getPosition)(const EntityBase* entity) = nullptr;     // (0, 0)
-    Vector2 (*getFacingVector)(const EntityBase* entity) = nullptr; // (0, 0)
-    // An item's magic-modifier total (0).
-    float (*getItemFactor)(const ItemBase* item, SkillItemFactor factor) = nullptr;
-    // Adds one damage component to a damage record (nothing).
-    void (*addDamage)(Damage* record, int minDamage, int maxDamage, DamageType type) = nullptr;
 };
 
 // The use check's answers. This record gives Usable and the codes of its own

@@ -12,6 +12,7 @@
 #include "core/Tokenizer.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
+#include "shared/Systems.h"
 
 namespace {
 
@@ -21,8 +22,6 @@ const int playStream = 0;
 
 const char* const rarityNames[Area::rarityCount] = {"Normal", "Common",   "Uncommon", "Rare",
                                                     "VeryRare", "Unique", "Legend",   "Boss"};
-
-AreaAmbientChanceHook ambientChanceHook = nullptr;
 
 // A chance succeeds when it is positive and beats a draw in [0, 1).
 bool rollChance(float chance)
@@ -47,7 +46,7 @@ const EnumNames<RandomLevelGenerator>& getRandomLevelGeneratorNames()
 
 void setAreaAmbientChanceHook(AreaAmbientChanceHook hook)
 {
-    ambientChanceHook = hook;
+    gSharedSystems.areaAmbientChanceHook = hook;
 }
 
 const char* getAreaRarityName(int rarity)
@@ -431,8 +430,8 @@ void Area::rollAmbientObject(float chanceMultiplier, int monsterLevel, Game* gam
         return;
     int i = randomInt(static_cast<int>(ambientObjects.size()), playStream);
     float chance = chanceMultiplier * ambientObjectChance[i];
-    if (game && ambientChanceHook)
-        chance = ambientChanceHook(game, chance, ambientObjectEntries[i], levelIndex);
+    if (game && gSharedSystems.areaAmbientChanceHook)
+        chance = gSharedSystems.areaAmbientChanceHook(game, chance, ambientObjectEntries[i], levelIndex);
     if (!rollChance(chance))
         return;
     out.name = ambientObjects[i];

@@ -11,8 +11,6 @@
 #include "rules/GameRules.h"
 #include "shared/Area.h"
 
-LevelWorldLink* gLevelWorldLink = nullptr;
-
 namespace {
 
 const int layoutStream = 2;

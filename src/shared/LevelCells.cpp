@@ -10,8 +10,6 @@
 #include "shared/Area.h"
 #include "shared/Level.h"
 
-LevelGraphics* gLevelGraphics = nullptr;
-
 void setLevelGraphics(LevelGraphics* graphics) { gLevelGraphics = graphics; }
 
 namespace {

@@ -14,6 +14,7 @@
 #include "rules/GameRules.h"
 #include "shared/Area.h"
 #include "shared/Level.h"
+#include "shared/Systems.h"
 
 namespace {
 
@@ -28,18 +29,13 @@ const float maxBaseGridSteps = 4096.0f;
 // The blended tile shader is built from its layers, not from a script.
 const int blendedShaderUsage = ShaderUsageBlendedTile;
 
-// What the renderer installs: which tile shaders blend and the text of a
-// blended tile's shader; unset, no tile blends.
-struct PresentationSources {
-    TileShaderBlendQuery blendQuery = nullptr;
-    LevelTileShaderSource tileShaderSource = nullptr;
-};
-PresentationSources installedSources;
-
+// What the renderer installs (shared/Systems.h): which tile shaders blend
+// and the text of a blended tile's shader; unset, no tile blends.
 TileShaderBlendFlags blendFlagsOf(const ResourceHandle& shader)
 {
     TileShaderBlendFlags flags;
-    if (!installedSources.blendQuery || shader.isEmpty() || !installedSources.blendQuery(shader, flags))
+    if (!gSharedSystems.tileShaderBlendQuery || shader.isEmpty() ||
+        !gSharedSystems.tileShaderBlendQuery(shader, flags))
         return TileShaderBlendFlags();
     return flags;
 }
@@ -127,12 +123,12 @@ class BackgroundPicker {
 
 void setTileShaderBlendQuery(TileShaderBlendQuery query)
 {
-    installedSources.blendQuery = query;
+    gSharedSystems.tileShaderBlendQuery = query;
 }
 
 void setLevelTileShaderSource(LevelTileShaderSource source)
 {
-    installedSources.tileShaderSource = source;
+    gSharedSystems.levelTileShaderSource = source;
 }
 
 String makeBlendedTileShaderName(const Array<int>& shaderIds)
@@ -188,8 +184,8 @@ ResourceHandle Level::getBlendSourceShader(int tileColumn, int tileRow)
                              tileRow < file.getBlockHeight();
         return inBlock ? file.getTileShader(loadedData->editorBlock, tileColumn, tileRow) : ResourceHandle();
     }
-    if (installedSources.tileShaderSource)
-        return installedSources.tileShaderSource(index, tileColumn, tileRow, true);
+    if (gSharedSystems.levelTileShaderSource)
+        return gSharedSystems.levelTileShaderSource(index, tileColumn, tileRow, true);
     return inside ? getTileShader(tileColumn, tileRow) : getDefaultShader();
 }
 

@@ -8,8 +8,6 @@
 #include "shared/World.h"
 #include "shared/entities/EntityBase.h"
 
-PathFinder* gPathFinder = nullptr;
-
 namespace {
 
 // Grid steps of the eight direction slots (SimpleDirection order).

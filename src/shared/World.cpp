@@ -23,8 +23,6 @@
 #include "shared/LevelContents.h"
 #include "shared/StarLanes.h"
 
-World* gWorld = nullptr;
-
 namespace {
 
 const int playStream = 0;

@@ -20,8 +20,6 @@
 #include "render/TextureUsage.h"
 #include "sound/SoundSystem.h"
 
-MoviePlayer* gMoviePlayer = nullptr;
-
 namespace {
 
 constexpr int readSize = 8192;

@@ -9,9 +9,6 @@
 #include "core/TimerSystem.h"
 #include "sound/SoundResources.h"
 
-SoundSystem* gSoundSystem = nullptr;
-SoundDriver* gSoundDriver = nullptr;
-
 void SoundSystem::create()
 {
     if (!gSoundSystem)

@@ -21,8 +21,6 @@
 #include "ui/widgets/UIList.h"
 #include "ui/widgets/UIListButton.h"
 
-UISystem* gUISystem = nullptr;
-
 void UIWidgetFocus::forget(const Array<UIWidget*>& widgets)
 {
     auto gone = [&widgets](UIWidget*& widget) {

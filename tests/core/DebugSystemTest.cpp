@@ -402,6 +402,34 @@ TEST(DebugSystemCapture, SubclassSeesEveryLevelThroughTheLogger)
     logPrint("dropped safely");
 }
 
+// A message said once per run asks first; each key is remembered apart, by
+// the debug system the shorthands print to, and a new one starts afresh.
+TEST(DebugSystemFirstTime, EachKeyAnswersTrueOnceThenFalse)
+{
+    const struct {
+        const char* key;
+        bool first;
+    } asks[] = {
+        {"Hazard responses Database/a/x", true},  {"Hazard responses Database/a/x", false},
+        {"Hazard responses Database/a/y", true},  {"Hazard responses Database/b/x", true},
+        {"XpNeeded below 1", true},               {"xpneeded below 1", true},
+        {"XpNeeded below 1", false},              {"", true},
+        {"", false},
+    };
+    createDebugSystem();
+    for (const auto& ask : asks)
+        EXPECT_EQ(logFirstTime(ask.key), ask.first) << '"' << ask.key << '"';
+    destroyDebugSystem();
+
+    // Without a debug system nothing is shown, so nothing is remembered.
+    EXPECT_TRUE(logFirstTime("XpNeeded below 1"));
+    EXPECT_TRUE(logFirstTime("XpNeeded below 1"));
+    createDebugSystem();
+    EXPECT_TRUE(logFirstTime("XpNeeded below 1"));
+    EXPECT_FALSE(gDebugSystem->firstTime("XpNeeded below 1"));
+    destroyDebugSystem();
+}
+
 } // namespace
 
 }  // namespace debug_system_test

@@ -47,7 +47,13 @@ struct Observer {
     std::vector<String> messages;
 };
 
-Observer* observer = nullptr;
+// Made by the first install; the frame hooks that read it are installed
+// with it.
+Observer& observer()
+{
+    static Observer instance;
+    return instance;
+}
 
 String entryName(DatabaseEntry* entry)
 {
@@ -271,12 +277,12 @@ void checkSaved(Observer& o)
 
 void beginFrame()
 {
-    observer->frameStart = Clock::now();
+    observer().frameStart = Clock::now();
 }
 
 void endFrame()
 {
-    Observer& o = *observer;
+    Observer& o = observer();
     const Clock::time_point now = Clock::now();
     ++o.frame;
     TraceSnapshot snapshot = takeSnapshot();
@@ -299,12 +305,11 @@ void endFrame()
 
 bool installTraceObserver(const String& traceFile, const String& userFolder)
 {
-    static Observer instance;
+    Observer& instance = observer();
     if (!instance.log.open(traceFile))
         return false;
     instance.userFolder = userFolder;
-    observer = &instance;
-    setShownMessageListener([](const String& text) { observer->messages.push_back(text); });
+    setShownMessageListener([](const String& text) { observer().messages.push_back(text); });
     FrameHooks& hooks = frameHooks();
     auto begin = hooks.profilerBeginFrame;
     hooks.profilerBeginFrame = [begin] {

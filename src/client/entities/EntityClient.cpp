@@ -183,8 +183,6 @@ void EntityClient::reset()
 
 // ---- Events ----
 
-ClassInfo* EntityClient::classInfo = nullptr;
-
 ClassInfo* EntityClient::registerClass()
 {
     return registerClassRecord<EntityClient, Listener>("EntityClient", &EntityClient::registerEvents,

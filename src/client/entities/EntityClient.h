@@ -29,6 +29,7 @@
 #include "core/Matrix3x3.h"
 #include "core/Position.h"
 #include "core/String.h"
+#include "core/Systems.h"
 #include "core/Vector2.h"
 #include "shared/entities/EntityBase.h"
 
@@ -395,7 +396,7 @@ class EntityClient : public EntityBase {
 
     // Registers the event class "EntityClient" once a class registry exists.
     static ClassInfo* registerClass();
-    static ClassInfo* classInfo;
+    static inline ClassInfo*& classInfo = gCoreSystems.classRecords[ClassSlotsClient];
 
     // ---- Look, animation events and tooltip ----
     // Skin: the base resource, the per-entity copy and its slots' shaders.

@@ -21,8 +21,6 @@
 #include "shared/Level.h"
 #include "shared/World.h"
 
-GameClient* gGameClient = nullptr;
-
 namespace {
 
 // The text kind of the event list.

@@ -13,8 +13,6 @@
 #include "rules/GameRules.h"
 #include "rules/StatNames.h"
 
-SavedPlayerStatsList* gSavedPlayerStats = nullptr;
-
 namespace saved_player_stats {
 namespace {
 

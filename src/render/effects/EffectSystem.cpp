@@ -9,8 +9,6 @@
 #include "render/effects/Flare.h"
 #include "render/effects/SwipeDefinition.h"
 
-EffectSystem* gEffectSystem = nullptr;
-
 void EffectSystem::create()
 {
     if (!gEffectSystem)

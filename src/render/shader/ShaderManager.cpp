@@ -15,8 +15,6 @@
 #include "render/TextureUsage.h"
 #include "render/shader/Shader.h"
 
-ShaderManager* gShaderManager = nullptr;
-
 namespace {
 
 class Hold {

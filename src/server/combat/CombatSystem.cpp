@@ -26,8 +26,6 @@
 #include "server/game/WorldRules.h"
 #include "server/game/WorldStory.h"
 
-CombatSystem* gCombatSystem = nullptr;
-
 namespace {
 
 const int playStream = 0;

@@ -28,6 +28,7 @@
 #include "core/SafePtr.h"
 #include "core/Timer.h"
 #include "rules/GameEnums.h"
+#include "server/Systems.h"
 #include "server/creatures/Sentient.h"
 
 class BehaviorBase;
@@ -95,7 +96,7 @@ class Actor : public Sentient {
     // events join it with the senses.
     ClassInfo* getClassInfo() const override;
     static ClassInfo* registerClass();
-    static ClassInfo* classInfo;
+    static inline ClassInfo*& classInfo = gCoreSystems.classRecords[ClassSlotActor];
     // Sentient's handling, then the running behaviour's, then every other
     // behaviour's notification, in stack order.
     void processSimpleEvent(SimpleEvent event, Entity* other) override;

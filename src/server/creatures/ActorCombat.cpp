@@ -277,10 +277,8 @@ void Actor::takeDamage(int amount, Entity* attacker, bool damageOverTime, bool r
         if (divisor > 0.0f) {
             amount = static_cast<int>(std::ceil(static_cast<float>(amount) / divisor));
         } else {
-            static bool warned = false;
-            if (!warned)
+            if (logFirstTime("MonsterHealthIncreasePerExtraPlayer divisor"))
                 logWarning("MonsterHealthIncreasePerExtraPlayer makes the damage divisor 0 or less; ignored");
-            warned = true;
         }
     }
     const bool wasAlive = !isDead();

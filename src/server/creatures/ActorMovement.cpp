@@ -34,18 +34,18 @@ const String& walkSlowAnimation()
     return name;
 }
 
-// The planner's output is copied from here; kept between plans so that
-// planning allocates nothing once it has grown.
-Array<int>& planBuffer()
-{
-    static Array<int> buffer;
-    return buffer;
-}
+// Lists kept between calls, so that planning and the blocker search
+// allocate nothing once they have grown: the planner's output is copied from
+// plan; near holds the entity numbers round a blocker search.
+struct MovementScratch {
+    Array<int> plan;
+    Array<int> near;
+};
 
-Array<int>& nearBuffer()
+MovementScratch& scratch()
 {
-    static Array<int> buffer;
-    return buffer;
+    static MovementScratch buffers;
+    return buffers;
 }
 
 } // namespace
@@ -140,7 +140,7 @@ void arrive(Actor& actor)
 // no path behind: the actor must not walk on along a route to an older goal.
 void planPath(Actor& actor, const Position& from)
 {
-    Array<int>& buffer = planBuffer();
+    Array<int>& buffer = scratch().plan;
     bool planned = gPathFinder && gPathFinder->findPath(&actor, from, actor.moveGoal, actor.moveTarget.get(),
                                                         actor.getCollisionMask(), &buffer, nullptr);
     const int count = planned && buffer.size() >= 2 ? buffer[0] : -1;
@@ -352,7 +352,7 @@ void Actor::collectBlockers(Array<EntityBase*>& list, const Vector2& halfSize, i
         return;
     // The box lies inside the circle round it, so the box test alone
     // decides among the tree's candidates (the circle's would only repeat it).
-    Array<int>& near = nearBuffer();
+    Array<int>& near = scratch().near;
     gEntityWorld->getEntityNumbersInRadius(getPosition(), halfSize.length(), false, near);
     for (int number : near) {
         Entity* other = gEntityWorld->getEntity(number);

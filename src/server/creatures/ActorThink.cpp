@@ -25,19 +25,12 @@ const float noPlayerDistance = 1.0e4f;
 // Kind mask of EntityWorld::findEntitiesNear.
 const int kindLiving = 17;
 
-Event* passToBehaviorType = nullptr;
-Event* heardSoundType = nullptr;
-Event* enemyHealedType = nullptr;
-Event* enemyBuffedType = nullptr;
-Event* enemyKilledType = nullptr;
-Event* successfulKillType = nullptr;
-ClassInfo* eventTypesRegisteredFor = nullptr;
+// The event types the actor adds; the event system keeps them by name.
+const char* const actorEventNames[] = {"PassToBehavior", "HeardSound", "EnemyHealed", "EnemyBuffed"};
 
 } // namespace
 
 // ---- The class event table ----
-
-ClassInfo* Actor::classInfo = nullptr;
 
 ClassInfo* Actor::registerClass()
 {
@@ -52,29 +45,32 @@ ClassInfo* Actor::getClassInfo() const
 
 void Actor::registerEventTypes()
 {
-    if (!classInfo || !gEventSystem || eventTypesRegisteredFor == classInfo)
+    // Registering a known name returns its type, so a second run adds nothing.
+    if (!classInfo || !gEventSystem)
         return;
-    passToBehaviorType = gEventSystem->registerEvent("PassToBehavior");
-    heardSoundType = gEventSystem->registerEvent("HeardSound");
-    enemyHealedType = gEventSystem->registerEvent("EnemyHealed");
-    enemyBuffedType = gEventSystem->registerEvent("EnemyBuffed");
-    // Two of the sentient class's events, which the actor handles.
-    enemyKilledType = Sentient::eventType("EnemyKilled");
-    successfulKillType = Sentient::eventType("SuccessfulKill");
-    eventTypesRegisteredFor = classInfo;
-    clearWithRegistry(&eventTypesRegisteredFor);
+    for (const char* name : actorEventNames)
+        gEventSystem->registerEvent(name);
 }
 
 void Actor::addEventHandlers()
 {
-    if (!classInfo || eventTypesRegisteredFor != classInfo)
+    if (!classInfo || !gEventSystem)
         return;
-    classInfo->addEventHandler(passToBehaviorType, EventHandler<Listener>(&Actor::onPassToBehaviorEvent));
-    classInfo->addEventHandler(heardSoundType, EventHandler<Listener>(&Actor::onHeardSoundEvent));
-    classInfo->addEventHandler(enemyHealedType, EventHandler<Listener>(&Actor::onEnemyHealedEvent));
-    classInfo->addEventHandler(enemyBuffedType, EventHandler<Listener>(&Actor::onEnemyBuffedEvent));
-    classInfo->addEventHandler(enemyKilledType, EventHandler<Listener>(&Actor::onEnemyKilledEvent));
-    classInfo->addEventHandler(successfulKillType, EventHandler<Listener>(&Actor::onSuccessfulKillEvent));
+    // A type not registered yet is null, which addEventHandler refuses; a
+    // handler already there stays.
+    classInfo->addEventHandler(gEventSystem->findEvent("PassToBehavior"),
+                               EventHandler<Listener>(&Actor::onPassToBehaviorEvent));
+    classInfo->addEventHandler(gEventSystem->findEvent("HeardSound"),
+                               EventHandler<Listener>(&Actor::onHeardSoundEvent));
+    classInfo->addEventHandler(gEventSystem->findEvent("EnemyHealed"),
+                               EventHandler<Listener>(&Actor::onEnemyHealedEvent));
+    classInfo->addEventHandler(gEventSystem->findEvent("EnemyBuffed"),
+                               EventHandler<Listener>(&Actor::onEnemyBuffedEvent));
+    // Two of the sentient class's events, which the actor handles.
+    classInfo->addEventHandler(Sentient::eventType("EnemyKilled"),
+                               EventHandler<Listener>(&Actor::onEnemyKilledEvent));
+    classInfo->addEventHandler(Sentient::eventType("SuccessfulKill"),
+                               EventHandler<Listener>(&Actor::onSuccessfulKillEvent));
 }
 
 void Actor::onPassToBehaviorEvent(Event* event)

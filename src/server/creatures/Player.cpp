@@ -23,23 +23,10 @@ namespace {
 
 // The event types the player adds; other code names them by these strings.
 const char* const playerEventNames[] = {"ThrowItem", "EscapePodRescue"};
-Event* playerEventTypes[2] = {};
-// The class record the types were registered for (cleared with the registry).
-ClassInfo* playerTypesRegisteredFor = nullptr;
-
-Event* playerEventType(const char* name)
-{
-    for (int i = 0; i < 2; ++i)
-        if (String(playerEventNames[i]) == name)
-            return playerEventTypes[i];
-    return nullptr;
-}
 
 } // namespace
 
 // ---- The "Player" event class ----
-
-ClassInfo* Player::classInfo = nullptr;
 
 ClassInfo* Player::registerClass()
 {
@@ -54,20 +41,21 @@ ClassInfo* Player::getClassInfo() const
 
 void Player::registerEventTypes()
 {
-    if (!classInfo || !gEventSystem || playerTypesRegisteredFor == classInfo)
+    // Registering a known name returns its type, so a second run adds nothing.
+    if (!classInfo || !gEventSystem)
         return;
-    for (int i = 0; i < 2; ++i)
-        playerEventTypes[i] = gEventSystem->registerEvent(playerEventNames[i]);
-    playerTypesRegisteredFor = classInfo;
-    clearWithRegistry(&playerTypesRegisteredFor);
+    for (const char* name : playerEventNames)
+        gEventSystem->registerEvent(name);
 }
 
 void Player::addEventHandlers()
 {
-    if (!classInfo || playerTypesRegisteredFor != classInfo)
+    // A type not registered yet is null, which addEventHandler refuses.
+    if (!classInfo || !gEventSystem)
         return;
-    classInfo->addEventHandler(playerEventType("ThrowItem"), EventHandler<Listener>(&Player::onThrowItemEvent));
-    classInfo->addEventHandler(playerEventType("EscapePodRescue"),
+    classInfo->addEventHandler(gEventSystem->findEvent("ThrowItem"),
+                               EventHandler<Listener>(&Player::onThrowItemEvent));
+    classInfo->addEventHandler(gEventSystem->findEvent("EscapePodRescue"),
                                EventHandler<Listener>(&Player::onEscapePodRescueEvent));
     classInfo->addEventHandler(Sentient::eventType("SuccessfulKill"),
                                EventHandler<Listener>(&Player::onSuccessfulKillEvent));

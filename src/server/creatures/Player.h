@@ -26,6 +26,7 @@
 #include "core/Stats.h"
 #include "core/Time.h"
 #include "core/Timer.h"
+#include "server/Systems.h"
 #include "server/creatures/DynamicMusicState.h"
 #include "server/creatures/Sentient.h"
 #include "shared/GateInfoList.h"
@@ -89,7 +90,7 @@ class Player : public Sentient {
     // ---- Listener class ----
     ClassInfo* getClassInfo() const override;
     static ClassInfo* registerClass();
-    static ClassInfo* classInfo;
+    static inline ClassInfo*& classInfo = gCoreSystems.classRecords[ClassSlotPlayer];
 
     // ---- Flag bits and game modes (PlayerFlags.cpp) ----
     bool hasStateFlag(int flag) const { return isFlagBitSet(flag); }

@@ -2,8 +2,6 @@
 
 #include "server/Systems.h"
 
-const PlayerQuests* gPlayerQuests = nullptr;
-
 void setPlayerQuests(const PlayerQuests* quests)
 {
     gPlayerQuests = quests;

@@ -46,10 +46,14 @@ const char* const sentientEventNames[] = {
     "CreateGate",    "Resurrect", "Rumor",     "Sabotage",   "Propaganda",  "Espionage",
 };
 const int sentientEventCount = sizeof(sentientEventNames) / sizeof(sentientEventNames[0]);
-Event* sentientEventTypes[sentientEventCount] = {};
-// The class record the types were registered for; cleared with the
-// registry, so a new registry (and event system) registers them again.
-ClassInfo* eventTypesRegisteredFor = nullptr;
+// The types as registered, by sentientEventNames' index, and the class
+// record they were registered for; the record is cleared with the registry,
+// so a new registry (and event system) registers them again.
+struct SentientEventTypes {
+    ClassInfo* registeredFor = nullptr;
+    Event* types[sentientEventCount] = {};
+};
+SentientEventTypes sentientEvents;
 
 uint32_t minBitsPerInt(const PackedData& data)
 {
@@ -96,8 +100,6 @@ Sentient::~Sentient()
 
 // ---- The "Sentient" event class ----
 
-ClassInfo* Sentient::classInfo = nullptr;
-
 ClassInfo* Sentient::registerClass()
 {
     return registerEntityClass<Sentient, Entity>("Sentient", &Sentient::registerEventTypes,
@@ -111,17 +113,17 @@ ClassInfo* Sentient::getClassInfo() const
 
 void Sentient::registerEventTypes()
 {
-    if (!classInfo || !gEventSystem || eventTypesRegisteredFor == classInfo)
+    if (!classInfo || !gEventSystem || sentientEvents.registeredFor == classInfo)
         return;
     for (int i = 0; i < sentientEventCount; ++i)
-        sentientEventTypes[i] = gEventSystem->registerEvent(sentientEventNames[i]);
-    eventTypesRegisteredFor = classInfo;
-    clearWithRegistry(&eventTypesRegisteredFor);
+        sentientEvents.types[i] = gEventSystem->registerEvent(sentientEventNames[i]);
+    sentientEvents.registeredFor = classInfo;
+    clearWithRegistry(&sentientEvents.registeredFor);
 }
 
 void Sentient::addEventHandlers()
 {
-    if (!classInfo || eventTypesRegisteredFor != classInfo)
+    if (!classInfo || sentientEvents.registeredFor != classInfo)
         return;
     const struct {
         const char* name;
@@ -143,11 +145,11 @@ void Sentient::addEventHandlers()
 
 Event* Sentient::eventType(const char* name)
 {
-    if (!classInfo || eventTypesRegisteredFor != classInfo)
+    if (!classInfo || sentientEvents.registeredFor != classInfo)
         return nullptr;
     for (int i = 0; i < sentientEventCount; ++i)
         if (String(sentientEventNames[i]) == name)
-            return sentientEventTypes[i];
+            return sentientEvents.types[i];
     return nullptr;
 }
 

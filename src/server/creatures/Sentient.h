@@ -26,6 +26,7 @@
 #include "core/Containers.h"
 #include "core/SafePtr.h"
 #include "core/Stats.h"
+#include "server/Systems.h"
 #include "server/creatures/SkillStatIndex.h"
 #include "server/entities/Entity.h"
 
@@ -486,7 +487,7 @@ class Sentient : public Entity {
 
     // The "Sentient" listener class and its 17 event types.
     static ClassInfo* registerClass();
-    static ClassInfo* classInfo;
+    static inline ClassInfo*& classInfo = gCoreSystems.classRecords[ClassSlotSentient];
     // The type of one of the 17 events by name; null before registration.
     static Event* eventType(const char* name);
 

@@ -307,12 +307,9 @@ int Sentient::getNeeded(CharacterStat stat)
                                       : gGameRules->getReputationNeededForLevel(getStat(StatReputationLevel));
     if (needed < 1) {
         // A zero base in the data would never let the level loops end.
-        static bool reported[2] = {false, false};
-        bool& once = reported[stat == StatXpNeeded ? 0 : 1];
-        if (!once)
-            logError(formatString("%s below 1 in the game data; 1 is used\n",
-                                  stat == StatXpNeeded ? "XpNeeded" : "ReputationPointsNeeded"));
-        once = true;
+        const char* name = stat == StatXpNeeded ? "XpNeeded" : "ReputationPointsNeeded";
+        if (logFirstTime(String(name) + " below 1"))
+            logError(formatString("%s below 1 in the game data; 1 is used\n", name));
         needed = 1;
     }
     return needed;

@@ -30,8 +30,6 @@
 #include "shared/items/ItemBase.h"
 #include "server/entities/EntityWorld.h"
 
-ClassInfo* Chest::classInfo = nullptr;
-
 namespace {
 
 const float soundRange = 100.0f;

@@ -14,6 +14,7 @@
 // with a tail that depends on the viewing player.
 #include "core/Containers.h"
 #include "core/SafePtr.h"
+#include "server/Systems.h"
 #include "server/entities/Entity.h"
 #include "server/entities/Lockable.h"
 
@@ -121,7 +122,7 @@ class Chest : public Entity {
     Entity* getPendingOpener() const { return pendingOpener.get(); }
 
     static ClassInfo* registerClass();
-    static ClassInfo* classInfo;
+    static inline ClassInfo*& classInfo = gCoreSystems.classRecords[ClassSlotChest];
 
   private:
     friend struct ChestReader;

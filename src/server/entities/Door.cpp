@@ -15,8 +15,6 @@
 #include "shared/World.h"
 #include "server/entities/EntityWorld.h"
 
-ClassInfo* Door::classInfo = nullptr;
-
 namespace {
 
 // Trap window of a door whose model has no "opening" animation.

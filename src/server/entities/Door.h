@@ -15,6 +15,7 @@
 // South (the direction numbers 0 and 4: angles 90 and -90 degrees), along y
 // for every other facing.
 #include "core/SafePtr.h"
+#include "server/Systems.h"
 #include "server/entities/Entity.h"
 #include "server/entities/Lockable.h"
 
@@ -80,7 +81,7 @@ class Door : public Entity {
     Trap* getDecoyTrap() const { return lock.getDecoy(); }
 
     static ClassInfo* registerClass();
-    static ClassInfo* classInfo;
+    static inline ClassInfo*& classInfo = gCoreSystems.classRecords[ClassSlotDoor];
 
   private:
     friend struct DoorReader;

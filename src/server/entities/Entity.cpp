@@ -24,8 +24,6 @@
 #include "server/entities/Hazard.h"
 #include "server/entities/Projectile.h"
 
-ClassInfo* Entity::classInfo = nullptr;
-
 namespace {
 
 struct NamedMask {

@@ -18,6 +18,7 @@
 // that have them; here their calls do nothing.
 #include "core/Containers.h"
 #include "core/SafePtr.h"
+#include "server/Systems.h"
 #include "shared/entities/EntityBase.h"
 
 class Attachment;
@@ -311,7 +312,7 @@ class Entity : public EntityBase {
     // both steps run once per class registry (here when the event system
     // exists, else from the registry's passes).
     static ClassInfo* registerClass();
-    static ClassInfo* classInfo;
+    static inline ClassInfo*& classInfo = gCoreSystems.classRecords[ClassSlotEntity];
 
   protected:
     // The database reader fills the protected fields below.

@@ -21,10 +21,6 @@ const int spreadSearchRings = 4;
 
 const char* const entityEventNames[] = {"delete", "fadeRemove", "fadeTo", "scaleTo", "moveTo", "spread", "trigger"};
 
-// The class record the event types were registered for; cleared with the
-// registry, so a new registry (and event system) registers them again.
-ClassInfo* eventTypesRegisteredFor = nullptr;
-
 Event* eventType(const char* name) { return gEventSystem ? gEventSystem->findEvent(name) : nullptr; }
 
 Event* makeEvent(const char* name)
@@ -71,12 +67,11 @@ bool reachedTarget(float step, float target, float next)
 
 void Entity::registerEventTypes()
 {
-    if (!classInfo || !gEventSystem || eventTypesRegisteredFor == classInfo)
+    // Registering a known name returns its type, so a second run adds nothing.
+    if (!classInfo || !gEventSystem)
         return;
     for (const char* name : entityEventNames)
         gEventSystem->registerEvent(name);
-    eventTypesRegisteredFor = classInfo;
-    clearWithRegistry(&eventTypesRegisteredFor);
 }
 
 void Entity::addEventHandlers()

@@ -4,8 +4,6 @@
 #include "core/PackedData.h"
 #include "server/entities/Entity.h"
 
-EntityWorld* gEntityWorld = nullptr;
-
 void setEntityWorld(EntityWorld* world) { gEntityWorld = world; }
 
 void writeEntityRef(PackedData& data, const SafePtr<Entity>& pointer)
@@ -17,4 +15,10 @@ void EntityWorld::publishModel(const String& name, ResourceHandle& out)
 {
     if (gResourceSystem)
         gResourceSystem->requestResource(name, out);
+}
+
+const Array<String>& EntityWorld::getUnlocks() const
+{
+    static const Array<String> none;
+    return none;
 }

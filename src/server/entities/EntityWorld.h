@@ -347,11 +347,7 @@ class EntityWorld {
     virtual int getWinKind() const { return 0; }
     virtual bool isWorldClearOfMonsters() const { return false; }
     // The names unlocked in this world.
-    virtual const Array<String>& getUnlocks() const
-    {
-        static const Array<String> none;
-        return none;
-    }
+    virtual const Array<String>& getUnlocks() const;
     // The quest in the slot is solved by solver when it is completed and
     // has not failed.
     virtual void solveQuestIfDone(Entity* /*solver*/, int /*index*/) {}

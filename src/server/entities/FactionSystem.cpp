@@ -16,8 +16,6 @@
 #include "server/creatures/Player.h"
 #include "server/entities/EntityWorld.h"
 
-FactionSystem* gFactionSystem = nullptr;
-
 namespace {
 
 // In bit mode a 32-bit value costs at least a flag and 16 bits, a string

@@ -3,8 +3,6 @@
 #include "core/LogSystem.h"
 #include "core/String.h"
 
-GameEventRegistry* gGameEventRegistry = nullptr;
-
 void GameSystem::handleGameEvent(Sentient*, Sentient*, int) {}
 
 void createGameEventRegistry()

@@ -13,8 +13,6 @@
 #include "shared/World.h"
 #include "server/entities/EntityWorld.h"
 
-ClassInfo* Gate::classInfo = nullptr;
-
 namespace {
 
 // Rings searched around the target gate for a free spot.

@@ -12,6 +12,7 @@
 #include "core/SafePtr.h"
 #include "core/String.h"
 #include "rules/GameEnums.h"
+#include "server/Systems.h"
 #include "server/entities/Entity.h"
 
 class Player;
@@ -69,7 +70,7 @@ class Gate : public Entity {
     // main-gate search asks it).
     static int gateTypeOf(const Entity& entity);
     static ClassInfo* registerClass();
-    static ClassInfo* classInfo;
+    static inline ClassInfo*& classInfo = gCoreSystems.classRecords[ClassSlotGate];
 
   private:
     friend struct GateReader;

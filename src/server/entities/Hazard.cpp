@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "assets/Database.h"
 #include "assets/EntryFields.h"
@@ -44,10 +43,9 @@ void readSourceType(Hazard& hazard, const DatabaseEntry* entry, const char* key)
 void reportUnmatchedResponses(const DatabaseEntry* entry, size_t types, size_t destroys, size_t spawns,
                               size_t used)
 {
-    static std::set<String> reported;
     const SubDatabase* file = gDatabase ? gDatabase->getSubDatabase(entry) : nullptr;
     const String fileName = file ? "Database/" + file->name : String("an unknown file");
-    if (!reported.insert(fileName + "/" + entry->getName()).second)
+    if (!logFirstTime("Hazard responses " + fileName + "/" + entry->getName()))
         return;
     logWarning(formatString("Hazard %s in %s: DamageResponseType, DamageResponseDestroy and "
                             "DamageResponseSpawn give %d, %d and %d values; only the first %d responses are used\n",

@@ -16,8 +16,6 @@
 #include "shared/items/ItemBase.h"
 #include "server/entities/EntityWorld.h"
 
-ClassInfo* ItemGround::classInfo = nullptr;
-
 namespace {
 
 // Rings searched around a drop without the wide search.

@@ -10,6 +10,7 @@
 // is the item's own entry when that is a QuestItem, and the item keeps no
 // link back to the ground item holding it.
 #include "core/SafePtr.h"
+#include "server/Systems.h"
 #include "server/entities/Entity.h"
 
 class ItemBase;
@@ -65,7 +66,7 @@ class ItemGround : public Entity {
     void setKeepItem(bool value) { keepItem = value; }
 
     static ClassInfo* registerClass();
-    static ClassInfo* classInfo;
+    static inline ClassInfo*& classInfo = gCoreSystems.classRecords[ClassSlotItemGround];
 
   private:
     ItemBase* item = nullptr;

@@ -33,11 +33,7 @@ bool hasDeathEffect(const Entity* entity)
 // in the log once.
 bool firstGenerationReport(const String& name)
 {
-    static Array<String> reported;
-    if (reported.find(name) != -1)
-        return false;
-    reported.push_back(name);
-    return true;
+    return logFirstTime("Projectile generations " + name);
 }
 
 } // namespace

@@ -11,8 +11,6 @@
 #include "shared/World.h"
 #include "server/entities/EntityWorld.h"
 
-ClassInfo* Secret::classInfo = nullptr;
-
 namespace {
 
 const float torchReach = 100.0f;

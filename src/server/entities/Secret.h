@@ -6,6 +6,7 @@
 // one per world number; a world number outside 0..31 has no bit, so such a
 // secret never opens (logged once). Its entry: type Object, "ObjectType
 // Secret", "SecretIndex" 1 for one that opens (other values never do).
+#include "server/Systems.h"
 #include "server/entities/Entity.h"
 
 class Secret : public Entity {
@@ -24,7 +25,7 @@ class Secret : public Entity {
     bool canOpenNow() const;
 
     static ClassInfo* registerClass();
-    static ClassInfo* classInfo;
+    static inline ClassInfo*& classInfo = gCoreSystems.classRecords[ClassSlotSecret];
 
   private:
     bool hasOnlyRedTorchesNear() const;

@@ -4,8 +4,6 @@
 #include "core/ClassInfo.h"
 #include "server/entities/EntityClass.h"
 
-ClassInfo* Stash::classInfo = nullptr;
-
 namespace {
 
 const int lootGroup = 15;

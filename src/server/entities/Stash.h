@@ -9,6 +9,7 @@
 // A covenant stash answers the covenant and the group; the player reaches
 // the covenant's own inventory through them.
 #include "core/SafePtr.h"
+#include "server/Systems.h"
 #include "server/entities/Entity.h"
 
 class Covenant;
@@ -46,7 +47,7 @@ class Stash : public Entity {
     static int mapGroup(int group, bool shared);
 
     static ClassInfo* registerClass();
-    static ClassInfo* classInfo;
+    static inline ClassInfo*& classInfo = gCoreSystems.classRecords[ClassSlotStash];
 
   private:
     bool playerStash = false;

@@ -12,8 +12,6 @@
 #include "shared/World.h"
 #include "server/entities/EntityWorld.h"
 
-ClassInfo* Torch::classInfo = nullptr;
-
 namespace {
 
 const int animationPriority = 14;

@@ -8,6 +8,7 @@
 // light, which the torch drives. The lit flag is saved with the world.
 #include "core/Color.h"
 #include "core/Timer.h"
+#include "server/Systems.h"
 #include "server/entities/Entity.h"
 
 const int NetworkObjectTypeTorch = 12;
@@ -47,7 +48,7 @@ class Torch : public Entity {
     bool isBreakable() const { return breakable; }
 
     static ClassInfo* registerClass();
-    static ClassInfo* classInfo;
+    static inline ClassInfo*& classInfo = gCoreSystems.classRecords[ClassSlotTorch];
 
   private:
     friend struct TorchReader;

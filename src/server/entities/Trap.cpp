@@ -17,8 +17,6 @@
 #include "server/entities/Projectile.h"
 #include "shared/World.h"
 
-ClassInfo* Trap::classInfo = nullptr;
-
 namespace {
 
 const float triggerSoundRange = 200.0f;
@@ -28,18 +26,13 @@ const float trapSoundRange = 500.0f;
 const float trapEffectLifetime = 5.0f;
 const int announcementType = 3;
 
-// The event types of the trap. "Trigger" shares its name (ignoring case)
-// with an entity event, so the types are kept as registered rather than
-// looked up by name. Both belong to the class record they were made for and
-// are made again with a new registry.
-struct TrapEventTypes {
-    ClassInfo* registeredFor = nullptr;
-    Event* trigger = nullptr;
-    Event* activate = nullptr;
-};
-TrapEventTypes eventTypes;
-
-TrapServices* installedServices = nullptr;
+// The trap's event types, kept by the event system. "Trigger" shares its
+// name (ignoring case) with an entity event: registering and finding either
+// spelling give the one type.
+Event* trapEventType(const char* name)
+{
+    return gEventSystem ? gEventSystem->findEvent(name) : nullptr;
+}
 
 TrapSkillKeys readSkillKeys(const SkillDefinition* skill)
 {
@@ -96,12 +89,12 @@ void TrapServices::grantUnlock(Entity& entity, const String& name)
 TrapServices& getTrapServices()
 {
     static TrapServices builtIn;
-    return installedServices ? *installedServices : builtIn;
+    return gServerSystems.trapServices ? *gServerSystems.trapServices : builtIn;
 }
 
 void setTrapServices(TrapServices* services)
 {
-    installedServices = services;
+    gServerSystems.trapServices = services;
 }
 
 // ---- Registration ----
@@ -118,20 +111,20 @@ ClassInfo* Trap::getClassInfo() const
 
 void Trap::registerEventTypes()
 {
-    if (!classInfo || !gEventSystem || eventTypes.registeredFor == classInfo)
+    // Registering a known name returns its type, so a second run adds nothing.
+    if (!classInfo || !gEventSystem)
         return;
-    eventTypes.trigger = gEventSystem->registerEvent("Trigger");
-    eventTypes.activate = gEventSystem->registerEvent("Activate");
-    eventTypes.registeredFor = classInfo;
-    clearWithRegistry(&eventTypes.registeredFor);
+    gEventSystem->registerEvent("Trigger");
+    gEventSystem->registerEvent("Activate");
 }
 
 void Trap::addEventHandlers()
 {
-    if (!classInfo || eventTypes.registeredFor != classInfo)
+    // A type not registered yet is null, which addEventHandler refuses.
+    if (!classInfo)
         return;
-    classInfo->addEventHandler(eventTypes.trigger, EventHandler<Listener>(&Trap::onTriggerEvent));
-    classInfo->addEventHandler(eventTypes.activate, EventHandler<Listener>(&Trap::onActivateEvent));
+    classInfo->addEventHandler(trapEventType("Trigger"), EventHandler<Listener>(&Trap::onTriggerEvent));
+    classInfo->addEventHandler(trapEventType("Activate"), EventHandler<Listener>(&Trap::onActivateEvent));
 }
 
 void Trap::onTriggerEvent(Event*)
@@ -198,8 +191,8 @@ Trap::~Trap()
 {
     // Nothing queued for a deleted trap may reach it.
     if (gEntityWorld) {
-        gEntityWorld->cancelMatchingEvents(this, eventTypes.trigger);
-        gEntityWorld->cancelMatchingEvents(this, eventTypes.activate);
+        gEntityWorld->cancelMatchingEvents(this, trapEventType("Trigger"));
+        gEntityWorld->cancelMatchingEvents(this, trapEventType("Activate"));
     }
     skill = nullptr;
 }
@@ -254,11 +247,11 @@ void Trap::trigger(float window, Entity* entity)
 void Trap::scheduleSpring(float window)
 {
     if (gEntityWorld)
-        gEntityWorld->cancelMatchingEvents(this, eventTypes.trigger);
+        gEntityWorld->cancelMatchingEvents(this, trapEventType("Trigger"));
     if (window <= 0.0f)
         spring();
     else
-        queue(eventTypes.trigger, randomFloat(window, 0));
+        queue(trapEventType("Trigger"), randomFloat(window, 0));
 }
 
 void Trap::spring()
@@ -280,7 +273,7 @@ void Trap::spring()
     if (groundTrap)
         delay *= groundTrapDelayMult;
     if (delay > 0.0f)
-        queue(eventTypes.activate, delay);
+        queue(trapEventType("Activate"), delay);
     else
         activate();
 }
@@ -314,7 +307,7 @@ void Trap::userHit(float chance)
 void Trap::cancelFor(Entity* entity)
 {
     if (entity && entity == victim.get() && gEntityWorld)
-        gEntityWorld->cancelMatchingEvents(this, eventTypes.trigger);
+        gEntityWorld->cancelMatchingEvents(this, trapEventType("Trigger"));
 }
 
 // ---- Acting ----

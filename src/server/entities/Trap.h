@@ -13,6 +13,7 @@
 #include "core/Listener.h"
 #include "core/SafePtr.h"
 #include "core/String.h"
+#include "server/Systems.h"
 
 class ClassInfo;
 class DatabaseEntry;
@@ -108,7 +109,7 @@ class Trap : public Listener {
     const SkillDefinition* getSkill() const { return skill; }
 
     static ClassInfo* registerClass();
-    static ClassInfo* classInfo;
+    static inline ClassInfo*& classInfo = gCoreSystems.classRecords[ClassSlotTrap];
 
   private:
     friend struct TrapReader;

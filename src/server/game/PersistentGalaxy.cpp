@@ -24,8 +24,6 @@
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
 
-PersistentGalaxy* gPersistentGalaxy = nullptr;
-
 namespace {
 
 const int playStream = 0;

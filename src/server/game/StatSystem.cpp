@@ -3,8 +3,6 @@
 #include "server/creatures/Player.h"
 #include "server/creatures/Sentient.h"
 
-StatSystem* gStatSystem = nullptr;
-
 StatSystem::StatSystem()
 {
     registerGameSystem(gGameEventRegistry, this, GameEventKill);

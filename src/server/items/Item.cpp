@@ -24,8 +24,6 @@
 #include "server/game/WorldRules.h"
 #include "server/items/ItemSkills.h"
 
-ItemSkillProvider* gItemSkillProvider = nullptr;
-
 void setItemSkillProvider(ItemSkillProvider* provider)
 {
     gItemSkillProvider = provider;

@@ -19,8 +19,6 @@
 #include "server/game/Game.h"
 #include "shared/World.h"
 
-Server* gServer = nullptr;
-
 void createServer()
 {
     if (!gServer)

@@ -414,7 +414,7 @@ class Server : public ServerConnection {
     void registerConsoleCommands();
     // The server the console commands act on: the one that registered them
     // last.
-    static Server* commandTarget;
+    static inline Server*& commandTarget = gServerSystems.serverCommandTarget;
     // The game object's own pause condition. The server world defines none
     // (only the pause settings and the client's pausing state pause), so
     // the game never pauses itself.

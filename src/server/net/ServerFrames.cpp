@@ -509,8 +509,6 @@ void Server::newWorld(const AdventureSettings& settings)
 
 // ---- Console commands ----
 
-Server* Server::commandTarget = nullptr;
-
 void Server::registerConsoleCommands()
 {
     commandTarget = this;

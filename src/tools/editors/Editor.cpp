@@ -12,8 +12,6 @@
 #include "ui/widgets/UITextureList.h"
 #include "ui/WidgetKinds.h"
 
-Editor* gEditor = nullptr;
-
 namespace {
 
 bool editorKeyHandler(int key, bool down, bool /*repeat*/)

@@ -13,8 +13,6 @@
 #include "ui/widgets/UIDropDownBox.h"
 #include "ui/widgets/UITextureList.h"
 
-ModelEditor* gModelEditor = nullptr;
-
 void ModelEditor::create()
 {
     if (!gModelEditor)

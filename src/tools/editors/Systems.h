@@ -5,5 +5,14 @@
 class Editor;
 class ModelEditor;
 
-extern Editor* gEditor;
-extern ModelEditor* gModelEditor;
+// All of them live in one object, gEditorSystems; each name below is a fixed
+// alias of its field (constant-initialised, so a read is one load, as it was
+// for a variable of its own).
+struct EditorSystems {
+    Editor* editor = nullptr;
+    ModelEditor* modelEditor = nullptr;
+};
+extern EditorSystems gEditorSystems;
+
+inline Editor*& gEditor = gEditorSystems.editor;
+inline ModelEditor*& gModelEditor = gEditorSystems.modelEditor;

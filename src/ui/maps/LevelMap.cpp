@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-void (*LevelMap::deleteTexture)(int glTexture) = nullptr;
-
 namespace {
 
 // A Position's three 4-byte values.

@@ -14,6 +14,7 @@
 #include "core/PackedData.h"
 #include "core/Position.h"
 #include "core/String.h"
+#include "ui/Systems.h"
 
 struct StoredMapObject {
     Position place;
@@ -66,7 +67,7 @@ class LevelMap {
     // GL texture of the texels; -1 none. The world map uploads it; the
     // deleter it installs frees it with the LevelMap.
     int glTexture = -1;
-    static void (*deleteTexture)(int glTexture);
+    static inline void (*&deleteTexture)(int glTexture) = gUISystems.levelMapDeleteTexture;
 
   private:
     int gridSize;

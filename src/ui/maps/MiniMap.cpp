@@ -34,8 +34,6 @@
 #include "ui/maps/MiniMapBlips.h"
 #include "ui/maps/WorldMap.h"
 
-MiniMap* gMiniMap = nullptr;
-
 namespace {
 
 const int UsageInterface = 6;

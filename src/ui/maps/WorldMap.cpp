@@ -37,8 +37,6 @@
 #include "ui/maps/LevelView.h"
 #include "ui/widgets/UIScrollBar.h"
 
-WorldMap* gWorldMap = nullptr;
-
 namespace {
 
 const int UsageInterface = 6;

@@ -18,7 +18,18 @@ DatabaseEntry* entry()
     return gDatabase ? gDatabase->findEntry("UISystem") : nullptr;
 }
 
-String currentTextFile;
+// The file's one record: the text file being read, and the settings as the
+// database gives them while the UI system has none loaded.
+struct WidgetSettingsState {
+    String currentTextFile;
+    UISettings unread;
+};
+
+WidgetSettingsState& state()
+{
+    static WidgetSettingsState record;
+    return record;
+}
 
 } // namespace
 
@@ -26,7 +37,7 @@ const UISettings& current()
 {
     if (gUISystem && gUISystem->settingsLoaded)
         return gUISystem->settings;
-    static UISettings unread;
+    UISettings& unread = state().unread;
     unread.read(entry());
     return unread;
 }
@@ -54,12 +65,12 @@ bool isBlinkOn(float period)
 
 const String& getCurrentTextFile()
 {
-    return currentTextFile;
+    return state().currentTextFile;
 }
 
 void setCurrentTextFile(const String& name)
 {
-    currentTextFile = name;
+    state().currentTextFile = name;
 }
 
 } // namespace widgetsettings

@@ -1,0 +1,3 @@
+#include "assets/Systems.h"
+
+AssetsSystems gAssetsSystems;

@@ -1,0 +1,3 @@
+#include "client/Systems.h"
+
+ClientSystems gClientSystems;

@@ -1,0 +1,3 @@
+#include "core/Systems.h"
+
+CoreSystems gCoreSystems;

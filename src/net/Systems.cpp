@@ -1,0 +1,3 @@
+#include "net/Systems.h"
+
+NetSystems gNetSystems;

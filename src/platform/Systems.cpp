@@ -1,0 +1,3 @@
+#include "platform/Systems.h"
+
+PlatformSystems gPlatformSystems;

@@ -1,0 +1,3 @@
+#include "render/Systems.h"
+
+RenderSystems gRenderSystems;

@@ -1,0 +1,3 @@
+#include "rules/Systems.h"
+
+RulesSystems gRulesSystems;

@@ -1,0 +1,3 @@
+#include "server/Systems.h"
+
+ServerSystems gServerSystems;

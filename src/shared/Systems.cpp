@@ -1,0 +1,3 @@
+#include "shared/Systems.h"
+
+SharedSystems gSharedSystems;

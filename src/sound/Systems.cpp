@@ -1,0 +1,3 @@
+#include "sound/Systems.h"
+
+SoundSystems gSoundSystems;

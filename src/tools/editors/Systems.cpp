@@ -1,0 +1,3 @@
+#include "tools/editors/Systems.h"
+
+EditorSystems gEditorSystems;

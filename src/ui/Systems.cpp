@@ -1,0 +1,3 @@
+#include "ui/Systems.h"
+
+UISystems gUISystems;
