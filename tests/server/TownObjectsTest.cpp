@@ -345,7 +345,8 @@ TEST_F(TownObjectsTest, ActivationMovesAPlayerOffABlockedSpot)
     game().onLevelUnloaded(level);
     ScopedValue<bool> ready(game().getWorldState().worldReady, true);
     game().onLevelActivated(level);
-    EXPECT_TRUE(game().getEntityTable().isPositionClear(player->getPosition(), player, CollisionMaskTeleport, false));
+    EXPECT_TRUE(
+        game().getEntityTable().isPositionClear(player->getPosition(), player, CollisionMaskTeleport, false));
     EXPECT_EQ(player->getPosition().level, level);
     EXPECT_LT(player->getPosition().getDistanceTo(stuck), 3.0f * gGameRules->tileSize);
 }

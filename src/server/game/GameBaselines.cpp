@@ -84,7 +84,8 @@ Game::BaselineRecorder recorderFor(int type)
     case QuestType:
         return [](Game& game, PackedData& data) {
             Quest quest;
-            quest.setUp(gDatabase ? gDatabase->findEntry("BaseQuest") : nullptr, 0, 0, game.getClock().getGameTime(), nullptr);
+            quest.setUp(gDatabase ? gDatabase->findEntry("BaseQuest") : nullptr, 0, 0,
+                        game.getClock().getGameTime(), nullptr);
             quest.QuestBase::writePackedData(data, false);
         };
     case WorldStateType:

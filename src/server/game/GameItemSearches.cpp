@@ -160,9 +160,9 @@ void Game::updateItemSearches()
             search.found = true;
             if (known)
                 tellPlayer(*this, player,
-                           LocalizationSystem::makeKey("ItemSearchData", "%s %s %d %s",
-                                                       news.getEntityDisplayName(vendor).c_str(), itemName.c_str(),
-                                                       item->getEffectiveLevel(), levelNameOf(*vendor).c_str()),
+                           LocalizationSystem::makeKey(
+                               "ItemSearchData", "%s %s %d %s", news.getEntityDisplayName(vendor).c_str(),
+                               itemName.c_str(), item->getEffectiveLevel(), levelNameOf(*vendor).c_str()),
                            WorldNews::MessageForeignNews);
             else
                 tellPlayer(*this, player,

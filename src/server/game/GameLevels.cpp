@@ -84,7 +84,7 @@ Position Game::getPlayerHomePosition(const Player* player)
         return Position();
     Position free;
     if (entityTable.findOpenPosition(home->getPosition(), static_cast<int>(homeSearchRings), free,
-                         const_cast<Player*>(player), false, false, false, 0))
+                                     const_cast<Player*>(player), false, false, false, 0))
         return free;
     return home->getPosition();
 }

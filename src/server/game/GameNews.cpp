@@ -154,7 +154,8 @@ bool Game::onEntityKilled(Entity* victim, Entity* killer)
         return false;
     const String planet = news.getEntityDisplayName(victim, true);
     const String level = levelNameOf(victim);
-    const String killerName = dynamic_cast<Sentient*>(killer) ? news.getEntityDisplayName(killer, true) : String();
+    const String killerName =
+        dynamic_cast<Sentient*>(killer) ? news.getEntityDisplayName(killer, true) : String();
     String text;
     Covenant* second = nullptr;
     if (killerPlayer || killerCovenant) {

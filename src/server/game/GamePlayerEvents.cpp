@@ -172,10 +172,11 @@ bool handOverToQuests(Game& game, Player* player, Entity* target, Accepts accept
         if (Quest* quest = game.getQuestBoard().quests[i])
             if (accepts(*quest))
                 return true;
-    game.getNews().sendMessageToPlayer(player,
-                             LocalizationSystem::makeKey("DontHavePackageForX", "%s",
-                                                         game.getNews().getEntityDisplayName(target, true).c_str()),
-                             WorldNews::MessageRefused, true, 0, -1, -1);
+    game.getNews().sendMessageToPlayer(
+        player,
+        LocalizationSystem::makeKey("DontHavePackageForX", "%s",
+                                    game.getNews().getEntityDisplayName(target, true).c_str()),
+        WorldNews::MessageRefused, true, 0, -1, -1);
     return false;
 }
 

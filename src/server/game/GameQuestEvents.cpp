@@ -384,8 +384,8 @@ void Game::onActorKilled(Actor* dead, Entity* killer)
     // A covenant hears of a threat killed near what it holds.
     if (rules.maxDistanceThreateningMonster > 0.0f) {
         Array<Entity*> witnesses;
-        entityTable.findEntities(dead, rules.maxDistanceThreateningMonster, threatenedSearchFlags, where, false,
-                     witnesses);
+        entityTable.findEntities(dead, rules.maxDistanceThreateningMonster, threatenedSearchFlags, where,
+                                 false, witnesses);
         for (Entity* witness : witnesses)
             if (Covenant* covenant = witness ? witness->getCovenant() : nullptr)
                 covenant->onNearbyEnemy(dead, killer, witness);

@@ -119,7 +119,7 @@ Entity* Game::spawnObjectByName(const String& entryName, const Position& positio
     Position spot = position;
     if (findOpenSpot)
         entityTable.findOpenPosition(position, spawnSearchRings, spot, object, false, false, true,
-                         object->getCollisionMask());
+                                     object->getCollisionMask());
     object->setPosition(spot);
     object->setPreviousPosition(spot);
     object->setupForLevel(spot.level);

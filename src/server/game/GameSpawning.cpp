@@ -317,9 +317,9 @@ void Game::upgradeKiller(Sentient* killer, Entity* victim)
         text = LocalizationSystem::makeKey("ChampionMonsterUpgrade", "%s %s", killerName.c_str(),
                                            victimName.c_str());
     else
-        text =
-            LocalizationSystem::makeKey("EliteMonsterUpgrade", "%s %s %s", killerName.c_str(),
-                                        victimName.c_str(), news.getEntityDisplayName(replacement, true).c_str());
+        text = LocalizationSystem::makeKey("EliteMonsterUpgrade", "%s %s %s", killerName.c_str(),
+                                           victimName.c_str(),
+                                           news.getEntityDisplayName(replacement, true).c_str());
     const float reach = gGameRules ? gGameRules->levelWidth : 0.0f;
     news.sendMessageNear(text, WorldNews::MessageForeignNews, actor->getPosition(), reach, true,
                          monsterUpgradeCategory, -1, -1);

@@ -87,7 +87,8 @@ Entity* Game::placeRewardChest(const String& entryName, int level, const Positio
     const Position wanted(
         anchor.level, Vector2(anchor.x + std::cos(angle) * distance, anchor.y + std::sin(angle) * distance));
     Position spot = wanted;
-    entityTable.findOpenPosition(wanted, blockRings(), spot, chest, false, false, true, chest->getCollisionMask());
+    entityTable.findOpenPosition(wanted, blockRings(), spot, chest, false, false, true,
+                                 chest->getCollisionMask());
     chest->setPosition(spot);
     chest->setPreviousPosition(spot);
     chest->setDirection(getDirectionAngle(chestFacing), false);
@@ -312,7 +313,7 @@ void Game::onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const P
         if (chest && destroyerIsPlayers) {
             Position spot = home->getPosition();
             entityTable.findOpenPosition(home->getPosition(), homeChestRings, spot, chest, false, false, true,
-                             chest->getCollisionMask());
+                                         chest->getCollisionMask());
             chest->setPosition(spot);
             chest->setPreviousPosition(spot);
             chest->setDirection(getDirectionAngle(chestFacing), false);
