@@ -61,9 +61,9 @@ void fillCovenantTable(Game& game)
     const int level = std::max(gWorld->getMinMonsterLevel(), startingLevel);
     for (size_t r = 0; game.getCovenants().size() < CovenantBase::MaxCovenants; ++r) {
         auto* covenant = new ActorCovenant;
-        game.addCovenant(covenant);
-        Game::setCovenantDefinition(*covenant, races[r % races.size()]);
-        const Position home = game.chooseHomePosition(true, covenant);
+        game.getCovenants().addCovenant(covenant);
+        CovenantPlanets::setCovenantDefinition(*covenant, races[r % races.size()]);
+        const Position home = game.getCovenantPlanets().chooseHomePosition(true, covenant);
         covenant->setupInWorld(level, covenantDifficulty, home, false, false);
         covenant->recalculateStats();
     }

@@ -26,7 +26,7 @@ bool makeCovenants(ServerTestWorld& world, Covenant*& own, Covenant*& other, ben
     other = new Covenant;
     auto* third = new Covenant;
     for (Covenant* covenant : {own, other, third})
-        game.addCovenant(covenant);
+        game.getCovenants().addCovenant(covenant);
     game.getCovenants().markWorldCovenants();
     own->setDefinition("RaceMeravin");
     other->setDefinition("RaceHraskeld");

@@ -104,7 +104,7 @@ class JoinBenchGame : public ProgramClientWorld {
         PackedData reply;
         writeJoinResponse(reply, answer, [](PackedData& data) {
             if (gGame)
-                gGame->writeBaselines(data);
+                gGame->getBaselines().writeBaselines(data);
         });
         return static_cast<int>(reply.getSize());
     }

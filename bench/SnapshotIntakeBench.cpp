@@ -93,7 +93,7 @@ PackedData writeSnapshot(SlotStore& server, const std::vector<Record>& records)
 {
     PackedData data;
     data.bitMode = true;
-    writeObjectRecord(data, server, gameStateType, -1, [&] { gGame->writeWorldState(nullptr, data); });
+    writeObjectRecord(data, server, gameStateType, -1, [&] { gGame->getWorldStateRecord().writeWorldState(nullptr, data); });
     for (const Record& record : records) {
         const int kind = record.entity->getNetworkObjectType();
         writeEntityRecord(data, server, record.number, kind, [&] {
@@ -144,7 +144,7 @@ void BM_SnapshotIntake(benchmark::State& state)
         return;
     worldbench::neverEnd(*gGameRules);
     // As at the server's start: before any covenant or quest exists.
-    world.game().createBaselines();
+    world.game().getBaselines().createBaselines();
     // Every level filled until the table holds enough to cycle over.
     for (int level = 0;
          level < gWorld->getNumLevels() && world.game().getEntityTable().countEntities() < entityCount;
@@ -219,7 +219,7 @@ void BM_SnapshotIntake(benchmark::State& state)
     // The join answer's baselines, as the server keeps them.
     PackedData joinBaselines;
     joinBaselines.bitMode = true;
-    gGame->writeBaselines(joinBaselines);
+    gGame->getBaselines().writeBaselines(joinBaselines);
     joinBaselines.resetPosition();
     SlotStore client(*game);
     if (!game->readBaselines(joinBaselines)) {

@@ -141,7 +141,7 @@ bool FuzzWorld::connectClient()
     JoinResponseMessage accepted;
     accepted.clientId = clientId;
     PackedData message;
-    writeJoinResponse(message, accepted, [](PackedData& data) { gGame->writeBaselines(data); });
+    writeJoinResponse(message, accepted, [](PackedData& data) { gGame->getBaselines().writeBaselines(data); });
     toClient(message);
     if (client().state != Client::Joined)
         return false;

@@ -24,7 +24,7 @@ void writeFuzzSeeds(FuzzSeeds& out)
     JoinResponseMessage accepted;
     accepted.clientId = FuzzWorld::clientId;
     PackedData join;
-    writeJoinResponse(join, accepted, [](PackedData& data) { gGame->writeBaselines(data); });
+    writeJoinResponse(join, accepted, [](PackedData& data) { gGame->getBaselines().writeBaselines(data); });
     FuzzRecordList().add(join).addTo(out, "join-response");
     for (int result : {JoinWrongProtocol, JoinWrongPassword, JoinServerFull}) {
         JoinResponseMessage refused;

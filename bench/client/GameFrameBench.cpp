@@ -72,7 +72,7 @@ double median(std::vector<double> values)
 int surroundPlayer(int count)
 {
     MonsterType* type = gGameRules->findMonsterType("MonsterMothDrifter");
-    Player* player = gGame->getHostPlayer();
+    Player* player = gGame->getGameOutcome().getHostPlayer();
     if (!player)
         return 0;
     int added = 0;
@@ -248,7 +248,7 @@ void BM_InGameInventoryFrame(benchmark::State& state)
     WindowedProgram& program = bench.program;
     if (!enterCrowdedWorld(program, state))
         return;
-    Player* player = gGame->getHostPlayer();
+    Player* player = gGame->getGameOutcome().getHostPlayer();
     DatabaseEntry* bag = gDatabase ? gDatabase->findEntry("Bag15", String(), DbTypeItem) : nullptr;
     for (int i = 0; i < 4 && player && bag; ++i)
         player->giveNewItem(bag, InventoryGroupIndexMain);

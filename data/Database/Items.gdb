@@ -4,13 +4,15 @@
 // per-level part. Base-only entries hold what a kind shares; the level bands
 // derive from them. Weapons give damage per second (MinDamageBase...): the
 // attack time in seconds (Speed) turns it into damage per hit.
+// A ship mounts what it wields in its hull's slots, so every weapon is a
+// Heavy, Medium or Light part by its size.
 // Every entry states MaxStack, Speed, ModifiersAllowed and CanSpawnOnVendor:
 // an absent one reads 0.
 // An entry drops from its ItemLevel on, for a few levels; a family's lower
 // bands name their own MinLevel and MaxLevel instead, reaching a little past
 // where the next band starts, so that every level has one of each family.
 
-// Dagger weapons: HandEither, WeaponDagger.
+// Dagger weapons: light hull parts, WeaponDagger.
 BaseWeaponDagger
 {
     TextureName          Textures/Items/Dagger
@@ -19,7 +21,7 @@ BaseWeaponDagger
     BaseOnly             1
     SpawnChance          1.0
     CanBeUsedForTech     1
-    ItemType             HandEither
+    ItemType             Light
     ItemRequirement      WeaponDagger
     MagicRequirement     Weapon
     MagicRequirement     Durability
@@ -83,7 +85,7 @@ WeaponDagger30
     CanSpawnOnVendor 1
 }
 
-// Axe weapons: HandPrimary, WeaponAxe.
+// Axe weapons: medium hull parts, WeaponAxe.
 BaseWeaponAxe
 {
     TextureName          Textures/Items/Axe
@@ -92,7 +94,7 @@ BaseWeaponAxe
     BaseOnly             1
     SpawnChance          1.0
     CanBeUsedForTech     1
-    ItemType             HandPrimary
+    ItemType             Medium
     ItemRequirement      WeaponAxe
     MagicRequirement     Weapon
     MagicRequirement     Durability
@@ -156,7 +158,7 @@ WeaponAxe30
     CanSpawnOnVendor 1
 }
 
-// Sword weapons: HandPrimary, WeaponSword.
+// Sword weapons: medium hull parts, WeaponSword.
 BaseWeaponSword
 {
     TextureName          Textures/Items/Sword
@@ -165,7 +167,7 @@ BaseWeaponSword
     BaseOnly             1
     SpawnChance          1.0
     CanBeUsedForTech     1
-    ItemType             HandPrimary
+    ItemType             Medium
     ItemRequirement      WeaponSword
     MagicRequirement     Weapon
     MagicRequirement     Durability
@@ -229,7 +231,7 @@ WeaponSword30
     CanSpawnOnVendor 1
 }
 
-// Mace weapons: HandPrimary, WeaponMace.
+// Mace weapons: medium hull parts, WeaponMace.
 BaseWeaponMace
 {
     TextureName          Textures/Items/Mace
@@ -238,7 +240,7 @@ BaseWeaponMace
     BaseOnly             1
     SpawnChance          1.0
     CanBeUsedForTech     1
-    ItemType             HandPrimary
+    ItemType             Medium
     ItemRequirement      WeaponMace
     MagicRequirement     Weapon
     MagicRequirement     Durability
@@ -302,7 +304,7 @@ WeaponMace30
     CanSpawnOnVendor 1
 }
 
-// Staff weapons: HandBoth, WeaponStaff.
+// Staff weapons: heavy hull parts (the long two-handed kind), WeaponStaff.
 BaseWeaponStaff
 {
     TextureName             Textures/Items/Staff
@@ -311,7 +313,7 @@ BaseWeaponStaff
     BaseOnly                1
     SpawnChance          0.8
     CanBeUsedForTech     1
-    ItemType                HandBoth
+    ItemType                Heavy
     ItemRequirement         WeaponStaff
     MagicRequirement        Weapon
     MagicRequirement        Durability
@@ -375,7 +377,7 @@ WeaponStaff30
     CanSpawnOnVendor 1
 }
 
-// Bow weapons: Ranged, WeaponBow.
+// Bow weapons: light hull parts, WeaponBow.
 BaseWeaponBow
 {
     TextureName          Textures/Items/Bow
@@ -384,7 +386,7 @@ BaseWeaponBow
     BaseOnly             1
     SpawnChance          0.8
     CanBeUsedForTech     1
-    ItemType             Ranged
+    ItemType             Light
     ItemRequirement      WeaponBow
     MagicRequirement     Weapon
     MagicRequirement     Durability

@@ -125,11 +125,11 @@ void forwardLevelsToTheGame()
     gWorld->addLevelCallbacks(
         [](int level) {
             if (gGame)
-                gGame->onLevelActivated(level);
+                gGame->getLevelEvents().onLevelActivated(level);
         },
         [](int level) {
             if (gGame)
-                gGame->onLevelUnloaded(level);
+                gGame->getLevelEvents().onLevelUnloaded(level);
         },
         false);
 }
@@ -192,7 +192,7 @@ void installWorldHandOns(Game& game)
 {
     GameHooks& hooks = game.getHooks();
     hooks.placeStartingTownNpcs = [&game] {
-        game.spawnStartingTownNpcs();
+        game.getWorldStory().spawnStartingTownNpcs();
         game.getTownChat().pairRoommateSpouses();
     };
     // The quests hear of levels coming alive and fired triggers; a quest may
@@ -225,8 +225,8 @@ void installWorldHandOns(Game& game)
     hooks.placeConnectionGates = [&game](const Position& from, const Position& to, int gateType) {
         game.getTown().placeConnectionGatePair(from, to, gateType);
     };
-    hooks.planetOutputOf = &Game::getPlanetOutput;
-    hooks.planetValueOf = &Game::covenantPlanetValue;
+    hooks.planetOutputOf = &GameHooks::getPlanetOutput;
+    hooks.planetValueOf = &covenantPlanetValue;
     game.getPlayerEvents().createChestStatue = [](Entity& hero, const Position& at) -> Entity* {
         return Chest::createStatue(&hero, at, true);
     };

@@ -679,44 +679,54 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
         }
         // The town's own folk (its covenants' crews among them) are no
         // foes for a fight: the ship always takes the lane out.
-        std::string wayBack;
-        // Where the ship came out, and where the gate home showed from there.
-        PlayerState arrival;
-        Pixel wayBackSeen;
+        // Each system entered keeps its way back: the gate it came out by,
+        // where it came out, and where that gate showed from there.
+        struct WayBack {
+            std::string gate;
+            int toLevel = 0;
+            PlayerState arrival;
+            Pixel seen;
+        };
+        std::vector<WayBack> waysBack;
+        // A click on a gate flies the ship to it and through; false when
+        // it took the ship nowhere.
+        auto goThrough = [&](Near through) {
+            const int from = where().level;
+            bool crossed = false;
+            for (int attempt = 0; attempt < 3 && !crossed; ++attempt) {
+                run.click(Pixel{through.x, through.y});
+                for (int second = 0; second < 40 && !crossed; ++second) {
+                    run.setMark();
+                    if (!run.seen("player .*", 3))
+                        break;
+                    crossed = where().level != from;
+                }
+                if (!crossed) {
+                    around = nearNow(run);
+                    const std::string name = through.entity;
+                    const Near again = nearest(around, [&name](const Near& n) { return n.entity == name; });
+                    if (again.entity.empty())
+                        break;
+                    through = again;
+                }
+            }
+            if (!crossed)
+                return false;
+            comeToRest(10);
+            around = nearNow(run);
+            const Near back = nearest(around, laneGate);
+            WayBack way{back.entity, from, where(), Pixel{back.x - centre.x, back.y - centre.y}};
+            waysBack.push_back(way);
+            std::cout << "through " << through.entity << " to level " << where().level << ", back by " << way.gate
+                      << "\n";
+            return true;
+        };
         {
             ASSERT_FALSE(gate.entity.empty()) << "no lane gate came on screen on a tour of the town's system\n"
                                               << run.failureReport();
             run.snap("lane-gate");
-            // A click on the gate flies the ship to it and through.
-            bool through = false;
-            for (int attempt = 0; attempt < 3 && !through; ++attempt) {
-                run.click(Pixel{gate.x, gate.y});
-                for (int second = 0; second < 40 && !through; ++second) {
-                    run.setMark();
-                    if (!run.seen("player .*", 3))
-                        break;
-                    through = where().level != home.level;
-                }
-                if (!through) {
-                    around = nearNow(run);
-                    const std::string name = gate.entity;
-                    const Near again = nearest(around, [&name](const Near& n) { return n.entity == name; });
-                    if (again.entity.empty())
-                        break;
-                    gate = again;
-                }
-            }
-            ASSERT_TRUE(through) << "the lane gate " << gate.entity << " took the ship nowhere\n"
-                                 << run.failureReport();
-            comeToRest(10);
-            // The gate it came out by leads home again.
-            around = nearNow(run);
-            arrival = where();
-            const Near back = nearest(around, laneGate);
-            wayBack = back.entity;
-            wayBackSeen = Pixel{back.x - centre.x, back.y - centre.y};
-            std::cout << "through " << gate.entity << " to level " << where().level << ", back by "
-                      << wayBack << "\n";
+            ASSERT_TRUE(goThrough(gate)) << "the lane gate " << gate.entity << " took the ship nowhere\n"
+                                         << run.failureReport();
             run.snap("next-system");
         }
 
@@ -746,19 +756,45 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
         int kills = 0;
         bool sawLabel = false;
         std::string lastLabel;
+        // A system that shows no foe but suicide drones, a look around
+        // after another, is left for a further one, two at most.
+        int barren = 0;
+        const size_t furthestSystem = 3;
+        // A ship low on hull after its repair kit turns home.
+        bool retreat = false;
         run.setMark();
         const size_t beforeFight = run.getMark();
-        for (int fight = 0; fight < 6 && !(picked && rose) && Clock::now() < fightEnd; ++fight) {
+        for (int fight = 0; fight < 6 && !(picked && rose) && !retreat && Clock::now() < fightEnd; ++fight) {
             killed.clear();
             std::string foe;
-            while (killed.empty() && Clock::now() < fightEnd && run.running()) {
+            while (killed.empty() && !retreat && Clock::now() < fightEnd && run.running()) {
                 run.setMark();
                 ASSERT_TRUE(run.seen("player .*", 5)) << "the program stopped answering\n" << run.failureReport();
                 around = nearNow(run);
+                {
+                    // Whatever the ship is doing: the repair kit at half
+                    // hull, home when the hull runs low again.
+                    const int hull = where().health;
+                    fullHull = std::max(fullHull, hull);
+                    if (hull > 0 && hull * 2 < fullHull && !drank) {
+                        run.key("1");
+                        drank = true;
+                    } else if (drank && hull > 0 && hull * 10 < fullHull * 3) {
+                        std::cout << "the hull is down to " << hull << " of " << fullHull << ": home\n";
+                        retreat = true;
+                        break;
+                    }
+                }
                 const std::vector<Marker> markers = hostileMarkers();
+                // Out of town, whatever the cursor would attack is a foe,
+                // marked on the mini-map or not: the map shows only what
+                // the ship's radar finds.
                 std::set<std::string> hostile;
                 for (const Marker& marker : markers)
                     hostile.insert(marker.entity);
+                for (const Near& n : around)
+                    if (n.kind == 2)
+                        hostile.insert(n.entity);
                 // A new captain wins one on one, not against a pack: the
                 // foe with the fewest others around it, the nearest of those.
                 auto crowd = [&around, &hostile](const Near& n) {
@@ -781,11 +817,34 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
                         fewest = std::min(fewest, crowd(n));
                 const Near target =
                     nearest(around, [&](const Near& n) { return wanted(n) && crowd(n) == fewest; });
+                // Toward the nearest marker of a foe that gives a kill;
+                // suicide drones only while the system is not yet given up.
                 const Marker* closest = nullptr;
-                for (const Marker& marker : markers)
-                    if (clicks[marker.entity] < 6 &&
-                        (!closest || fromCentre(marker.x, marker.y) < fromCentre(closest->x, closest->y)))
-                        closest = &marker;
+                for (bool anyFoe : {false, true}) {
+                    for (const Marker& marker : markers)
+                        if (clicks[marker.entity] < 6 && (anyFoe || !selfDestructs(marker.entity)) &&
+                            (!closest || fromCentre(marker.x, marker.y) < fromCentre(closest->x, closest->y)))
+                            closest = &marker;
+                    if (closest || barren >= 4)
+                        break;
+                }
+                const bool foeHere = !target.entity.empty() || (closest && !selfDestructs(closest->entity));
+                barren = foeHere ? 0 : barren + 1;
+                if (barren >= 4 && waysBack.size() < furthestSystem) {
+                    // Through a further lane of this system, not the one
+                    // home, when one is on screen; else the tour goes on.
+                    const std::string cameBy = waysBack.back().gate;
+                    const Near further =
+                        nearest(around, [&](const Near& n) { return starLane(n) && n.entity != cameBy; });
+                    if (!further.entity.empty() && goThrough(further)) {
+                        run.snap("further-system");
+                        barren = 0;
+                        clicks.clear();
+                        fullHull = std::max(fullHull, where().health);
+                        run.setMark();
+                        continue;
+                    }
+                }
                 if (!target.entity.empty()) {
                     foe = target.entity;
                     ++clicks[foe];
@@ -899,8 +958,9 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
             // flies to them and fires. A new captain has so far lost every
             // fight before the first kill.
             std::cout << "[ SKIPPED  ] the fight and the pick-up: "
-                      << (lost.empty() ? "no kill within the fight's time"
-                                       : "the new captain's ship was lost to " + lost + " before a kill")
+                      << (!lost.empty() ? "the new captain's ship was lost to " + lost + " before a kill"
+                          : retreat     ? std::string("the ship turned home low on hull before a kill")
+                                        : std::string("no kill within the fight's time"))
                       << " (open)\n";
             run.snap("fight-lost");
         } else if (!picked && !sawLabel) {
@@ -916,6 +976,75 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
 
         // Home again, through the gate the ship came out by, and at rest:
         // the trader and the mission are in the town.
+        if (lost.empty()) {
+            // System by system, the way the ship came.
+            for (auto way = waysBack.rbegin(); way != waysBack.rend() && !way->gate.empty() && lost.empty();
+                 ++way) {
+                const std::string& wayBack = way->gate;
+                const PlayerState& arrival = way->arrival;
+                const Pixel& wayBackSeen = way->seen;
+                bool homeAgain = false;
+                int hops = 0;
+                for (int attempt = 0; attempt < 6 && !homeAgain && where().level != way->toLevel;) {
+                    around = nearNow(run);
+                    if (run.trace.find(std::regex("menu shown PlayerDead"), beforeFight) >= 0)
+                        break;
+                    const Near back = nearest(around, [&wayBack](const Near& n) { return n.entity == wayBack; });
+                    if (back.entity.empty()) {
+                        // Out of sight after the fight: toward where it was
+                        // seen, a hop at a time, learning the screen's axes
+                        // from the first hops when the town's tour did not.
+                        ASSERT_LT(hops++, 24) << "the way back " << wayBack << " did not come on screen\n"
+                                              << run.failureReport();
+                        double map[2][2];
+                        if (!screenToWorld(map)) {
+                            // Across the one flight known; a hop that met a
+                            // wall teaches nothing, so the next tries anew.
+                            const double turn = hops * 2.1;
+                            const double side = hops % 2 ? -1.0 : 1.0;
+                            const double dx = flights.empty() ? std::cos(turn) : -flights.front().sy * side;
+                            const double dy = flights.empty() ? std::sin(turn) : flights.front().sx * side;
+                            learningHop(dx, dy, around, {150.0, 100.0, 200.0, 60.0});
+                            continue;
+                        }
+                        const PlayerState now = where();
+                        const double gx = arrival.x + map[0][0] * wayBackSeen.x + map[0][1] * wayBackSeen.y;
+                        const double gy = arrival.y + map[1][0] * wayBackSeen.x + map[1][1] * wayBackSeen.y;
+                        const double wx = gx - now.x, wy = gy - now.y;
+                        const double det = map[0][0] * map[1][1] - map[0][1] * map[1][0];
+                        double sx = (map[1][1] * wx - map[0][1] * wy) / det;
+                        double sy = (-map[1][0] * wx + map[0][0] * wy) / det;
+                        if (std::hypot(sx, sy) < 40) {
+                            // Where it was, and not on screen: a look around.
+                            const double turn = hops * 1.3;
+                            sx = std::cos(turn), sy = std::sin(turn);
+                        }
+                        const double reach = std::clamp(std::hypot(sx, sy), 60.0, 220.0);
+                        std::cout << "the way back " << wayBack << " is not on screen: toward " << gx << " " << gy
+                                  << " from " << now.x << " " << now.y << "\n";
+                        learningHop(sx, sy, around, {reach, reach * 0.75, reach * 0.5});
+                        continue;
+                    }
+                    ++attempt;
+                    run.click(Pixel{back.x, back.y});
+                    for (int second = 0; second < 40 && !homeAgain; ++second) {
+                        run.setMark();
+                        if (!run.seen("player .*", 3))
+                            break;
+                        homeAgain = where().level == way->toLevel;
+                    }
+                }
+                homeAgain = homeAgain || where().level == way->toLevel;
+                if (run.trace.find(std::regex("menu shown PlayerDead"), beforeFight) >= 0) {
+                    lost = "a foe on the way home";
+                    break;
+                }
+                ASSERT_TRUE(homeAgain) << "the ship did not come back to level " << way->toLevel << " by " << wayBack
+                                       << "\n" << run.failureReport();
+                if (way->toLevel != home.level)
+                    comeToRest(10);
+            }
+        }
         if (!lost.empty()) {
             // An escape pod brings the captain home on its own; without one
             // (spent in an earlier loss) the death screen's Rebuild does.
@@ -932,58 +1061,6 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
             ASSERT_TRUE(rescued) << "the lost captain did not come home\n" << run.failureReport();
             run.setMarkAt(beforeFight);
             run.waitFor("menu hidden PlayerDead", 30);
-        } else if (!wayBack.empty()) {
-            bool homeAgain = false;
-            int hops = 0;
-            for (int attempt = 0; attempt < 6 && !homeAgain && where().level != home.level;) {
-                around = nearNow(run);
-                const Near back = nearest(around, [&wayBack](const Near& n) { return n.entity == wayBack; });
-                if (back.entity.empty()) {
-                    // Out of sight after the fight: toward where it was
-                    // seen, a hop at a time, learning the screen's axes
-                    // from the first hops when the town's tour did not.
-                    ASSERT_LT(hops++, 24) << "the way back " << wayBack << " did not come on screen\n"
-                                          << run.failureReport();
-                    double map[2][2];
-                    if (!screenToWorld(map)) {
-                        // Across the one flight known; a hop that met a
-                        // wall teaches nothing, so the next tries anew.
-                        const double turn = hops * 2.1;
-                        const double side = hops % 2 ? -1.0 : 1.0;
-                        const double dx = flights.empty() ? std::cos(turn) : -flights.front().sy * side;
-                        const double dy = flights.empty() ? std::sin(turn) : flights.front().sx * side;
-                        learningHop(dx, dy, around, {150.0, 100.0, 200.0, 60.0});
-                        continue;
-                    }
-                    const PlayerState now = where();
-                    const double gx = arrival.x + map[0][0] * wayBackSeen.x + map[0][1] * wayBackSeen.y;
-                    const double gy = arrival.y + map[1][0] * wayBackSeen.x + map[1][1] * wayBackSeen.y;
-                    const double wx = gx - now.x, wy = gy - now.y;
-                    const double det = map[0][0] * map[1][1] - map[0][1] * map[1][0];
-                    double sx = (map[1][1] * wx - map[0][1] * wy) / det;
-                    double sy = (-map[1][0] * wx + map[0][0] * wy) / det;
-                    if (std::hypot(sx, sy) < 40) {
-                        // Where it was, and not on screen: a look around.
-                        const double turn = hops * 1.3;
-                        sx = std::cos(turn), sy = std::sin(turn);
-                    }
-                    const double reach = std::clamp(std::hypot(sx, sy), 60.0, 220.0);
-                    std::cout << "the way back " << wayBack << " is not on screen: toward " << gx << " " << gy
-                              << " from " << now.x << " " << now.y << "\n";
-                    learningHop(sx, sy, around, {reach, reach * 0.75, reach * 0.5});
-                    continue;
-                }
-                ++attempt;
-                run.click(Pixel{back.x, back.y});
-                for (int second = 0; second < 40 && !homeAgain; ++second) {
-                    run.setMark();
-                    if (!run.seen("player .*", 3))
-                        break;
-                    homeAgain = where().level == home.level;
-                }
-            }
-            homeAgain = homeAgain || where().level == home.level;
-            ASSERT_TRUE(homeAgain) << "the ship did not come home by " << wayBack << "\n" << run.failureReport();
         }
         EXPECT_TRUE(comeToRest(20)) << "the ship did not come to rest at home\n" << run.failureReport();
         run.snap("home-again");

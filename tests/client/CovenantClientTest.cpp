@@ -43,7 +43,7 @@ class CovenantClientTest : public ::testing::Test {
         ASSERT_GE(gGameRules->getNumCovenantTraits(), 2);
         covenant = new ActorCovenant;
         covenant->setDefinitionIndex(0);
-        world.game().addCovenant(covenant);
+        world.game().getCovenants().addCovenant(covenant);
         other = new Covenant;
         other->setDefinitionIndex(1);
         world.addCovenant(other);

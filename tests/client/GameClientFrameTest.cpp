@@ -501,7 +501,7 @@ TEST_F(GameClientFrameTest, AGamePartWhoseWeatherIsNoNumberIsRefused)
         PackedData data;
         data.bitMode = true;
         data.beginDeltaWrite(nullptr, false);
-        gGame->writeWorldState(nullptr, data);
+        gGame->getWorldStateRecord().writeWorldState(nullptr, data);
         data.endDeltaWrite(true);
         PackedDataObject::releaseToPool(data.takeObject());
         data.resetPosition();

@@ -43,7 +43,7 @@ class EffectEntity : public Entity {
 // player state writers.
 class WorldRecordWriter : public SnapshotRecordWriter {
   public:
-    void writeGameState(PackedData& data) override { gGame->writeWorldState(nullptr, data); }
+    void writeGameState(PackedData& data) override { gGame->getWorldStateRecord().writeWorldState(nullptr, data); }
     void writeEntity(PackedData& data, int index, int) override
     {
         Entity& entity = *entities.at(index);
@@ -82,7 +82,7 @@ PackedData writeWorldRecord(PackedDataObject* baseline, PackedDataObject*& recor
     PackedData data;
     data.bitMode = true;
     data.beginDeltaWrite(baseline, false);
-    gGame->writeWorldState(nullptr, data);
+    gGame->getWorldStateRecord().writeWorldState(nullptr, data);
     data.endDeltaWrite(true);
     record = data.takeObject();
     data.resetPosition();
@@ -181,17 +181,17 @@ TEST_F(GameClientTest, AGamePartWrittenByTheServerReadsBackIntoTheSameValues)
     Game& s = server();
     // The covenant records are deltas against the baselines of the join.
     PackedData joined;
-    s.writeBaselines(joined);
+    s.getBaselines().writeBaselines(joined);
     joined.resetPosition();
     ASSERT_TRUE(game->readBaselines(joined));
     auto* first = new Covenant;
     first->setDefinitionIndex(0);
     first->name = "First";
-    s.addCovenant(first);
+    s.getCovenants().addCovenant(first);
     auto* second = new Covenant;
     second->setDefinitionIndex(1);
     second->name = "Second";
-    s.addCovenant(second);
+    s.getCovenants().addCovenant(second);
     first->setRelation(second->covenantIndex, 72.0f);
 
     PackedDataObject* written = nullptr;
@@ -244,7 +244,7 @@ TEST_F(GameClientTest, AGamePartWrittenByTheServerReadsBackIntoTheSameValues)
         } else {
             game->clearGameState();
             PackedData bytes;
-            s.writeWorldState(nullptr, bytes);
+            s.getWorldStateRecord().writeWorldState(nullptr, bytes);
             bytes.resetPosition();
             ASSERT_TRUE(game->readGameState(bytes));
         }
@@ -314,7 +314,7 @@ TEST_F(GameClientTest, TheSnapshotIntervalIsTheClockStepAndOneWhenTheClocksAreEq
         for (float seconds : {c.fromSeconds, c.toSeconds}) {
             server().getClock().getGameTime().set(1, 2, 3, seconds);
             PackedData data;
-            server().writeWorldState(nullptr, data);
+            server().getWorldStateRecord().writeWorldState(nullptr, data);
             data.resetPosition();
             ASSERT_TRUE(game->readGameState(data));
         }
@@ -326,7 +326,7 @@ TEST_F(GameClientTest, AGamePartWithAnImpossibleCountIsRefusedWhole)
 {
     server().dayOfYear = 77;
     PackedData good;
-    server().writeWorldState(nullptr, good);
+    server().getWorldStateRecord().writeWorldState(nullptr, good);
     good.resetPosition();
     ASSERT_TRUE(game->readGameState(good));
 
@@ -524,7 +524,7 @@ TEST_F(GameClientTest, QuestMirrorsFollowTheQuestListOfTheGamePart)
         for (int i : indices)
             server().getQuestBoard().quests.push_back(i < 0 ? nullptr : owned[static_cast<size_t>(i)].get());
         PackedData data;
-        server().writeWorldState(nullptr, data);
+        server().getWorldStateRecord().writeWorldState(nullptr, data);
         data.resetPosition();
         const bool read = game->readGameState(data);
         server().getQuestBoard().quests.clear();
@@ -633,11 +633,11 @@ TEST_F(GameClientTest, TheJoinAnswerGivesOneBaselinePerTypeAsTheServerKeepsThem)
     // Recorded again now that the server connection has registered the
     // player list's recorder.
     server().dayOfYear = 41;
-    server().createBaselines();
+    server().getBaselines().createBaselines();
     PackedData message;
     JoinResponseMessage accepted;
     accepted.clientId = 9;
-    writeJoinResponse(message, accepted, [](PackedData& data) { gGame->writeBaselines(data); });
+    writeJoinResponse(message, accepted, [](PackedData& data) { gGame->getBaselines().writeBaselines(data); });
     message.resetPosition();
     int id = -1;
     ASSERT_TRUE(readMessageId(message, id));
@@ -658,7 +658,7 @@ TEST_F(GameClientTest, TheJoinAnswerGivesOneBaselinePerTypeAsTheServerKeepsThem)
         ASSERT_EQ(own == nullptr, kept == nullptr);
         // Where the server's record holds values, the client replayed
         // exactly the fields the server recorded.
-        if (own && server().getBaselineData(type).getBitCount() > 1) {
+        if (own && server().getBaselines().getBaselineData(type).getBitCount() > 1) {
             EXPECT_EQ(own->size(), kept->size());
         }
     }
@@ -672,7 +672,7 @@ TEST_F(GameClientTest, TheJoinAnswerGivesOneBaselinePerTypeAsTheServerKeepsThem)
     PackedData delta;
     delta.bitMode = true;
     delta.beginDeltaWrite(server().getBaseline(3), false);
-    server().writeWorldState(nullptr, delta);
+    server().getWorldStateRecord().writeWorldState(nullptr, delta);
     delta.endDeltaWrite(true);
     delta.resetPosition();
     delta.beginDeltaRead(game->getBaseline(3), false);
@@ -683,7 +683,7 @@ TEST_F(GameClientTest, TheJoinAnswerGivesOneBaselinePerTypeAsTheServerKeepsThem)
 
     // A record cut short refuses the answer.
     PackedData cut;
-    writeJoinResponse(cut, accepted, [](PackedData& data) { gGame->writeBaselines(data); });
+    writeJoinResponse(cut, accepted, [](PackedData& data) { gGame->getBaselines().writeBaselines(data); });
     cut.resize(cut.size() / 2);
     cut.resetPosition();
     ASSERT_TRUE(readMessageId(cut, id));
@@ -849,7 +849,7 @@ TEST_F(GameClientTest, ANewRecruitQuestOffersTheRecruitHint)
         for (size_t i = 0; i < count; ++i)
             server().getQuestBoard().quests.push_back(owned[i].get());
         PackedData data;
-        server().writeWorldState(nullptr, data);
+        server().getWorldStateRecord().writeWorldState(nullptr, data);
         data.resetPosition();
         const bool read = game->readGameState(data);
         server().getQuestBoard().quests.clear();

@@ -91,11 +91,11 @@ class PlayerCovenantClientTest : public testing::Test {
     {
         ASSERT_TRUE(world.make());
         own = new PlayerCovenant;
-        world.game().addCovenant(own);
+        world.game().getCovenants().addCovenant(own);
         own->name = "Drifters";
         own->position = Position(0, Vector2(1000.0f, 1000.0f));
         other = new Covenant;
-        world.game().addCovenant(other);
+        world.game().getCovenants().addCovenant(other);
         other->setDefinition("RaceMeravin");
         world.game().getCovenants().markWorldCovenants();
         hero = world.addPlayer(own->position, 3);

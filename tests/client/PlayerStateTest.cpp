@@ -96,9 +96,9 @@ class PlayerStateTest : public ::testing::Test {
         // The client game holds the baselines a join brings, so that the
         // items of a bit-packed record are read against what the server
         // wrote them against.
-        gGame->createBaselines();
+        gGame->getBaselines().createBaselines();
         PackedData joined;
-        gGame->writeBaselines(joined);
+        gGame->getBaselines().writeBaselines(joined);
         joined.resetPosition();
         ASSERT_TRUE(game->readBaselines(joined));
         server = world.addPlayer(Position(1, Vector2(100.0f, 100.0f)));

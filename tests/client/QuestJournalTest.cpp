@@ -32,9 +32,9 @@ class QuestJournalTest : public testing::Test {
         ASSERT_TRUE(world.make());
         game = std::make_unique<GameClient>();
         installGameClientHooks(*game);
-        gGame->createBaselines();
+        gGame->getBaselines().createBaselines();
         PackedData joined;
-        gGame->writeBaselines(joined);
+        gGame->getBaselines().writeBaselines(joined);
         joined.resetPosition();
         ASSERT_TRUE(game->readBaselines(joined));
         client = std::make_unique<PlayerClient>();

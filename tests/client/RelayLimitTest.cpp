@@ -29,8 +29,8 @@ void registerBroadcastCommands()
     gCommandSystem->registerServerCommand(
         "testSoundToAll",
         [](const CommandArgs&, ClientData*, Player* player) {
-            if (player)
-                gGame->playSoundAt(soundName, player->getPosition(), 1.0e6f, 1);
+            if (player && gGame->getConnection())
+                gGame->getConnection()->playSoundAt(soundName, -1, player->getPosition(), 1.0e6f, 1);
         },
         "", "", "A sound every player hears", false);
     gCommandSystem->registerServerCommand(

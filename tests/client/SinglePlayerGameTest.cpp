@@ -617,9 +617,9 @@ TEST_F(SinglePlayerGameTest, AnItemUseAndTheCovenantMirrorsFollowTheServer)
         if (!definition || !definition->canStart)
             continue;
         auto* covenant = new ActorCovenant;
-        gGame->addCovenant(covenant);
+        gGame->getCovenants().addCovenant(covenant);
         gGame->getCovenants().markWorldCovenants();
-        Game::setCovenantDefinition(*covenant, definition);
+        CovenantPlanets::setCovenantDefinition(*covenant, definition);
         const float offset = 120.0f * static_cast<float>(founded.size() + 1);
         covenant->setupInWorld(1, 1, inLevel(start + Vector2(offset, 80.0f)), false, false);
         founded.push_back(covenant);
@@ -1682,7 +1682,7 @@ TEST_F(SinglePlayerHintsTest, AWinTheServerDeclaresRunsTheClientsWinSequenceOnce
     ASSERT_FALSE(wonSound.empty());
     game->loadSettings();
 
-    gGame->winGame(true);
+    gGame->getWorldStory().winGame(true);
     EXPECT_FALSE(game->wonShown) << "nothing before the snapshot that carries the win";
     for (int i = 0; i < 40 && !game->won; ++i)
         tick(frameSeconds);
@@ -1766,9 +1766,9 @@ TEST_F(SinglePlayerGameTest, AGiftFromTheRelationsScreenReachesAMetCovenantOnce)
             definition = gGameRules->getCovenantDefinition(i);
     ASSERT_NE(definition, nullptr);
     auto* other = new ActorCovenant;
-    gGame->addCovenant(other);
+    gGame->getCovenants().addCovenant(other);
     gGame->getCovenants().markWorldCovenants();
-    Game::setCovenantDefinition(*other, definition);
+    CovenantPlanets::setCovenantDefinition(*other, definition);
     other->setupInWorld(1, 1, inLevel(gGame->getWorldServices().getStartPosition() + Vector2(240.0f, 80.0f)),
                         false, false);
     other->setStartingRelations();

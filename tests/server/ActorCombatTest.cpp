@@ -83,7 +83,7 @@ class ActorCombatTest : public CreatureTest {
     {
         auto* made = new Covenant;
         made->playerControlled = !computerRun;
-        game().addCovenant(made);
+        game().getCovenants().addCovenant(made);
         return made;
     }
     static void hit(Actor* victim, int amount, Entity* attacker)

@@ -193,7 +193,7 @@ class ActorCovenantSaveTest : public testing::Test {
         ASSERT_TRUE(world.make());
         players = new Covenant;
         players->playerControlled = true;
-        game().addCovenant(players);
+        game().getCovenants().addCovenant(players);
         player = world.addPlayer(Position(1, Vector2(100.0f, 100.0f)));
         ASSERT_NE(player, nullptr);
         player->setCovenantIndex(players->covenantIndex);
@@ -206,7 +206,7 @@ class ActorCovenantSaveTest : public testing::Test {
     ActorCovenant* addActorCovenant()
     {
         auto* covenant = new StoneWatchingCovenant;
-        game().addCovenant(covenant);
+        game().getCovenants().addCovenant(covenant);
         covenant->setDefinition(raceName);
         return covenant;
     }

@@ -56,15 +56,15 @@ class ActorCovenantTest : public testing::Test {
         ASSERT_TRUE(world.make());
         players = new Covenant;
         players->playerControlled = true;
-        game().addCovenant(players);
+        game().getCovenants().addCovenant(players);
         player = world.addPlayer(Position(1, Vector2(100.0f, 100.0f)));
         ASSERT_NE(player, nullptr);
         player->setCovenantIndex(players->covenantIndex);
         covenant = new SteppingCovenant;
-        game().addCovenant(covenant);
+        game().getCovenants().addCovenant(covenant);
         definition = gGameRules->getCovenantDefinition(gGameRules->getCovenantDefinitionIndex(raceName));
         ASSERT_NE(definition, nullptr);
-        Game::setCovenantDefinition(*covenant, definition);
+        CovenantPlanets::setCovenantDefinition(*covenant, definition);
         covenant->setupTimers();
         game().getCovenantRelations().covenantActivity = true;
     }
@@ -167,7 +167,7 @@ TEST_F(ActorCovenantTest, TheWorldStartsThePlanningWhenAPlayerLeavesTheTownOrTre
 {
     ScopedValue<bool> town(gGameRules->townIsFirstLevel, true);
     auto* neighbour = new SteppingCovenant;
-    game().addCovenant(neighbour);
+    game().getCovenants().addCovenant(neighbour);
     const int own = covenant->covenantIndex;
     const int players_ = players->covenantIndex;
     const int other = neighbour->covenantIndex;
@@ -402,7 +402,7 @@ TEST_F(ActorCovenantTest, ACovenantMuchStrongerThanTheAverageGrowsCorrupt)
 {
     ScopedValue<bool> computerRunOnly(gGameRules->playerCovenantAFullCovenant, false);
     auto* other = new ActorCovenant;
-    game().addCovenant(other);
+    game().getCovenants().addCovenant(other);
     covenant->updateCorruption();
     EXPECT_FLOAT_EQ(covenant->corruptionMult, 1.0f) << "no power anywhere";
 
@@ -472,8 +472,8 @@ TEST_F(ActorCovenantTest, OnlyACreditedDestructionCountsInThePersistentGalaxy)
     } cases[] = {{false, 0}, {true, 1}};
     for (const Case& c : cases) {
         auto* fallen = new ActorCovenant;
-        game().addCovenant(fallen);
-        Game::setCovenantDefinition(*fallen, definition);
+        game().getCovenants().addCovenant(fallen);
+        CovenantPlanets::setCovenantDefinition(*fallen, definition);
         const PersistentCovenant* before = galaxy.getCovenantRecordOf(fallen, false);
         const int earlier = before ? before->eliminations : 0;
         fallen->destroy(nullptr, false, c.credit);

@@ -257,7 +257,7 @@ TEST_F(ActorThinkTest, TheWakeUpTestFollowsEveryChangeOfAPossibleActivator)
     ASSERT_LT((across - actor->getPosition()).length(), 250.0f);
 
     auto* covenant = new Covenant;
-    game().addCovenant(covenant);
+    game().getCovenants().addCovenant(covenant);
     // The ship enters the table far away, so that its own level's list is
     // another one than the actor's.
     auto* ship = new Actor;
@@ -406,7 +406,7 @@ namespace {
 TEST_F(ActorThinkTest, CovenantMembersNearbyRaiseTheMoraleBase)
 {
     auto* covenant = new Covenant;
-    game().addCovenant(covenant);
+    game().getCovenants().addCovenant(covenant);
     Actor* actor = addActor("TestMonsterEmpty");
     MonsterArchetype settings;
     MonsterArchetype* shipped = actor->archetype;

@@ -121,13 +121,13 @@ TEST_F(AdventureTest, WorldSizeSettingNamesThePresetAndHugeIsNeverDrawn)
 {
     const std::map<int, std::string> chosen = {{1, "Tiny"}, {2, "Small"}, {3, "Standard"}, {4, "Large"}, {5, "Huge"}};
     for (const auto& [setting, name] : chosen) {
-        EXPECT_EQ(Game::chooseWorldSizeName(setting, false), name.c_str()) << setting;
-        EXPECT_EQ(Game::chooseWorldSizeName(setting, true), "OneSystem") << setting;
+        EXPECT_EQ(chooseWorldSizeName(setting, false), name.c_str()) << setting;
+        EXPECT_EQ(chooseWorldSizeName(setting, true), "OneSystem") << setting;
     }
     std::set<std::string> drawn;
     for (int setting : {0, 6, -1}) {
         for (int i = 0; i < 200; ++i)
-            drawn.insert(Game::chooseWorldSizeName(setting, false).c_str());
+            drawn.insert(chooseWorldSizeName(setting, false).c_str());
     }
     EXPECT_EQ(drawn, (std::set<std::string>{"Tiny", "Small", "Standard", "Large"}));
 }
@@ -150,11 +150,11 @@ TEST_F(AdventureTest, PaceSettingsPickTheirModifiers)
                                              {2, "WorldModifierNormalPace"},   {3, "WorldModifierFastPace"},
                                              {4, "WorldModifierVeryFastPace"}, {9, "WorldModifierNormalPace"}};
     for (const auto& [setting, name] : pace)
-        EXPECT_EQ(Game::getWorldPaceModifierName(setting), name.c_str()) << setting;
+        EXPECT_EQ(getWorldPaceModifierName(setting), name.c_str()) << setting;
     const std::map<int, std::string> npcPace = {
         {0, "WorldModifierSlowNpcPace"}, {1, "WorldModifierNormalNpcPace"}, {2, "WorldModifierFastNpcPace"}};
     for (const auto& [setting, name] : npcPace)
-        EXPECT_EQ(Game::getNpcPaceModifierName(setting), name.c_str()) << setting;
+        EXPECT_EQ(getNpcPaceModifierName(setting), name.c_str()) << setting;
 }
 
 TEST_F(AdventureTest, UnsetSettingsGiveTheSlowestPaceAndAnUnknownInvolvementIsMinimal)
@@ -184,16 +184,16 @@ TEST_F(AdventureTest, TheDrawnCovenantCountNeverIncludesTheMinimum)
 {
     std::set<int> drawn;
     for (int i = 0; i < 300; ++i)
-        drawn.insert(Game::chooseCovenantCount(2, 3, 6));
+        drawn.insert(chooseCovenantCount(2, 3, 6));
     EXPECT_EQ(drawn, (std::set<int>{4, 5, 6}));
-    EXPECT_EQ(Game::chooseCovenantCount(3, 3, 6), 3);
-    EXPECT_EQ(Game::chooseCovenantCount(6, 3, 6), 6);
+    EXPECT_EQ(chooseCovenantCount(3, 3, 6), 3);
+    EXPECT_EQ(chooseCovenantCount(6, 3, 6), 6);
     // No room above the minimum: the maximum stands, nothing is drawn.
     setRandomSeed(0, 5);
     const uint32_t expected = randomNext(0);
     setRandomSeed(0, 5);
-    EXPECT_EQ(Game::chooseCovenantCount(1, 3, 3), 3);
-    EXPECT_EQ(Game::chooseCovenantCount(9, 4, 2), 2);
+    EXPECT_EQ(chooseCovenantCount(1, 3, 3), 3);
+    EXPECT_EQ(chooseCovenantCount(9, 4, 2), 2);
     EXPECT_EQ(randomNext(0), expected);
 }
 
@@ -278,13 +278,13 @@ TEST_F(FixedCovenantsTest, WinBonusTargetsAreChosenOnlyWhileLeadershipQuestsAreO
     gGameRules->winBonusKeepCovenantAliveChance = 1.0f;
     gGameRules->winBonusDestroyCovenantChance = 1.0f;
     ASSERT_TRUE(start("WorldFixedRaces", 0));
-    game().chooseWinBonusCovenants();
+    game().getAdventureStart().chooseWinBonusCovenants();
     EXPECT_EQ(game().getVictory().winBonusKeepCovenantAlive, nullptr);
 
-    game().addWorldModifier("WorldModifierNoLeadership");
+    game().getWorldModifiers().addWorldModifier("WorldModifierNoLeadership");
     const int levelBefore = game().getCovenants().findCovenantByDefinitionName("RaceMeravin")->level +
                             game().getCovenants().findCovenantByDefinitionName("RaceOphiran")->level;
-    game().chooseWinBonusCovenants();
+    game().getAdventureStart().chooseWinBonusCovenants();
     ASSERT_NE(game().getVictory().winBonusKeepCovenantAlive, nullptr);
     ASSERT_NE(game().getVictory().winBonusDestroyCovenant, nullptr);
     // Two different covenants; the one to destroy grew a level.
@@ -432,7 +432,7 @@ TEST_F(AdventureTest, ARestartKeepsThePlayersAndTheirCovenant)
     ASSERT_TRUE(host && guest);
     auto* ours = new Covenant;
     ours->playerControlled = true;
-    game().addCovenant(ours);
+    game().getCovenants().addCovenant(ours);
     host->setCovenantIndex(ours->covenantIndex);
     guest->setCovenantIndex(ours->covenantIndex);
 
@@ -462,7 +462,7 @@ TEST_F(AdventureTest, AWorldSavedAfterARestartLoadsNoCopyOfThePlayersCovenant)
     TestPlayer* host = world.addPlayer(Position(0, Vector2(200.0f, 200.0f)));
     ASSERT_NE(host, nullptr);
     auto* ours = new PlayerCovenant;
-    game().addCovenant(ours);
+    game().getCovenants().addCovenant(ours);
     host->setCovenantIndex(ours->covenantIndex);
     game().restartKeepingPlayers(settingsFor("World", 3));
     int computerRun = 0;
@@ -486,7 +486,7 @@ TEST_F(AdventureTest, ARestartTakesThePlayersCrewIntoTheNewWorld)
     TestPlayer* host = world.addPlayer(Position(0, Vector2(200.0f, 200.0f)));
     ASSERT_NE(host, nullptr);
     auto* ours = new PlayerCovenant;
-    game().addCovenant(ours);
+    game().getCovenants().addCovenant(ours);
     host->setCovenantIndex(ours->covenantIndex);
     MonsterType* moth = gGameRules->findMonsterType("MonsterMothDrifter");
     ASSERT_NE(moth, nullptr);

@@ -198,7 +198,7 @@ TEST_F(BehaviorFrameworkTest, AnActorOfACovenantAppendsItsDefinitionsStack)
     game().covenantBehaviorStacks.push_back({&definition, covenantStack});
     auto* covenant = new Covenant;
     covenant->definition = &definition;
-    game().addCovenant(covenant);
+    game().getCovenants().addCovenant(covenant);
 
     auto* actor = new Actor;
     actor->setCovenantIndex(covenant->covenantIndex);

@@ -67,7 +67,7 @@ class BehaviorShipsTest : public testing::Test {
     TestCovenant* addCovenant()
     {
         auto* covenant = new TestCovenant;
-        game().addCovenant(covenant);
+        game().getCovenants().addCovenant(covenant);
         return covenant;
     }
     static Position at(float x, float y) { return Position(1, Vector2(x, y)); }

@@ -112,8 +112,8 @@ TEST_F(BehaviorStrokesTest, RaidersGoOnlyWhileTheDeadDoNotOutnumberTheLiving)
 {
     auto* own = new Covenant;
     auto* target = new Covenant;
-    game().addCovenant(own);
-    game().addCovenant(target);
+    game().getCovenants().addCovenant(own);
+    game().getCovenants().addCovenant(target);
     own->raidTargetIndex = target->covenantIndex;
     owner->setCovenantIndex(own->covenantIndex);
     owner->clearEnemies();
@@ -138,8 +138,8 @@ TEST_F(BehaviorStrokesTest, AFollowerAtTheRaidSiteWaitsForItsLeaderThere)
 {
     auto* own = new Covenant;
     auto* target = new Covenant;
-    game().addCovenant(own);
-    game().addCovenant(target);
+    game().getCovenants().addCovenant(own);
+    game().getCovenants().addCovenant(target);
     own->raidTargetIndex = target->covenantIndex;
     ScopedValue<Position> site(raid::homeAt, Position(0, Vector2(300.0f, 100.0f)));
     ScopedValue<RaidQueries> queries(

@@ -435,7 +435,7 @@ TEST_F(CovenantAdventureTest, ADestroyerOpensTheRewardChestAtOnce)
         return total;
     };
     const long long before = holdings();
-    game().onCovenantDestroyed(other, actor, Position(1, Vector2(500.0f, 500.0f)));
+    game().getWorldStory().onCovenantDestroyed(other, actor, Position(1, Vector2(500.0f, 500.0f)));
     EXPECT_GT(holdings(), before);
 }
 

@@ -150,7 +150,7 @@ TEST_F(CovenantNewsTest, ATradeThatASideCannotPayMovesNothing)
     Array<TradeItem> items(2);
     items[0] = {0, TradeInventoryItem, 2 | (1 << 16)};
     items[1] = {1, TradeGold, 50};
-    EXPECT_FALSE(game().executePlayerTrade(items, player, partner));
+    EXPECT_FALSE(game().getNews().executePlayerTrade(items, player, partner));
     EXPECT_EQ(player->getStat(StatMoney), 100);
     EXPECT_EQ(partner->getStat(StatMoney), 20);
     EXPECT_EQ(player->getInventory()->getItem(2, 1), item);
@@ -158,7 +158,7 @@ TEST_F(CovenantNewsTest, ATradeThatASideCannotPayMovesNothing)
     EXPECT_TRUE(world.connection.linesOf(partner).empty());
 
     items[1].value = 20;
-    EXPECT_TRUE(game().executePlayerTrade(items, player, partner));
+    EXPECT_TRUE(game().getNews().executePlayerTrade(items, player, partner));
     EXPECT_EQ(player->getStat(StatMoney), 120);
     EXPECT_EQ(partner->getStat(StatMoney), 0);
     EXPECT_EQ(player->getInventory()->getItem(2, 1), nullptr);
@@ -179,7 +179,7 @@ TEST_F(CovenantNewsTest, AnItemWithoutRoomLiesOnTheGroundForItsReceiver)
     spawnworld::prepareLevel(*gWorld->getLevel(player->getPosition().level));
     Array<TradeItem> items(1);
     items[0] = {1, TradeInventoryItem, 0};
-    ASSERT_TRUE(game().executePlayerTrade(items, player, partner));
+    ASSERT_TRUE(game().getNews().executePlayerTrade(items, player, partner));
     ItemGround* lying = nullptr;
     for (int slot = 0; slot < MaxGameEntities; ++slot)
         if (auto* ground = dynamic_cast<ItemGround*>(game().getEntityTable().getEntity(slot)))
@@ -197,13 +197,13 @@ TEST_F(CovenantNewsTest, OnlyARefusedPeaceProposalIsAnnounced)
 {
     TradeOffer offer;
     offer.extra = 1;
-    game().announcePeaceRejected(a, b, offer, true);
+    game().getNews().announcePeaceRejected(a, b, offer, true);
     EXPECT_TRUE(messages().empty());
     offer.extra = 0;
-    game().announcePeaceRejected(a, b, offer, false);
+    game().getNews().announcePeaceRejected(a, b, offer, false);
     EXPECT_TRUE(messages().empty());
     offer.extra = 1;
-    game().announcePeaceRejected(a, b, offer, false);
+    game().getNews().announcePeaceRejected(a, b, offer, false);
     EXPECT_TRUE(heard("XRejectsPeaceTreatyFromY"));
 }
 
@@ -216,7 +216,7 @@ TEST_F(CovenantNewsTest, ALostPlanetNamesTheRecordedKiller)
     companion->generatedName = "Companion";
     player->setEntityName("Captain");
     planet->killer = player;
-    EXPECT_FALSE(game().onEntityKilled(planet, companion));
+    EXPECT_FALSE(game().getWorldStory().onEntityKilled(planet, companion));
     const std::string heardKill =
         formatString("killed %d %d", planet->getEntityNumber(), player->getEntityNumber());
     for (NoticeCovenant* covenant : {players, a, b, c})
@@ -231,7 +231,7 @@ TEST_F(CovenantNewsTest, ALostPlanetNamesTheRecordedKiller)
 TEST_F(CovenantNewsTest, APlanetWithoutCovenantIsNotAnnounced)
 {
     Actor* planet = addPlanet(nullptr);
-    EXPECT_FALSE(game().onEntityKilled(planet, player));
+    EXPECT_FALSE(game().getWorldStory().onEntityKilled(planet, player));
     EXPECT_TRUE(
         players->has(formatString("killed %d %d", planet->getEntityNumber(), player->getEntityNumber())));
     EXPECT_TRUE(messages().empty());
@@ -240,7 +240,7 @@ TEST_F(CovenantNewsTest, APlanetWithoutCovenantIsNotAnnounced)
     ASSERT_NE(game().getEntityTable().addEntity(stray), -1);
     Actor* wild = addPlanet(nullptr);
     players->diplomacyNotes.clear();
-    game().onEntityKilled(wild, stray);
+    game().getWorldStory().onEntityKilled(wild, stray);
     EXPECT_TRUE(players->diplomacyNotes.empty());
 }
 
@@ -260,14 +260,14 @@ TEST_F(CovenantNewsTest, OnlyTheRarestMonstersAtAPlanetAreNews)
         world.connection.clear();
         Actor monster;
         monster.rarity = test.rarity;
-        game().announceMonsterAttackingPlanet(&monster, planet);
+        game().getNews().announceMonsterAttackingPlanet(&monster, planet);
         EXPECT_EQ(heard("XMonsterAttackingPlanetYInZ"), test.announced);
     }
     Actor boss;
     boss.rarity = MonsterRarityBoss;
     world.connection.clear();
-    game().announceMonsterAttackingPlanet(&boss, addPlanet(nullptr));
-    game().announceMonsterAttackingPlanet(&boss, nullptr);
+    game().getNews().announceMonsterAttackingPlanet(&boss, addPlanet(nullptr));
+    game().getNews().announceMonsterAttackingPlanet(&boss, nullptr);
     EXPECT_TRUE(messages().empty());
 }
 
@@ -278,11 +278,11 @@ TEST_F(CovenantNewsTest, WithoutTheTechnologyQuestADiscoveryIsNoNews)
     ItemBase technology;
     technology.entry = gDatabase->findEntry("RaceMeravin"); // any entry stands for the technology
     ASSERT_NE(technology.entry, nullptr);
-    EXPECT_FALSE(game().onTechnologyDiscovered(player, &technology));
+    EXPECT_FALSE(game().getNews().onTechnologyDiscovered(player, &technology));
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(quest->diplomacyNotes, Array<String>{"technologyDiscovered"}) << "the quests still hear of it";
     ItemBase plain;
-    EXPECT_FALSE(game().onTechnologyDiscovered(player, &plain));
+    EXPECT_FALSE(game().getNews().onTechnologyDiscovered(player, &plain));
     EXPECT_EQ(quest->diplomacyNotes.size(), 1u);
 }
 
@@ -310,7 +310,7 @@ TEST_F(CovenantNewsTest, RebelsTakeOverOnlyWhereTheyAreNotAlreadyRuling)
         a->definition = ruled;
         a->playerControlled = test.playerControlled;
         b->definition = test.rebelsRuleElsewhere ? gGameRules->getCovenantDefinition(rebels) : nullptr;
-        game().overthrowRace(a);
+        game().getNews().overthrowRace(a);
         EXPECT_EQ(a->definition == gGameRules->getCovenantDefinition(rebels), test.overthrown);
         EXPECT_EQ(heard("RaceOverthrow"), test.overthrown);
         EXPECT_EQ(quest->diplomacyNotes.size(), test.overthrown ? 1u : 0u);
@@ -324,8 +324,8 @@ TEST_F(CovenantNewsTest, WithoutThePlanetQuestADiscoveryCountsNothing)
     ASSERT_TRUE(hidden.allHidden());
     Actor* planet = addPlanet(a);
     const float legend = game().getVictory().legendPoints;
-    EXPECT_FALSE(game().onPlanetDiscovered(planet, player));
-    EXPECT_FALSE(game().onPlanetDiscovered(nullptr, player));
+    EXPECT_FALSE(game().getNews().onPlanetDiscovered(planet, player));
+    EXPECT_FALSE(game().getNews().onPlanetDiscovered(nullptr, player));
     EXPECT_EQ(game().getVictory().legendPoints, legend);
 }
 
@@ -341,9 +341,9 @@ TEST_F(CovenantNewsTest, SoundsReachEveryPlayerOnce)
     NoticeCovenant* other = addCovenant();
     setBothWays(stranger, players, CovenantTreatyUnknown);
     setBothWays(other, players, CovenantTreatyUnknown);
-    game().playNonAggressionSound(stranger, other);
+    game().getNews().playNonAggressionSound(stranger, other);
     EXPECT_TRUE(world.connection.sounds.empty());
-    game().playNonAggressionSound(a, other);
+    game().getNews().playNonAggressionSound(a, other);
     EXPECT_EQ(world.connection.sounds.size(), 2u);
 }
 

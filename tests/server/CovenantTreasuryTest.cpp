@@ -48,7 +48,7 @@ class CovenantTreasuryTest : public testing::Test {
     ActorCovenant* addCovenant()
     {
         auto* made = world.addCovenant<ActorCovenant>();
-        Game::setCovenantDefinition(*made, definition);
+        CovenantPlanets::setCovenantDefinition(*made, definition);
         return made;
     }
     int money() const { return covenant->getStat(CovenantStatMoney); }

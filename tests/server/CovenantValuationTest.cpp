@@ -340,7 +340,7 @@ TEST_F(KnowledgeValueTest, AJumpGateIsWorthLessTheMoreCovenantsAlreadyHoldItsSys
     ScopedValue<float> held(def().jumpGateActivateValueNumCovenantAlreadyHaveMult, 0.5f);
     ASSERT_GT(game().getWorldServices().getNumLevels(), 1);
     const int level = 1;
-    const float price = static_cast<float>(game().getJumpGatePrice(other, level, own));
+    const float price = static_cast<float>(game().getCovenantPlanets().getJumpGatePrice(other, level, own));
     ASSERT_GT(price, 0.0f);
     struct Case {
         const char* name;

@@ -62,7 +62,7 @@ class GameCommandsTest : public testing::Test {
     {
         auto* covenant = new Covenant;
         covenant->playerControlled = playerControlled;
-        game().addCovenant(covenant);
+        game().getCovenants().addCovenant(covenant);
         return covenant;
     }
 
@@ -642,7 +642,7 @@ TEST_F(GameCommandsTest, QueriesAnswerOnlyTheAskingPlayer)
     planet->setStat(StatMinerals, 3);
     gGameRules->foodEatenPerPopulation = 0.5f;
     game().getHooks().planetOutputOf = [](const Actor&, float population) {
-        Game::PlanetOutput output;
+        PlanetOutput output;
         output.food = population;
         output.growth = 0.25f;
         return output;

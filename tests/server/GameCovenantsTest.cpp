@@ -366,7 +366,7 @@ TEST_F(GameCovenantsTest, ThePlayersCovenantTakesBackTheRelationsTheSaveKept)
     stored.tradeRoutes = {0, 3};
     stored.raidTargetIndex = 1;
 
-    game().addCovenant(nullptr);
+    game().getCovenants().addCovenant(nullptr);
     EXPECT_EQ(game().getCovenants().size(), 0);
     Covenant* computer = addCovenant(1.0f);
     EXPECT_EQ(computer->covenantIndex, 0);
@@ -402,9 +402,9 @@ TEST_F(GameCovenantsTest, PointWinsNeedTheirSettingTheirPointsAndNoQuestAgainst)
     game().getVictory().fearPoints = fearNeeded - 0.5f;
     game().getVictory().legendPoints = fearNeeded;
     game().getVictory().economicPoints = economicNeeded;
-    EXPECT_FALSE(game().isFearWin());
-    EXPECT_TRUE(game().isLegendWin());
-    EXPECT_TRUE(game().isEconomicWin());
+    EXPECT_FALSE(game().getWinTests().isFearWin());
+    EXPECT_TRUE(game().getWinTests().isLegendWin());
+    EXPECT_TRUE(game().getWinTests().isEconomicWin());
 
     // An open quest against the legend win holds it back.
     parse("CovenantsTestQuest\n{\n    PreventsWinLegend 1\n}\n");
@@ -412,11 +412,11 @@ TEST_F(GameCovenantsTest, PointWinsNeedTheirSettingTheirPointsAndNoQuestAgainst)
     quest->definitionEntry = gDatabase->findEntry("CovenantsTestQuest");
     quest->index = static_cast<int>(game().getQuestBoard().quests.size());
     game().getQuestBoard().quests.push_back(quest);
-    EXPECT_FALSE(game().isLegendWin());
-    EXPECT_TRUE(game().isEconomicWin());
+    EXPECT_FALSE(game().getWinTests().isLegendWin());
+    EXPECT_TRUE(game().getWinTests().isEconomicWin());
 
     gGameRules->winConditionEconomicPoints = false;
-    EXPECT_FALSE(game().isEconomicWin());
+    EXPECT_FALSE(game().getWinTests().isEconomicWin());
 }
 
 TEST_F(GameCovenantsTest, TreatyWinsAndTheLossReadTheComputerRunSurvivors)
@@ -450,9 +450,9 @@ TEST_F(GameCovenantsTest, TreatyWinsAndTheLossReadTheComputerRunSurvivors)
         setTreatyBothWays(a, players, k.aPlayers);
         setTreatyBothWays(b, players, k.bPlayers);
         setTreatyBothWays(a, b, k.aB);
-        EXPECT_EQ(game().isAlliedWithWinnerWin(), k.alliedWithWinner) << k.name;
-        EXPECT_EQ(game().isLostToUnalliedWinner(), k.lost) << k.name;
-        EXPECT_EQ(game().isAllCovenantsAlliedWin(), k.allAllied) << k.name;
+        EXPECT_EQ(game().getWinTests().isAlliedWithWinnerWin(), k.alliedWithWinner) << k.name;
+        EXPECT_EQ(game().getWinTests().isLostToUnalliedWinner(), k.lost) << k.name;
+        EXPECT_EQ(game().getWinTests().isAllCovenantsAlliedWin(), k.allAllied) << k.name;
     }
 
     // Each test is off without its setting.
@@ -460,8 +460,8 @@ TEST_F(GameCovenantsTest, TreatyWinsAndTheLossReadTheComputerRunSurvivors)
     gGameRules->loseConditionWinningCovenantNotAlly = false;
     b->destroyed = true;
     setTreatyBothWays(a, players, CovenantTreatyPeace);
-    EXPECT_FALSE(game().isAlliedWithWinnerWin());
-    EXPECT_FALSE(game().isLostToUnalliedWinner());
+    EXPECT_FALSE(game().getWinTests().isAlliedWithWinnerWin());
+    EXPECT_FALSE(game().getWinTests().isLostToUnalliedWinner());
 }
 
 TEST_F(GameCovenantsTest, NoticesReachTheSurvivorsTheyConcernInOrder)

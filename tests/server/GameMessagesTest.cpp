@@ -308,9 +308,9 @@ TEST_F(GameMessagesTest, SummaryKeepsTheLaterOfEqualQuestsAndTheWinTextIsEscaped
     lower.level = 1;
     lower.titleText = "Lower";
 
-    game().recordQuestSolved(nullptr);
+    game().getVictory().recordQuestSolved(nullptr);
     for (const Quest* quest : {&first, &later, &lower})
-        game().recordQuestSolved(quest);
+        game().getVictory().recordQuestSolved(quest);
     EXPECT_EQ(game().getVictory().questsSolved, 3);
     EXPECT_EQ(game().getVictory().bestQuestScore, 10);
     EXPECT_EQ(game().getVictory().bestQuestTitle, "Later \"one\"");
@@ -318,7 +318,7 @@ TEST_F(GameMessagesTest, SummaryKeepsTheLaterOfEqualQuestsAndTheWinTextIsEscaped
     Player* player = world.addPlayer(Position());
     ASSERT_NE(player, nullptr);
     game().getVictory().winReached = true;
-    game().confirmPendingWin();
+    game().getWorldStory().confirmPendingWin();
     EXPECT_TRUE(game().getVictory().gameWon && game().getVictory().gameOver && game().getVictory().winConfirmed);
     EXPECT_FALSE(game().getVictory().winReached);
     ASSERT_EQ(linesOf(player).size(), 1u);
@@ -328,7 +328,7 @@ TEST_F(GameMessagesTest, SummaryKeepsTheLaterOfEqualQuestsAndTheWinTextIsEscaped
     EXPECT_NE(tokens[1].find("Later \"one\""), String::npos) << tokens[1];
     EXPECT_EQ(player->getGameStat(CharacterFunStatGamesWon), 1);
 
-    game().winGame(false);
+    game().getWorldStory().winGame(false);
     EXPECT_EQ(player->getGameStat(CharacterFunStatGamesPartiallyWon), 1);
 
     // The next world starts neither over nor won.

@@ -277,13 +277,13 @@ TEST_F(GamePositionsTest, ACovenantStartIsTheHomePlanetOfASurvivingComputerRunCo
     auto makeCovenant = [&](bool playerControlled) {
         auto* covenant = new Covenant;
         covenant->playerControlled = playerControlled;
-        game().addCovenant(covenant);
+        game().getCovenants().addCovenant(covenant);
         return covenant;
     };
     const Position home(2, Vector2(50.0f, 60.0f));
     const Position playersHome(3, Vector2(70.0f, 80.0f));
     Covenant* players = makeCovenant(true);
-    ASSERT_TRUE(game().colonizePlanet(makePlanet(playersHome), players, true));
+    ASSERT_TRUE(game().getCovenantPlanets().colonizePlanet(makePlanet(playersHome), players, true));
     Covenant* homeless = makeCovenant(false);
     const Position rulesStart = gGameRules->getStartPosition();
     ASSERT_NE(rulesStart.level, home.level);
@@ -291,18 +291,18 @@ TEST_F(GamePositionsTest, ACovenantStartIsTheHomePlanetOfASurvivingComputerRunCo
 
     // The players' home never counts; a drawn covenant without a home
     // leaves the start to the gate or the rules.
-    game().covenantStart = true;
+    game().getWorldState().covenantStart = true;
     EXPECT_EQ(game().getWorldServices().getStartPosition().level, rulesStart.level);
 
     homeless->destroyed = true;
     Covenant* housed = makeCovenant(false);
-    ASSERT_TRUE(game().colonizePlanet(makePlanet(home), housed, true));
+    ASSERT_TRUE(game().getCovenantPlanets().colonizePlanet(makePlanet(home), housed, true));
     const Position start = game().getWorldServices().getStartPosition();
     EXPECT_EQ(start.level, home.level);
     EXPECT_FLOAT_EQ(start.x, home.x);
     EXPECT_FLOAT_EQ(start.y, home.y);
 
-    game().covenantStart = false;
+    game().getWorldState().covenantStart = false;
     EXPECT_EQ(game().getWorldServices().getStartPosition().level, rulesStart.level);
 }
 

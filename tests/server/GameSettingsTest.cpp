@@ -120,8 +120,8 @@ TEST_F(GameSettingsTest, InitialQuestCountsFollowTheLevelTable)
         int level, min, max;
     } cases[] = {{1, 2, 7}, {5, 2, 7}, {6, 3, 8}, {20, 4, 9}, {21, 2, 7}};
     for (const Case& c : cases) {
-        EXPECT_EQ(game().getMinInitialQuests(c.level), c.min) << "level " << c.level;
-        EXPECT_EQ(game().getMaxInitialQuests(c.level), c.max) << "level " << c.level;
+        EXPECT_EQ(game().getSettings().getMinInitialQuests(c.level, 0), c.min) << "level " << c.level;
+        EXPECT_EQ(game().getSettings().getMaxInitialQuests(c.level, 0), c.max) << "level " << c.level;
     }
 }
 
@@ -130,7 +130,7 @@ TEST_F(GameSettingsTest, InitialQuestListsOfUnequalLengthGiveTheScalar)
     overrideSettings("InitialQuestsMaxLevel 5\nInitialQuestsMaxLevel 10\nInitialQuestsMaxLevel 20\n"
                      "MinInitialQuests 6\nMinInitialQuests 3\nInitialQuestsPerCovenant 0");
     for (int level : {1, 6, 20, 50})
-        EXPECT_EQ(game().getMinInitialQuests(level), 6) << "level " << level;
+        EXPECT_EQ(game().getSettings().getMinInitialQuests(level, 0), 6) << "level " << level;
 }
 
 TEST_F(GameSettingsTest, InitialQuestsPerCovenantCountTheOthers)
@@ -144,7 +144,8 @@ TEST_F(GameSettingsTest, InitialQuestsPerCovenantCountTheOthers)
         addCovenants(c.covenants);
         for (int i = 0; i < c.destroyed; ++i)
             game().getCovenants()[i]->destroyed = true;
-        EXPECT_EQ(game().getMinInitialQuests(10), c.expected) << c.covenants << " covenants";
+        const int surviving = game().getCovenantRelations().countSurvivingCovenants(true);
+        EXPECT_EQ(game().getSettings().getMinInitialQuests(10, surviving), c.expected) << c.covenants << " covenants";
     }
 }
 
@@ -154,16 +155,16 @@ TEST_F(GameSettingsTest, ItemEffectListsKeepUnknownNamesInPlace)
                      "ItemEffectModifier NoSuchEntry\nItemEffectModifier BaseWorld\n"
                      "ItemEffectStatusEffect BaseWorld\nItemEffectStatusEffect NoSuchEntry\n"
                      "ItemEffectBatch 1\nItemEffectBatch 2");
-    ASSERT_EQ(game().getNumItemEffects(), 2);
+    ASSERT_EQ(game().getItemEffects().size(), 2);
     int slot = -1, batch = -1;
     DatabaseEntry* modifier = nullptr;
     DatabaseEntry* effect = nullptr;
-    ASSERT_TRUE(game().getItemEffect(1, slot, modifier, effect, batch));
+    ASSERT_TRUE(game().getItemEffects().get(1, slot, modifier, effect, batch));
     EXPECT_EQ(slot, 34) << "an unknown slot name";
     EXPECT_EQ(modifier, gDatabase->findEntry("BaseWorld"));
     EXPECT_EQ(effect, nullptr);
     EXPECT_EQ(batch, 2);
-    ASSERT_TRUE(game().getItemEffect(0, slot, modifier, effect, batch));
+    ASSERT_TRUE(game().getItemEffects().get(0, slot, modifier, effect, batch));
     EXPECT_EQ(slot, equipedLocationNameToNum("Head"));
     EXPECT_EQ(modifier, nullptr);
 }
@@ -171,8 +172,8 @@ TEST_F(GameSettingsTest, ItemEffectListsKeepUnknownNamesInPlace)
 TEST_F(GameSettingsTest, ResetRestoresHomePointsAndKeepsSettings)
 {
     overrideSettings("CovenantPosition \"0.1 0.1\"\nCovenantPosition \"0.2 0.2\"\nCreateQuestTries 17");
-    game().chooseHomePosition(false, nullptr);
-    game().chooseHomePosition(true, nullptr);
+    game().getCovenantPlanets().chooseHomePosition(false, nullptr);
+    game().getCovenantPlanets().chooseHomePosition(true, nullptr);
     EXPECT_EQ(game().getWorldState().remainingStartCount, 0);
     world.reset();
     EXPECT_EQ(settingsOf(game()).createQuestTries, 17);

@@ -173,7 +173,7 @@ class GameSnapshotTest : public testing::Test {
     {
         PackedData data;
         data.bitMode = true;
-        game().writeWorldState(player, data);
+        game().getWorldStateRecord().writeWorldState(player, data);
         return readWorldState(data);
     }
 
@@ -214,8 +214,8 @@ TEST_F(GameSnapshotTest, TheWorldStateIsWrittenInTheClientsOrder)
     g.getVictory().winBonusCovenant6 = gDatabase->findEntry("WorldModifierMinefield");
     g.getVictory().winKind = GameEndEconomic;
     g.getVictory().loseKind = 2;
-    g.addCovenant(new Covenant);
-    g.addCovenant(new Covenant);
+    g.getCovenants().addCovenant(new Covenant);
+    g.getCovenants().addCovenant(new Covenant);
     g.getClock().setHourOfDay(23.99);
     g.dayOfYear = 200;
     g.worldScale1 = 1.5f;
@@ -270,8 +270,8 @@ TEST_F(GameSnapshotTest, TheWorldStateIsWrittenInTheClientsOrder)
 
 TEST_F(GameSnapshotTest, ListsKeepTheirLayoutWhateverTheyHold)
 {
-    ASSERT_NE(game().addWorldModifier("WorldModifierNormalPace"), nullptr);
-    ASSERT_NE(game().addWorldModifier("WorldModifierCalmSpace"), nullptr);
+    ASSERT_NE(game().getWorldModifiers().addWorldModifier("WorldModifierNormalPace"), nullptr);
+    ASSERT_NE(game().getWorldModifiers().addWorldModifier("WorldModifierCalmSpace"), nullptr);
     addQuest();
     game().getQuestBoard().quests.push_back(nullptr);
     addQuest();
@@ -298,7 +298,7 @@ TEST_F(GameSnapshotTest, AnUnchangedWorldSendsNothingAgainstItsBaseline)
 {
     game().replaceWeather(std::make_unique<Weather>());
     // The baseline of the world as this test's world stands.
-    game().createBaselines();
+    game().getBaselines().createBaselines();
     PackedDataObject* baseline = game().getBaseline(3);
     ASSERT_NE(baseline, nullptr);
     for (bool changeTime : {false, true}) {
@@ -307,7 +307,7 @@ TEST_F(GameSnapshotTest, AnUnchangedWorldSendsNothingAgainstItsBaseline)
         PackedData data;
         data.bitMode = true;
         data.beginDeltaWrite(baseline, true);
-        game().writeWorldState(nullptr, data);
+        game().getWorldStateRecord().writeWorldState(nullptr, data);
         EXPECT_EQ(data.hasObjectChanged(), changeTime);
         data.endDeltaWrite(false);
     }
@@ -316,17 +316,17 @@ TEST_F(GameSnapshotTest, AnUnchangedWorldSendsNothingAgainstItsBaseline)
 TEST_F(GameSnapshotTest, EveryClientGetsTheSameBaselines)
 {
     PackedData first;
-    game().writeBaselines(first);
+    game().getBaselines().writeBaselines(first);
     EXPECT_TRUE(first.bitMode);
     EXPECT_GT(first.getBitCount(), 0u);
 
     // The world moves on before a second client joins.
     game().getClock().getGameTime().addSeconds(500.0f);
-    game().addCovenant(new Covenant);
+    game().getCovenants().addCovenant(new Covenant);
     addQuest();
     world.addPlayer(Position(1, Vector2(10.0f, 10.0f)));
     PackedData late;
-    game().writeBaselines(late);
+    game().getBaselines().writeBaselines(late);
     EXPECT_EQ(late.getBitCount(), first.getBitCount());
     EXPECT_EQ(static_cast<Array<char>&>(late), static_cast<Array<char>&>(first));
 }
@@ -371,7 +371,7 @@ TEST_F(GameSnapshotTest, EveryKindOfRecordHasItsDefaultObjectsBaseline)
 
 TEST_F(GameSnapshotTest, TheClientInputBaselineIsEmptySoEveryFieldIsSent)
 {
-    EXPECT_EQ(game().getBaselineData(15).getBitCount(), 0u);
+    EXPECT_EQ(game().getBaselines().getBaselineData(15).getBitCount(), 0u);
     PackedDataObject* empty = game().getBaseline(15);
     ASSERT_NE(empty, nullptr);
     EXPECT_TRUE(empty->empty());
@@ -393,14 +393,14 @@ TEST_F(GameSnapshotTest, TheClientInputBaselineIsEmptySoEveryFieldIsSent)
 TEST_F(GameSnapshotTest, ARegisteredRecorderMakesItsTypesBaseline)
 {
     EXPECT_EQ(game().getBaseline(16), nullptr) << "nothing registered for the server data yet";
-    Game::registerBaselineRecorder(16, [](Game&, PackedData& data) {
+    Baselines::registerBaselineRecorder(16, [](PackedData& data) {
         data.writeString("Server", true);
         data.writeInt(7, 32, true);
     });
-    Game::registerBaselineRecorder(15, [](Game&, PackedData& data) { data.writeInt(1, 32, true); });
-    game().createBaselines();
+    Baselines::registerBaselineRecorder(15, [](PackedData& data) { data.writeInt(1, 32, true); });
+    game().getBaselines().createBaselines();
     PackedDataObject* made = game().getBaseline(16);
-    Game::registerBaselineRecorder(16, nullptr);
+    Baselines::registerBaselineRecorder(16, nullptr);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->size(), 2u);
     EXPECT_TRUE(game().getBaseline(15)->empty()) << "the client input keeps no record";

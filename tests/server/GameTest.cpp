@@ -233,7 +233,7 @@ TEST_F(GameTest, JumpGateOwnersAndPayments)
             game().getLevelState().setJumpGateOwner(owner, level, true);
         EXPECT_EQ(game().getLevelState().countJumpGateOwners(level), static_cast<int>(c.owners.size()))
             << c.name;
-        EXPECT_EQ(game().payJumpGateOwners(c.amount, level), c.paid) << c.name;
+        EXPECT_EQ(game().getCovenantPlanets().payJumpGateOwners(c.amount, level), c.paid) << c.name;
         for (int owner : c.owners)
             EXPECT_EQ(game().getCovenants()[owner]->getStat(CovenantStatMoney), c.share) << c.name;
         EXPECT_EQ(game().getCovenants()[39]->getStat(CovenantStatMoney), 0) << c.name;
@@ -250,14 +250,14 @@ TEST_F(GameTest, JumpGateOwnersAndPayments)
     for (Covenant* covenant : game().getCovenants())
         covenant->setStat(CovenantStatMoney, 0);
     EXPECT_EQ(game().getLevelState().countJumpGateOwners(level), 31);
-    EXPECT_TRUE(game().payJumpGateOwners(31, level));
+    EXPECT_TRUE(game().getCovenantPlanets().payJumpGateOwners(31, level));
     EXPECT_EQ(game().getCovenants()[30]->getStat(CovenantStatMoney), 1);
     EXPECT_EQ(game().getCovenants()[31]->getStat(CovenantStatMoney), 0);
 
     for (int bad : {-1, gWorld->getNumLevels(), 1 << 20}) {
         EXPECT_EQ(game().getLevelState().countJumpGateOwners(bad), 0) << bad;
         EXPECT_FALSE(game().getLevelState().isJumpGateOwner(0, bad)) << bad;
-        EXPECT_FALSE(game().payJumpGateOwners(10, bad)) << bad;
+        EXPECT_FALSE(game().getCovenantPlanets().payJumpGateOwners(10, bad)) << bad;
     }
 }
 
@@ -276,31 +276,31 @@ TEST_F(GameTest, JumpGatePricesShareByOwnerCount)
         return gGameRules->getJumpGatePriceShare(relation, monsterLevel, owners);
     };
     game().getLevelState().jumpGateOwners.assign(gWorld->getNumLevels(), 0);
-    EXPECT_EQ(game().getJumpGatePrice(payer, level, nullptr),
+    EXPECT_EQ(game().getCovenantPlanets().getJumpGatePrice(payer, level, nullptr),
               static_cast<int>(std::ceil(share(gGameRules->relationForJumpGateEmptySystem, 1))));
     game().getLevelState().setJumpGateOwner(friendly->covenantIndex, level, true);
     game().getLevelState().setJumpGateOwner(hostile->covenantIndex, level, true);
     // Each owner's share is computed with the count of both.
-    EXPECT_EQ(game().getJumpGatePrice(payer, level, nullptr),
+    EXPECT_EQ(game().getCovenantPlanets().getJumpGatePrice(payer, level, nullptr),
               static_cast<int>(std::ceil(share(90.0f, 2) + share(10.0f, 2))));
-    EXPECT_EQ(game().getJumpGatePrice(payer, level, hostile), static_cast<int>(std::ceil(share(10.0f, 1))));
-    EXPECT_EQ(game().getJumpGatePrice(nullptr, level, nullptr), 0);
-    EXPECT_EQ(game().getJumpGatePrice(payer, -1, nullptr), 0);
+    EXPECT_EQ(game().getCovenantPlanets().getJumpGatePrice(payer, level, hostile), static_cast<int>(std::ceil(share(10.0f, 1))));
+    EXPECT_EQ(game().getCovenantPlanets().getJumpGatePrice(nullptr, level, nullptr), 0);
+    EXPECT_EQ(game().getCovenantPlanets().getJumpGatePrice(payer, -1, nullptr), 0);
 
     Player* player = world.addPlayer(Position(0, Vector2(1, 1)));
     player->setCovenantIndex(payer->covenantIndex);
-    EXPECT_EQ(game().getJumpGatePriceFor(player, level), game().getJumpGatePrice(payer, level, nullptr));
+    EXPECT_EQ(game().getCovenantPlanets().getJumpGatePriceFor(player, level), game().getCovenantPlanets().getJumpGatePrice(payer, level, nullptr));
     player->boundGateLevel = level;
-    EXPECT_EQ(game().getJumpGatePriceFor(player, level), 0);
-    EXPECT_EQ(game().getJumpGatePriceFor(nullptr, level), 0);
+    EXPECT_EQ(game().getCovenantPlanets().getJumpGatePriceFor(player, level), 0);
+    EXPECT_EQ(game().getCovenantPlanets().getJumpGatePriceFor(nullptr, level), 0);
 
     // A known gate is usable when its system has an owner or is the bound one.
     player->activateGate(2, true);
-    EXPECT_FALSE(game().canUseGate(player, 2));
+    EXPECT_FALSE(game().getCovenantPlanets().canUseGate(player, 2));
     player->boundGateLevel = 2;
-    EXPECT_TRUE(game().canUseGate(player, 2));
+    EXPECT_TRUE(game().getCovenantPlanets().canUseGate(player, 2));
     player->activateGate(level, true);
-    EXPECT_TRUE(game().canUseGate(player, level));
+    EXPECT_TRUE(game().getCovenantPlanets().canUseGate(player, level));
 }
 
 TEST_F(GameTest, LevelClearedFlagAndComputedTest)
@@ -374,7 +374,7 @@ TEST_F(GameTest, UnlockNamesByIndex)
         const char* name;
     } cases[] = {{-1, ""}, {0, "Alpha"}, {1, "Beta"}, {2, ""}};
     for (const Case& c : cases)
-        EXPECT_EQ(game().getUnlock(c.index), c.name) << c.index;
+        EXPECT_EQ(game().getWorldState().getUnlock(c.index), c.name) << c.index;
 }
 
 TEST_F(GameTest, ModifiersByNameAndFromUserVariables)
@@ -385,14 +385,14 @@ TEST_F(GameTest, ModifiersByNameAndFromUserVariables)
             out.push_back(modifier->getName());
         return out;
     };
-    ASSERT_NE(game().addWorldModifier("WorldModifierSolarStorms"), nullptr);
-    ASSERT_NE(game().addWorldModifier("WorldModifierCalmSpace"), nullptr);
-    ASSERT_NE(game().addWorldModifier("WorldModifierSolarStorms"), nullptr);
-    EXPECT_EQ(game().addWorldModifier("NoSuchModifier"), nullptr);
+    ASSERT_NE(game().getWorldModifiers().addWorldModifier("WorldModifierSolarStorms"), nullptr);
+    ASSERT_NE(game().getWorldModifiers().addWorldModifier("WorldModifierCalmSpace"), nullptr);
+    ASSERT_NE(game().getWorldModifiers().addWorldModifier("WorldModifierSolarStorms"), nullptr);
+    EXPECT_EQ(game().getWorldModifiers().addWorldModifier("NoSuchModifier"), nullptr);
     // Active twice: one removal takes only the first copy.
-    game().removeWorldModifier("WorldModifierSolarStorms");
+    game().getWorldModifiers().removeWorldModifier("WorldModifierSolarStorms");
     EXPECT_EQ(names(), (std::vector<String>{"WorldModifierCalmSpace", "WorldModifierSolarStorms"}));
-    game().removeWorldModifier("NoSuchModifier");
+    game().getWorldModifiers().removeWorldModifier("NoSuchModifier");
     EXPECT_EQ(game().getWorldModifiers().count(), 2);
 
     game().reset();
@@ -400,7 +400,7 @@ TEST_F(GameTest, ModifiersByNameAndFromUserVariables)
     gUserVarSystem->setVar("WorldModifier_WorldModifierFamine", "1");
     gUserVarSystem->setVar("WorldModifier_NoSuchModifier", "1");
     gUserVarSystem->setVar("WorldModifier_WorldModifierMinefield", "0"); // not set
-    game().addDebugWorldModifiers();
+    game().getWorldModifiers().addDebugWorldModifiers();
     EXPECT_EQ(names(), std::vector<String>{"WorldModifierFamine"});
 }
 
@@ -410,26 +410,26 @@ TEST_F(GameTest, HomePositionsAreDrawnWithoutRepeatUntilAllAreUsed)
     // Nothing to draw from: an invalid position, not a draw from an empty list.
     settingsOf(game()).covenantStartPositions.clear();
     game().getWorldState().remainingStartCount = 0;
-    EXPECT_EQ(game().chooseHomePosition(false, nullptr).level, -1);
+    EXPECT_EQ(game().getCovenantPlanets().chooseHomePosition(false, nullptr).level, -1);
 
     const std::vector<Vector2> starts = {Vector2(1, 1), Vector2(2, 2), Vector2(3, 3), Vector2(4, 4)};
     settingsOf(game()).covenantStartPositions.assign(starts.begin(), starts.end());
     game().reset();
     std::set<float> drawn;
     for (int i = 0; i < 4; ++i) {
-        Position home = game().chooseHomePosition(i > 0, nullptr);
+        Position home = game().getCovenantPlanets().chooseHomePosition(i > 0, nullptr);
         EXPECT_EQ(home.level, 0);
         drawn.insert(home.x);
     }
     EXPECT_EQ(drawn.size(), 4u);
-    Position fifth = game().chooseHomePosition(true, nullptr);
+    Position fifth = game().getCovenantPlanets().chooseHomePosition(true, nullptr);
     EXPECT_EQ(fifth.level, 0);
     EXPECT_TRUE(drawn.count(fifth.x)) << fifth.x;
     EXPECT_EQ(game().getWorldState().remainingStartCount, 3);
 
     // In a galaxy a home needs a planet; there is none.
     gWorld->galaxyWidth = 100.0f;
-    EXPECT_EQ(game().chooseHomePosition(false, nullptr).level, -1);
+    EXPECT_EQ(game().getCovenantPlanets().chooseHomePosition(false, nullptr).level, -1);
 }
 
 TEST_F(GameTest, EntityTableReusesSlotsFreedLongestAgo)
@@ -447,7 +447,6 @@ TEST_F(GameTest, EntityTableReusesSlotsFreedLongestAgo)
     EXPECT_EQ(game().getEntityTable().getEntity(1), b);
     EXPECT_EQ(game().getEntityTable().getEntity(-1), nullptr);
     EXPECT_EQ(game().getEntityTable().getEntity(MaxGameEntities), nullptr);
-    EXPECT_EQ(Game::getEntityNumber(nullptr), -1);
 }
 
 TEST_F(GameTest, ADeletedEntityOrPlayerLeavesNoSlotPointingAtIt)
@@ -514,7 +513,7 @@ TEST_F(GameTest, AKillCreditedToATrapReachesTheSystemsWithNoKiller)
     registerGameSystem(gGameEventRegistry, &listener, GameEventKill);
     Entity trap;
     Player* victim = world.addPlayer(Position(0, Vector2(1, 1)));
-    game().reportKill(victim, &trap);
+    game().getWorldStory().reportKill(victim, &trap);
     EXPECT_EQ(listener.heard, 1);
     EXPECT_EQ(listener.lastKiller, nullptr);
     EXPECT_EQ(listener.lastKind, GameEventKill);
@@ -523,7 +522,7 @@ TEST_F(GameTest, AKillCreditedToATrapReachesTheSystemsWithNoKiller)
 TEST_F(GameTest, ResetDropsTheWorldAndKeepsTheSettings)
 {
     settingsOf(game()).covenantStartPositions = {Vector2(1, 1), Vector2(2, 2)};
-    game().chooseHomePosition(true, nullptr);
+    game().getCovenantPlanets().chooseHomePosition(true, nullptr);
     world.addPlayer(Position(0, Vector2(1, 1)));
     addCovenant(5);
     auto* quest = new Quest;
@@ -636,8 +635,8 @@ TEST_F(GameTest, DeathsRecordTheToughestKillAndTheNpcDeathsThatCostReputation)
     TestCreature strong(ordinary), weak(ordinary);
     strong.setStat(StatLevel, strongLevel);
     weak.setStat(StatLevel, weakLevel);
-    game().recordActorDeath(&strong);
-    game().recordActorDeath(&weak);
+    game().getWorldStory().recordActorDeath(&strong);
+    game().getWorldStory().recordActorDeath(&weak);
     EXPECT_EQ(game().getVictory().toughestKillValue, xpOf(ordinary, strongLevel));
     EXPECT_EQ(game().getVictory().toughestKillName, ordinary->name);
 
@@ -648,7 +647,7 @@ TEST_F(GameTest, DeathsRecordTheToughestKillAndTheNpcDeathsThatCostReputation)
     unique.name = "Dread Captain";
     TestCreature named(&unique);
     named.setStat(StatLevel, strongLevel);
-    game().recordActorDeath(&named);
+    game().getWorldStory().recordActorDeath(&named);
     EXPECT_EQ(game().getVictory().toughestKillName,
               gGameRules->getMonsterRarityColorCode(MonsterRarityUnique) + "Dread Captain" + getColorCode(145));
 
@@ -672,12 +671,12 @@ TEST_F(GameTest, DeathsRecordTheToughestKillAndTheNpcDeathsThatCostReputation)
         TestCreature npc(&villager);
         npc.npc = true;
         npc.excused = c.excused;
-        game().recordActorDeath(&npc);
+        game().getWorldStory().recordActorDeath(&npc);
         EXPECT_EQ(game().getVictory().npcDeathsCounted, c.counted) << c.name;
     }
     // Something that is no creature counts nothing.
     Entity crate;
-    game().recordActorDeath(&crate);
+    game().getWorldStory().recordActorDeath(&crate);
     EXPECT_EQ(game().getVictory().toughestKillName,
               gGameRules->getMonsterRarityColorCode(MonsterRarityUnique) + "Dread Captain" + getColorCode(145));
 }
@@ -713,13 +712,13 @@ TEST_F(GameTest, BaseMonsterTypeOfUniqueLegendAndBossVersions)
         type.baseTypeName = c.baseName;
         TestCreature creature(&type);
         MonsterType* expected = c.expectOwn ? &type : c.expectBase ? ordinary : nullptr;
-        EXPECT_EQ(game().getBaseMonsterType(&creature), expected) << c.name;
+        EXPECT_EQ(game().getWorldRules().getBaseMonsterType(&creature), expected) << c.name;
     }
     TestCreature untyped(nullptr);
     Entity plain;
-    EXPECT_EQ(game().getBaseMonsterType(&untyped), nullptr);
-    EXPECT_EQ(game().getBaseMonsterType(&plain), nullptr);
-    EXPECT_EQ(game().getBaseMonsterType(nullptr), nullptr);
+    EXPECT_EQ(game().getWorldRules().getBaseMonsterType(&untyped), nullptr);
+    EXPECT_EQ(game().getWorldRules().getBaseMonsterType(&plain), nullptr);
+    EXPECT_EQ(game().getWorldRules().getBaseMonsterType(nullptr), nullptr);
 }
 
 TEST_F(GameTest, WorldIsClearWhenNoCountedMonsterLives)
@@ -825,10 +824,10 @@ TEST_F(GameTest, RandomCovenantPlanetExcludesAndFallsBack)
 
     covenant->planets = {SafePtr<Entity>(self), SafePtr<Entity>(other)};
     for (int draw = 0; draw < 20; ++draw)
-        EXPECT_EQ(game().getRandomCovenantPlanet(self, true, false), other) << draw;
+        EXPECT_EQ(game().getCovenantPlanets().getRandomCovenantPlanet(self, true, false), other) << draw;
     std::set<Entity*> seen;
     for (int draw = 0; draw < 50; ++draw)
-        seen.insert(game().getRandomCovenantPlanet(self, false, false));
+        seen.insert(game().getCovenantPlanets().getRandomCovenantPlanet(self, false, false));
     EXPECT_EQ(seen, (std::set<Entity*>{self, other}));
 
     struct Case {
@@ -842,15 +841,15 @@ TEST_F(GameTest, RandomCovenantPlanetExcludesAndFallsBack)
     };
     covenant->planets = {SafePtr<Entity>(self)};
     for (const Case& c : onlySelf)
-        EXPECT_EQ(game().getRandomCovenantPlanet(self, c.excludeSelf, c.fallBack), c.expected) << c.name;
+        EXPECT_EQ(game().getCovenantPlanets().getRandomCovenantPlanet(self, c.excludeSelf, c.fallBack), c.expected) << c.name;
 
     // A planet that left the world is not drawn.
     covenant->planets = {SafePtr<Entity>(self), SafePtr<Entity>(other)};
     delete other;
-    EXPECT_EQ(game().getRandomCovenantPlanet(self, true, false), nullptr);
+    EXPECT_EQ(game().getCovenantPlanets().getRandomCovenantPlanet(self, true, false), nullptr);
 
-    EXPECT_EQ(game().getRandomCovenantPlanet(stranger, false, true), nullptr);
-    EXPECT_EQ(game().getRandomCovenantPlanet(nullptr, false, true), nullptr);
+    EXPECT_EQ(game().getCovenantPlanets().getRandomCovenantPlanet(stranger, false, true), nullptr);
+    EXPECT_EQ(game().getCovenantPlanets().getRandomCovenantPlanet(nullptr, false, true), nullptr);
 }
 
 TEST_F(GameTest, CatchUpRatioAgainstTheStrongestLiveCovenant)

@@ -354,7 +354,7 @@ TEST_F(GateTest, TheSnapshotShowsWhereTheGateLeads)
 
 TEST_F(GateTest, GatesGroundItemsAndTorchesHaveBaselines)
 {
-    game().createBaselines();
+    game().getBaselines().createBaselines();
     for (int type : {NetworkObjectTypeGate, NetworkObjectTypeItemGround, NetworkObjectTypeTorch}) {
         PackedDataObject* baseline = game().getBaseline(type);
         ASSERT_NE(baseline, nullptr) << type;

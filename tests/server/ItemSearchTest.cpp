@@ -402,7 +402,7 @@ TEST_F(ItemSearchTest, AGateFeeIsTakenOnlyWhenTheJumpGoesAhead)
         gGameRules->vendorsUseRealMoney = c.realMoney;
         game().getLevelState().setJumpGateOwner(owner->covenantIndex, level, c.owned);
         owner->setStat(CovenantStatMoney, 0);
-        const int price = game().getJumpGatePriceFor(player, level);
+        const int price = game().getCovenantPlanets().getJumpGatePriceFor(player, level);
         ASSERT_GT(price, 0) << c.name;
         player->setStat(StatMoney, price - c.shortBy);
 

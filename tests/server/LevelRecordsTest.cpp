@@ -195,10 +195,10 @@ TEST_F(LevelRecordsTest, InfluenceLostIsCappedByWhatTheCovenantHas)
 {
     auto* poor = new Covenant;
     poor->influence.amounts[0] = 4;
-    game().addCovenant(poor);
+    game().getCovenants().addCovenant(poor);
     auto* rich = new Covenant;
     rich->influence.amounts[0] = 16;
-    game().addCovenant(rich);
+    game().getCovenants().addCovenant(rich);
     // The average is 10; a factor of 1 asks for 10.
     EXPECT_EQ(game().loseInfluence(poor, 1.0f, 1.0f), 4);
     EXPECT_EQ(poor->influence.amounts[3], -4);

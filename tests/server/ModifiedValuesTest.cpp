@@ -53,14 +53,14 @@ TEST_F(ModifiedValuesTest, DurationCurvesRiseBelowAndFallToTheMinimumAbove)
         float expected;
     } cases[] = {{10, 12, 7.0f}, {12, 10, 4.0f}, {30, 10, 1.0f}, {10, 10, 5.0f}};
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(game().getIdentifyTime(c.character, c.item), c.expected)
+        EXPECT_FLOAT_EQ(game().getWorldRules().getIdentifyTime(c.character, c.item), c.expected)
             << c.character << "/" << c.item;
 
     // A negative increase is not bounded by the minimum.
     settingsOf(game()).minChestOpenTime = 1.0f;
     settingsOf(game()).baseChestOpenTime = 2.0f;
     settingsOf(game()).chestOpenTimeIncreasePerLevel = -1.0f;
-    EXPECT_FLOAT_EQ(game().getChestOpenTime(1, 6), -3.0f);
+    EXPECT_FLOAT_EQ(game().getWorldRules().getChestOpenTime(1, 6), -3.0f);
 }
 
 TEST_F(ModifiedValuesTest, PlanetScanCapsThePlanetLevel)
@@ -69,24 +69,24 @@ TEST_F(ModifiedValuesTest, PlanetScanCapsThePlanetLevel)
     settingsOf(game()).minPlanetScanTime = 0.0f;
     settingsOf(game()).basePlanetScanTime = 2.0f;
     settingsOf(game()).planetScanTimeIncreasePerLevel = 1.0f;
-    EXPECT_FLOAT_EQ(game().getPlanetScanTime(90, 150), game().getPlanetScanTime(90, 100));
-    EXPECT_FLOAT_EQ(game().getPlanetScanTime(90, 150), 12.0f);
+    EXPECT_FLOAT_EQ(game().getWorldRules().getPlanetScanTime(90, 150), game().getWorldRules().getPlanetScanTime(90, 100));
+    EXPECT_FLOAT_EQ(game().getWorldRules().getPlanetScanTime(90, 150), 12.0f);
 }
 
 TEST_F(ModifiedValuesTest, DifficultyFactorsReadTheLevelsEntriesForThoseSubjectToIt)
 {
-    using Getter = float (Game::*)(const Entity*, int) const;
+    using Getter = float (WorldRules::*)(const Entity*, int) const;
     struct Table {
         const char* name;
         float (GameSystemTuning::*values)[WorldDifficultyLevelCount];
         Getter get;
     } tables[] = {
-        {"armor", &GameSystemTuning::difficultyArmorMult, &Game::getDifficultyArmorMult},
-        {"defense", &GameSystemTuning::difficultyDefenseMult, &Game::getDifficultyDefenseMult},
-        {"attack", &GameSystemTuning::difficultyAttackMult, &Game::getDifficultyAttackMult},
-        {"health", &GameSystemTuning::difficultyHealthMult, &Game::getDifficultyHealthMult},
-        {"damage", &GameSystemTuning::difficultyDamageMult, &Game::getDifficultyDamageMult},
-        {"resistance", &GameSystemTuning::difficultyResistanceMult, &Game::getDifficultyResistanceMult},
+        {"armor", &GameSystemTuning::difficultyArmorMult, &WorldRules::getDifficultyArmorMult},
+        {"defense", &GameSystemTuning::difficultyDefenseMult, &WorldRules::getDifficultyDefenseMult},
+        {"attack", &GameSystemTuning::difficultyAttackMult, &WorldRules::getDifficultyAttackMult},
+        {"health", &GameSystemTuning::difficultyHealthMult, &WorldRules::getDifficultyHealthMult},
+        {"damage", &GameSystemTuning::difficultyDamageMult, &WorldRules::getDifficultyDamageMult},
+        {"resistance", &GameSystemTuning::difficultyResistanceMult, &WorldRules::getDifficultyResistanceMult},
     };
     RoleCreature monster;
     RoleCreature warmaster;
@@ -99,27 +99,27 @@ TEST_F(ModifiedValuesTest, DifficultyFactorsReadTheLevelsEntriesForThoseSubjectT
         for (int level = 0; level < WorldDifficultyLevelCount; ++level)
             (gGameRules->*t.values)[level] = 1.5f + level;
         (gGameRules->*t.values)[WorldDifficultyLevelElite] = distinct;
-        EXPECT_FLOAT_EQ((game().*t.get)(&monster, WorldDifficultyLevelElite), distinct) << t.name;
-        EXPECT_FLOAT_EQ((game().*t.get)(&roleless, WorldDifficultyLevelElite), distinct) << t.name;
-        EXPECT_FLOAT_EQ((game().*t.get)(&warmaster, WorldDifficultyLevelElite), 1.0f) << t.name;
-        EXPECT_FLOAT_EQ((game().*t.get)(nullptr, WorldDifficultyLevelElite), 1.0f) << t.name;
+        EXPECT_FLOAT_EQ((game().getWorldRules().*t.get)(&monster, WorldDifficultyLevelElite), distinct) << t.name;
+        EXPECT_FLOAT_EQ((game().getWorldRules().*t.get)(&roleless, WorldDifficultyLevelElite), distinct) << t.name;
+        EXPECT_FLOAT_EQ((game().getWorldRules().*t.get)(&warmaster, WorldDifficultyLevelElite), 1.0f) << t.name;
+        EXPECT_FLOAT_EQ((game().getWorldRules().*t.get)(nullptr, WorldDifficultyLevelElite), 1.0f) << t.name;
         // Levels from a save or the settings outside the tables.
         for (int outside : {-1, 8, 1000})
-            EXPECT_FLOAT_EQ((game().*t.get)(&monster, outside), 1.0f) << t.name << " " << outside;
+            EXPECT_FLOAT_EQ((game().getWorldRules().*t.get)(&monster, outside), 1.0f) << t.name << " " << outside;
         distinct += 0.25f;
     }
 }
 
 TEST_F(ModifiedValuesTest, ModifiedValuesPassEveryModifierForItsLevel)
 {
-    EXPECT_FLOAT_EQ(game().getModifiedValue(ModifiedNumberMoney, 2, 10.0f), 10.0f) << "no modifier";
+    EXPECT_FLOAT_EQ(game().getWorldRules().getModifiedValue(ModifiedNumberMoney, 2, 10.0f), 10.0f) << "no modifier";
     auto modifier = std::make_unique<WorldModifier>();
     modifier->numberFactors[ModifiedNumberMoney] = 1.0f;
     modifier->levelIndex = 3;
     game().getWorldModifiers().append(std::move(modifier));
-    EXPECT_FLOAT_EQ(game().getModifiedValue(ModifiedNumberMoney, 2, 10.0f), 10.0f) << "another level";
-    EXPECT_FLOAT_EQ(game().getModifiedValue(ModifiedNumberMoney, 3, 10.0f), 20.0f);
-    EXPECT_TRUE(game().allowsHighStressQuests());
+    EXPECT_FLOAT_EQ(game().getWorldRules().getModifiedValue(ModifiedNumberMoney, 2, 10.0f), 10.0f) << "another level";
+    EXPECT_FLOAT_EQ(game().getWorldRules().getModifiedValue(ModifiedNumberMoney, 3, 10.0f), 20.0f);
+    EXPECT_TRUE(game().getWorldRules().allowsHighStressQuests());
 }
 
 TEST_F(ModifiedValuesTest, Classifications)
@@ -142,36 +142,36 @@ TEST_F(ModifiedValuesTest, Classifications)
     RoleCreature recruit;
     recruit.covenant = &players;
 
-    EXPECT_FALSE(game().isPlayerControlled(nullptr));
-    EXPECT_TRUE(game().isPlayerControlled(player));
-    EXPECT_TRUE(game().isPlayerControlled(&follower));
-    EXPECT_FALSE(game().isPlayerControlled(&monster));
-    EXPECT_TRUE(game().isPlayerControlled(&recruit)) << "by its covenant";
+    EXPECT_FALSE(game().getWorldRules().isPlayerControlled(nullptr));
+    EXPECT_TRUE(game().getWorldRules().isPlayerControlled(player));
+    EXPECT_TRUE(game().getWorldRules().isPlayerControlled(&follower));
+    EXPECT_FALSE(game().getWorldRules().isPlayerControlled(&monster));
+    EXPECT_TRUE(game().getWorldRules().isPlayerControlled(&recruit)) << "by its covenant";
 
     type->rarity = MonsterRarityNormal;
-    EXPECT_FALSE(game().isNotable(&monster));
+    EXPECT_FALSE(game().getWorldRules().isNotable(&monster));
     type->rarity = MonsterRarityRare;
-    EXPECT_TRUE(game().isNotable(&monster));
+    EXPECT_TRUE(game().getWorldRules().isNotable(&monster));
     type->rarity = rarity;
-    EXPECT_TRUE(game().isNotable(player));
-    EXPECT_TRUE(game().isNotable(&pet));
-    EXPECT_FALSE(game().isNotable(nullptr));
+    EXPECT_TRUE(game().getWorldRules().isNotable(player));
+    EXPECT_TRUE(game().getWorldRules().isNotable(&pet));
+    EXPECT_FALSE(game().getWorldRules().isNotable(nullptr));
 
-    EXPECT_TRUE(game().isMonster(&monster));
-    EXPECT_FALSE(game().isMonster(&npc));
-    EXPECT_FALSE(game().isMonster(nullptr));
+    EXPECT_TRUE(game().getWorldRules().isMonster(&monster));
+    EXPECT_FALSE(game().getWorldRules().isMonster(&npc));
+    EXPECT_FALSE(game().getWorldRules().isMonster(nullptr));
 
     MonsterType raiders, traders;
     raiders.factionName = "FeudRaiders";
     traders.factionName = "FeudTraders";
     const int a = gFactionSystem->getOrCreateFactionIndex(raiders.factionName);
     const int b = gFactionSystem->getOrCreateFactionIndex(traders.factionName);
-    EXPECT_FALSE(game().endFactionFeud(&raiders, nullptr));
-    EXPECT_FALSE(game().endFactionFeud(&raiders, &traders)) << "no feud to end";
+    EXPECT_FALSE(game().getWorldRules().endFactionFeud(&raiders, nullptr));
+    EXPECT_FALSE(game().getWorldRules().endFactionFeud(&raiders, &traders)) << "no feud to end";
     gFactionSystem->declareWar(a, b);
-    EXPECT_FALSE(game().endFactionFeud(nullptr, &traders));
+    EXPECT_FALSE(game().getWorldRules().endFactionFeud(nullptr, &traders));
     EXPECT_TRUE(gFactionSystem->isAtWar(a, b));
-    EXPECT_TRUE(game().endFactionFeud(&raiders, &traders));
+    EXPECT_TRUE(game().getWorldRules().endFactionFeud(&raiders, &traders));
     EXPECT_FALSE(gFactionSystem->isAtWar(a, b));
     EXPECT_FALSE(gFactionSystem->isAtWar(b, a)) << "ended both ways";
 }
@@ -194,7 +194,7 @@ TEST_F(ModifiedValuesTest, BringNearStopsOnceInTheSentientsCell)
         auto* entity = new RoleCreature;
         entity->setPosition(c.start);
         ASSERT_NE(game().getEntityTable().addEntity(entity), -1);
-        game().bringNear(sentient, entity, c.tries);
+        game().getWorldRules().bringNear(sentient, entity, c.tries);
         EXPECT_EQ(entity->teleports, c.teleports) << c.name;
         // The first placement is home; a teleport moves it.
         EXPECT_EQ(entity->getHomePosition().x, (c.teleports > 0 ? entity->getPosition() : c.start).x) << c.name;
@@ -209,7 +209,7 @@ TEST_F(ModifiedValuesTest, BringNearStopsOnceInTheSentientsCell)
         game().getWorldServices().detachEntity(*entity);
         delete entity;
     }
-    game().bringNear(nullptr, sentient, 3); // nothing happens
+    game().getWorldRules().bringNear(nullptr, sentient, 3); // nothing happens
 }
 
 TEST_F(ModifiedValuesTest, DungeonDepthLevelsUpAndClearsKeysOnlyWhenSet)
@@ -222,15 +222,15 @@ TEST_F(ModifiedValuesTest, DungeonDepthLevelsUpAndClearsKeysOnlyWhenSet)
     const bool clearKeys = gGameRules->clearKeysOnDungeonDepth;
     gGameRules->levelUpOnDungeonDepth = false;
     gGameRules->clearKeysOnDungeonDepth = false;
-    game().onDungeonDepthReached(player);
+    game().getWorldRules().onDungeonDepthReached(player);
     EXPECT_EQ(player->getStat(StatLevel), 4);
     EXPECT_EQ(player->keyItems.size(), 1u);
     gGameRules->levelUpOnDungeonDepth = true;
     gGameRules->clearKeysOnDungeonDepth = true;
-    game().onDungeonDepthReached(player);
+    game().getWorldRules().onDungeonDepthReached(player);
     EXPECT_EQ(player->getStat(StatLevel), 5);
     EXPECT_TRUE(player->keyItems.empty());
-    game().onDungeonDepthReached(nullptr);
+    game().getWorldRules().onDungeonDepthReached(nullptr);
     gGameRules->levelUpOnDungeonDepth = levelUp;
     gGameRules->clearKeysOnDungeonDepth = clearKeys;
 }

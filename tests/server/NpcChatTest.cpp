@@ -1,12 +1,14 @@
 // The town's talk and the monsters that grow by killing: introductions,
 // relationship talk, gossip, weighted lines, the getNpcChat reply, gossip
-// left by world events, roommate spouses and kill upgrades.
+// left by world events, the rain talk, roommate spouses and kill upgrades.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "assets/Database.h"
 #include "assets/LocalizationSystem.h"
 #include "core/Tokenizer.h"
 #include "rules/GameRules.h"
@@ -18,6 +20,7 @@
 #include "server/entities/FactionSystem.h"
 #include "server/game/Game.h"
 #include "server/game/SpawnSystem.h"
+#include "server/game/Weather.h"
 #include "server/quests/Quest.h"
 #include "shared/World.h"
 
@@ -279,6 +282,65 @@ TEST_F(NpcChatTest, EventsLeaveGossipOnlyFromLinesWithADynamicChance)
         EXPECT_FALSE(chat.isActive());
 }
 
+// ---- The weather's word ----
+
+// A step of the weather over the town: the town speaks of rain only when the
+// weather changed and what stays over the town centre is rain.
+TEST_F(NpcChatTest, TheTownSpeaksOfRainWhenTheWeatherTurnsToRain)
+{
+    give(cora, {"Rain", 1.0f, {"RainApothecary"}, true, 1.0f, 30.0f});
+    DatabaseEntry entry(gDatabase, "TestWeather");
+    for (const auto& key :
+         {std::make_pair("MaxFronts", "4"), std::make_pair("MaxFrontIntensity", "1"),
+          std::make_pair("MaxTotalIntensity", "-1"), std::make_pair("RandomChangeTime", "1000"),
+          std::make_pair("TornadoTryTime", "1000")})
+        entry.setKey(key.first, key.second);
+    // A front over the town centre; with a short hold it ends in the step.
+    auto writeFront = [](PackedData& data, float intensity, float holdTime) {
+        Front front;
+        front.fadeUpTimer.start(0.0f);
+        front.holdTime = holdTime;
+        front.holdTimer.start(holdTime);
+        front.changeTimer.start(1000.0f);
+        front.intensity = intensity;
+        front.position = gWorld->townCenterPosition;
+        front.fullRadius = 100.0f;
+        front.fadeRadius = 300.0f;
+        front.write(data);
+    };
+    struct Case {
+        const char* what;
+        float staying; // intensity of the front that holds; 0: none
+        bool oneEnds;  // a second front ends during the step
+        bool talks;
+    };
+    const Case cases[] = {
+        {"raining, but the weather did not change", 0.5f, false, false},
+        {"a front passed and rain stays", 0.5f, true, true},
+        {"a front passed and a drizzle stays", 0.1f, true, false},
+        {"the last front passed", 0.0f, true, false},
+    };
+    for (const Case& c : cases) {
+        game().getTownChat().dynamicChats.clear();
+        Weather weather;
+        weather.load(&entry);
+        weather.reset();
+        PackedData data;
+        data.writeInt((c.staying > 0.0f ? 1 : 0) + (c.oneEnds ? 1 : 0), 32);
+        if (c.staying > 0.0f)
+            writeFront(data, c.staying, 1000.0f);
+        if (c.oneEnds)
+            writeFront(data, 0.5f, 0.5f);
+        data.resetPosition();
+        ASSERT_TRUE(weather.readFronts(data)) << c.what;
+        game().getTownChat().updateWeather(&weather, 1.0f);
+        EXPECT_EQ(!game().getTownChat().dynamicChats.empty(), c.talks) << c.what;
+    }
+    game().getTownChat().dynamicChats.clear();
+    game().getTownChat().updateWeather(nullptr, 1.0f);
+    EXPECT_TRUE(game().getTownChat().dynamicChats.empty());
+}
+
 // ---- Roommates ----
 
 TEST_F(NpcChatTest, NpcsSharingAHouseMayMarry)
@@ -414,7 +476,7 @@ TEST_F(KillUpgradeTest, EachRarityGrowsIntoTheNextBand)
         spawns.rarity = c.lowest;
         spawns.asked.clear();
         world.connection.clear();
-        game().upgradeKiller(killer, victim);
+        game().getWorldStory().upgradeKiller(killer, victim);
 
         ASSERT_EQ(spawns.asked.size(), 1u) << c.rarity;
         EXPECT_EQ(spawns.asked[0].level, 7);
@@ -445,7 +507,7 @@ TEST_F(KillUpgradeTest, ARareKillerWhoseReplacementFallsShortStays)
     killer->rarity = MonsterRarityRare;
     spawns.rarity = MonsterRarityVeryRare;
     const int before = game().getEntityTable().countEntities();
-    game().upgradeKiller(killer, victim);
+    game().getWorldStory().upgradeKiller(killer, victim);
     EXPECT_EQ(spawns.asked.size(), 1u);
     EXPECT_EQ(spawns.last.get(), nullptr);
     EXPECT_EQ(game().getEntityTable().countEntities(), before);
@@ -476,7 +538,7 @@ TEST_F(KillUpgradeTest, ABossNeverGrowsButItsKillCountsOnItsQuests)
     Quest* otherBoss = addQuest(QuestTypeBoss, victim, nullptr, false);
     Quest* failed = addQuest(QuestTypeBoss, killer, nullptr, true);
 
-    game().upgradeKiller(killer, victim);
+    game().getWorldStory().upgradeKiller(killer, victim);
     EXPECT_TRUE(spawns.asked.empty());
     EXPECT_EQ(boss->progress, 1);
     EXPECT_EQ(spotted->progress, 1);
@@ -506,13 +568,13 @@ TEST_F(KillUpgradeTest, SomeKillersNeverGrow)
         own.upgradeChanceMult = 1.0f;
         monster->archetype = &own;
         c.apply(*monster, own);
-        game().upgradeKiller(monster, victim);
+        game().getWorldStory().upgradeKiller(monster, victim);
         EXPECT_TRUE(spawns.asked.empty()) << c.what;
         monster->archetype = &archetype;
         game().getEntityTable().removeEntity(monster, true);
     }
     // Nor without a victim that is a creature.
-    game().upgradeKiller(killer, nullptr);
+    game().getWorldStory().upgradeKiller(killer, nullptr);
     EXPECT_TRUE(spawns.asked.empty());
 }
 

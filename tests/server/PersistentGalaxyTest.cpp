@@ -784,8 +784,8 @@ TEST_F(PersistentGalaxyTest, WinsAddTheirKindsPoints)
     Covenant* fallen = addCovenant("RaceHraskeld");
     fallen->destroyed = true;
     game().getVictory().winKind = GameEndMilitary;
-    game().winGame(true);
-    game().winGame(true);
+    game().getWorldStory().winGame(true);
+    game().getWorldStory().winGame(true);
     EXPECT_FLOAT_EQ(galaxy->getCovenantRecordOf(covenant, false)->winPoints, 3.0f);
     EXPECT_EQ(galaxy->getCovenantRecordOf(fallen, false)->winPoints, 0.0f);
 }

@@ -255,7 +255,7 @@ TEST_F(PlanetEconomyTest, ThePlanetStatusReplyReadsThePlanetsOwnOutput)
 {
     Actor* planet = ownedPlanet(3);
     planet->populationGrowth = 0.04f;
-    const Game::PlanetOutput output = game().getHooks().planetOutputOf(*planet, 10.0f);
+    const PlanetOutput output = game().getHooks().planetOutputOf(*planet, 10.0f);
     EXPECT_FLOAT_EQ(output.food, 40.0f);
     EXPECT_FLOAT_EQ(output.minerals, 28.0f);
     EXPECT_FLOAT_EQ(output.technology, 3.5f);

@@ -34,7 +34,7 @@ TEST_F(PlanetFateTest, ColonisingGivesTheStartingPeopleAndMembership)
 {
     gGameRules->planetStartingPopulation = 20.0f;
     gGameRules->homePlanetStartingPopulation = 100.0f;
-    ASSERT_TRUE(game().colonizePlanet(planet, owner, true));
+    ASSERT_TRUE(game().getCovenantPlanets().colonizePlanet(planet, owner, true));
     EXPECT_FLOAT_EQ(planet->getPopulation(), 100.0f);
     EXPECT_EQ(planet->getMaxHealth(), 240);
     EXPECT_EQ(planet->getHealth(), 100);
@@ -44,7 +44,7 @@ TEST_F(PlanetFateTest, ColonisingGivesTheStartingPeopleAndMembership)
     // Handed over: the old owner drops it, the new one starts it afresh.
     Covenant* taker = makeCovenant("TestRace", 4);
     planet->addHate(player, 5.0f, 0);
-    game().transferPlanet(planet, taker);
+    game().getCovenantPlanets().transferPlanet(planet, taker);
     EXPECT_EQ(owner->getNumPlanets(), 0);
     EXPECT_EQ(owner->getHomePlanet(), nullptr);
     EXPECT_EQ(taker->getNumPlanets(), 1);
@@ -100,7 +100,7 @@ TEST_F(PlanetFateTest, DestructionEmptiesThePlanetDropsItsCovenantAndMayDegradeI
         gGameRules->degradePlanetAfterDestroyedChance = degradeChance;
         Covenant* covenant = makeCovenant("TestRace", 3);
         Actor* subject = makeActor("TestPlanet", Position(2, Vector2(300.0f, 300.0f)));
-        ASSERT_TRUE(game().colonizePlanet(subject, covenant, false));
+        ASSERT_TRUE(game().getCovenantPlanets().colonizePlanet(subject, covenant, false));
         subject->setPopulation(100.0f, true);
         subject->setStat(StatFood, 50);
         subject->setStat(StatMinerals, -20);
@@ -124,7 +124,7 @@ TEST_F(PlanetFateTest, DestructionEmptiesThePlanetDropsItsCovenantAndMayDegradeI
 TEST_F(PlanetFateTest, AKilledPlanetIsDestroyedOnceByItsThinkStep)
 {
     gGameRules->degradePlanetAfterDestroyedChance = 0.0f;
-    ASSERT_TRUE(game().colonizePlanet(planet, owner, false));
+    ASSERT_TRUE(game().getCovenantPlanets().colonizePlanet(planet, owner, false));
     planet->setPopulation(50.0f, true);
     planet->takeDamage(1000, nullptr, false, false, false, false, false, false, true, true);
     ASSERT_TRUE(planet->isDead());
@@ -139,7 +139,7 @@ TEST_F(PlanetFateTest, AKilledPlanetIsDestroyedOnceByItsThinkStep)
     EXPECT_FALSE(planet->isDead());
 
     // Colonised again, it lives again.
-    ASSERT_TRUE(game().colonizePlanet(planet, makeCovenant("TestRace", 3), false));
+    ASSERT_TRUE(game().getCovenantPlanets().colonizePlanet(planet, makeCovenant("TestRace", 3), false));
     EXPECT_GT(planet->getHealth(), 0);
     EXPECT_TRUE(planet->isAlive());
 }
@@ -147,7 +147,7 @@ TEST_F(PlanetFateTest, AKilledPlanetIsDestroyedOnceByItsThinkStep)
 TEST_F(PlanetFateTest, APlanetSavedDestroyedIsNotDestroyedAgainWhenLoaded)
 {
     gGameRules->degradePlanetAfterDestroyedChance = 0.0f;
-    ASSERT_TRUE(game().colonizePlanet(planet, owner, false));
+    ASSERT_TRUE(game().getCovenantPlanets().colonizePlanet(planet, owner, false));
     planet->destroyPlanet();
     PackedData data;
     planet->writeState(data);

@@ -325,8 +325,8 @@ TEST_F(PlanetKnowledgeTest, TheWorldsSplitPassesTheParentsKnowledgeAndContacts)
     ASSERT_EQ(other->getTreaty(stranger->covenantIndex), CovenantTreatyUnknown);
     ASSERT_NE(other->getTreaty(actor->covenantIndex), CovenantTreatyUnknown);
 
-    Game::copyKnowledge(*newcomer, *other);
-    game().inheritContacts(*newcomer, *other);
+    CovenantPlanets::copyKnowledge(*newcomer, *other);
+    game().getCovenantPlanets().inheritContacts(*newcomer, *other);
     EXPECT_EQ(newcomer->exploredCells, other->exploredCells);
     ASSERT_EQ(newcomer->planetKnowledge.size(), 1u);
     EXPECT_FLOAT_EQ(newcomer->colonyShipGuardPower, 2.0f);

@@ -68,16 +68,16 @@ class PlanetTest : public ::testing::Test {
     Covenant* makeCovenant(const char* definitionName, bool destroyed = false)
     {
         auto* covenant = new Covenant;
-        game().addCovenant(covenant);
+        game().getCovenants().addCovenant(covenant);
         if (definitionName)
-            Game::setCovenantDefinition(*covenant, definition(definitionName));
+            CovenantPlanets::setCovenantDefinition(*covenant, definition(definitionName));
         covenant->destroyed = destroyed;
         return covenant;
     }
     // Active covenants without definitions until count are active.
     void fillActiveCovenants(int count)
     {
-        while (game().countActiveCovenants() < count)
+        while (game().getCovenants().countActiveCovenants() < count)
             makeCovenant(nullptr);
     }
     int planetsOf(const Covenant* covenant) { return world.planetsOf(covenant->covenantIndex); }
@@ -104,9 +104,9 @@ TEST_F(PlanetTest, APlanetIsFoundWithinASquareOfFiftyOnEachSide)
         {550.5f, 500.0f, false}, {500.0f, 549.0f, true}, {449.0f, 551.0f, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(game().getPlanetAt(Position(1, Vector2(c.x, c.y))), c.found ? planet : nullptr)
+        EXPECT_EQ(game().getCovenantPlanets().getPlanetAt(Position(1, Vector2(c.x, c.y))), c.found ? planet : nullptr)
             << c.x << " " << c.y;
-    EXPECT_EQ(game().getPlanetAt(Position(2, Vector2(500.0f, 500.0f))), nullptr);
+    EXPECT_EQ(game().getCovenantPlanets().getPlanetAt(Position(2, Vector2(500.0f, 500.0f))), nullptr);
 }
 
 TEST_F(PlanetTest, ColonisingTakesOnlyAnUnownedPlanet)
@@ -116,16 +116,16 @@ TEST_F(PlanetTest, ColonisingTakesOnlyAnUnownedPlanet)
     Actor* planet = makePlanet(1, 500.0f, 500.0f);
     planet->setFlag(undiscovered, true);
 
-    EXPECT_FALSE(game().colonizePlanet(nullptr, meravin, false));
-    EXPECT_FALSE(game().colonizePlanet(planet, nullptr, false));
-    ASSERT_TRUE(game().colonizePlanet(planet, meravin, true));
+    EXPECT_FALSE(game().getCovenantPlanets().colonizePlanet(nullptr, meravin, false));
+    EXPECT_FALSE(game().getCovenantPlanets().colonizePlanet(planet, nullptr, false));
+    ASSERT_TRUE(game().getCovenantPlanets().colonizePlanet(planet, meravin, true));
     EXPECT_EQ(planet->getCovenant(), meravin);
     EXPECT_EQ(meravin->getHomePlanet(), planet);
     EXPECT_FALSE(planet->isFlagSet(11));
     EXPECT_EQ(game().getLevelState().getLevelCovenantMask(1), 1u << meravin->covenantIndex);
     const int population = planet->getStat(StatPopulation);
 
-    EXPECT_FALSE(game().colonizePlanet(planet, ophiran, false));
+    EXPECT_FALSE(game().getCovenantPlanets().colonizePlanet(planet, ophiran, false));
     EXPECT_EQ(planet->getCovenant(), meravin);
     EXPECT_EQ(planet->getStat(StatPopulation), population);
     EXPECT_EQ(planetsOf(ophiran), 0);
@@ -140,11 +140,11 @@ TEST_F(PlanetTest, TheLevelMaskHasBitsForCovenantsZeroToThirtyOnly)
     low->setCovenantIndex(0);
     high->setCovenantIndex(30);
     beyond->setCovenantIndex(31);
-    game().updateLevelCovenantMask(1);
+    game().getCovenantPlanets().updateLevelCovenantMask(1);
     EXPECT_EQ(game().getLevelState().getLevelCovenantMask(1), (1u << 0) | (1u << 30));
     // Rebuilt, never updated: a planet that left takes its bit along.
     high->setCovenantIndex(-1);
-    game().updateLevelCovenantMask(1);
+    game().getCovenantPlanets().updateLevelCovenantMask(1);
     EXPECT_EQ(game().getLevelState().getLevelCovenantMask(1), 1u);
     EXPECT_EQ(game().getLevelState().getLevelCovenantMask(-1), 0u);
     EXPECT_EQ(game().getLevelState().getLevelCovenantMask(gWorld->getNumLevels()), 0u);
@@ -164,18 +164,18 @@ TEST_F(PlanetTest, ThirtyTwoActiveCovenantsLetNoRaceOperationCreateAnything)
             Actor* second = makePlanet(2, 700.0f, 700.0f);
             Actor* fresh = makePlanet(3, 400.0f, 400.0f);
             for (Actor* planet : {first, second})
-                ASSERT_TRUE(game().colonizePlanet(planet, parent, false));
+                ASSERT_TRUE(game().getCovenantPlanets().colonizePlanet(planet, parent, false));
             Covenant* dormant = makeCovenant(nullptr, true); // never counted
             fillActiveCovenants(active);
 
             const bool allowed = active < 32;
             bool made = false;
             if (operation == NewRace)
-                made = game().createNewRace(fresh, "RaceOphiran", 0.0f, parent) != nullptr;
+                made = game().getCovenantPlanets().createNewRace(fresh, "RaceOphiran", 0.0f, parent) != nullptr;
             else if (operation == SplitRace)
-                made = game().splitRace(parent);
+                made = game().getCovenantPlanets().splitRace(parent);
             else
-                made = game().splitSubrace(first, "RaceMeravinSeceders", nullptr, 0.0f, 0.0f);
+                made = game().getCovenantPlanets().splitSubrace(first, "RaceMeravinSeceders", nullptr, 0.0f, 0.0f);
             EXPECT_EQ(made, allowed);
             EXPECT_EQ(!dormant->destroyed, allowed);
             EXPECT_EQ(planetsOf(parent) + planetsOf(dormant), 2 + (operation == NewRace && allowed ? 1 : 0));
@@ -190,11 +190,11 @@ TEST_F(PlanetTest, ARaceSplitWithoutCivilWarMovesOnePlanet)
     Covenant* parent = makeCovenant("RaceMeravin");
     Covenant* dormant = makeCovenant("RaceMeravin", true);
     for (int i = 0; i < 4; ++i)
-        ASSERT_TRUE(game().colonizePlanet(makePlanet(1 + i, 300.0f, 300.0f), parent, false));
+        ASSERT_TRUE(game().getCovenantPlanets().colonizePlanet(makePlanet(1 + i, 300.0f, 300.0f), parent, false));
     parent->setStat(CovenantStatMoney, 400);
     world.connection.clear();
 
-    ASSERT_TRUE(game().splitRace(parent));
+    ASSERT_TRUE(game().getCovenantPlanets().splitRace(parent));
     EXPECT_FALSE(dormant->destroyed);
     EXPECT_EQ(dormant->getDefinitionEntry()->getName(), "RaceMeravinRebels");
     EXPECT_EQ(planetsOf(dormant), 1);
@@ -204,7 +204,7 @@ TEST_F(PlanetTest, ARaceSplitWithoutCivilWarMovesOnePlanet)
     EXPECT_EQ(parent->getStat(CovenantStatMoney), 300);
     EXPECT_NE(lastNews().find("RaceSplitInto2"), String::npos) << lastNews().c_str();
     // The rebels exist now: a second split has nobody to wake.
-    EXPECT_FALSE(game().splitRace(parent));
+    EXPECT_FALSE(game().getCovenantPlanets().splitRace(parent));
 }
 
 TEST_F(PlanetTest, ASubraceAnnouncementUsesFromOnlyWithAQuest)
@@ -219,10 +219,10 @@ TEST_F(PlanetTest, ASubraceAnnouncementUsesFromOnlyWithAQuest)
     Actor* second = makePlanet(2, 300.0f, 300.0f);
     Actor* third = makePlanet(3, 300.0f, 300.0f);
     for (Actor* planet : {first, second, third})
-        ASSERT_TRUE(game().colonizePlanet(planet, owner, false));
+        ASSERT_TRUE(game().getCovenantPlanets().colonizePlanet(planet, owner, false));
     world.connection.clear();
 
-    ASSERT_TRUE(game().splitSubrace(first, "RaceMeravinSeceders", nullptr, 0.0f, 0.0f));
+    ASSERT_TRUE(game().getCovenantPlanets().splitSubrace(first, "RaceMeravinSeceders", nullptr, 0.0f, 0.0f));
     const String news = lastNews();
     EXPECT_NE(news.find("SubraceSplit"), String::npos) << news.c_str();
     EXPECT_EQ(news.find("From"), String::npos) << news.c_str();
@@ -233,7 +233,7 @@ TEST_F(PlanetTest, ASubraceAnnouncementUsesFromOnlyWithAQuest)
     // The subrace exists now: a planet that splits off joins it.
     Quest quest;
     quest.definitionEntry = gDatabase->findEntry("RaceOphiran", String(), DbTypeCovenant);
-    ASSERT_TRUE(game().splitSubrace(second, "RaceMeravinSeceders", &quest, 0.0f, 0.0f));
+    ASSERT_TRUE(game().getCovenantPlanets().splitSubrace(second, "RaceMeravinSeceders", &quest, 0.0f, 0.0f));
     EXPECT_NE(lastNews().find("PlanetXLeftYForZ"), String::npos) << lastNews().c_str();
     EXPECT_TRUE(quest.failed);
     EXPECT_EQ(second->getCovenant(), first->getCovenant());
@@ -243,7 +243,7 @@ TEST_F(PlanetTest, ASubraceAnnouncementUsesFromOnlyWithAQuest)
     world.connection.clear();
     Quest fresh;
     fresh.definitionEntry = quest.definitionEntry;
-    ASSERT_TRUE(game().splitSubrace(third, "RaceMeravinSeceders", &fresh, 0.0f, 0.0f));
+    ASSERT_TRUE(game().getCovenantPlanets().splitSubrace(third, "RaceMeravinSeceders", &fresh, 0.0f, 0.0f));
     EXPECT_NE(lastNews().find("SubraceSplitRaceMeravinSecedersFromRaceOphiran"), String::npos)
         << lastNews().c_str();
 }
@@ -253,10 +253,10 @@ TEST_F(PlanetTest, ASubraceMustDeriveFromItsOwnersRace)
     Covenant* owner = makeCovenant("RaceOphiran");
     makeCovenant(nullptr, true);
     Actor* planet = makePlanet(1, 300.0f, 300.0f);
-    ASSERT_TRUE(game().colonizePlanet(planet, owner, false));
-    EXPECT_FALSE(game().splitSubrace(planet, "RaceMeravinSeceders", nullptr, 0.0f, 0.0f));
+    ASSERT_TRUE(game().getCovenantPlanets().colonizePlanet(planet, owner, false));
+    EXPECT_FALSE(game().getCovenantPlanets().splitSubrace(planet, "RaceMeravinSeceders", nullptr, 0.0f, 0.0f));
     EXPECT_EQ(planet->getCovenant(), owner);
-    EXPECT_FALSE(game().splitSubrace(planet, "NoSuchRace", nullptr, 0.0f, 0.0f));
+    EXPECT_FALSE(game().getCovenantPlanets().splitSubrace(planet, "NoSuchRace", nullptr, 0.0f, 0.0f));
 }
 
 TEST_F(PlanetTest, ADefectingPlanetGoesToAnotherComputerRunCovenant)
@@ -267,13 +267,13 @@ TEST_F(PlanetTest, ADefectingPlanetGoesToAnotherComputerRunCovenant)
     players->playerControlled = true;
     Actor* kept = makePlanet(1, 300.0f, 300.0f);
     Actor* leaving = makePlanet(2, 300.0f, 300.0f);
-    ASSERT_TRUE(game().colonizePlanet(kept, owner, true));
-    ASSERT_TRUE(game().colonizePlanet(leaving, owner, false));
+    ASSERT_TRUE(game().getCovenantPlanets().colonizePlanet(kept, owner, true));
+    ASSERT_TRUE(game().getCovenantPlanets().colonizePlanet(leaving, owner, false));
     world.connection.clear();
 
     // The draw may fall on the owner itself: then nothing happens.
     for (int i = 0; i < 64 && leaving->getCovenant() == owner; ++i)
-        game().planetLeavesCovenant(leaving);
+        game().getCovenantPlanets().planetLeavesCovenant(leaving);
     EXPECT_EQ(leaving->getCovenant(), taker);
     EXPECT_EQ(game().getLevelState().getLevelCovenantMask(2), 1u << taker->covenantIndex);
     EXPECT_FALSE(owner->destroyed);
@@ -281,7 +281,7 @@ TEST_F(PlanetTest, ADefectingPlanetGoesToAnotherComputerRunCovenant)
 
     // The last planet leaving ends its covenant.
     for (int i = 0; i < 64 && kept->getCovenant() == owner; ++i)
-        game().planetLeavesCovenant(kept);
+        game().getCovenantPlanets().planetLeavesCovenant(kept);
     EXPECT_EQ(kept->getCovenant(), taker);
     EXPECT_TRUE(owner->destroyed);
 }
@@ -289,8 +289,8 @@ TEST_F(PlanetTest, ADefectingPlanetGoesToAnotherComputerRunCovenant)
 TEST_F(PlanetTest, ACovenantThatLosesAPlanetRemembersTheTakerAsItsMainEnemy)
 {
     auto* owner = new ActorCovenant;
-    game().addCovenant(owner);
-    Game::setCovenantDefinition(*owner, definition("RaceMeravin"));
+    game().getCovenants().addCovenant(owner);
+    CovenantPlanets::setCovenantDefinition(*owner, definition("RaceMeravin"));
     Covenant* taker = makeCovenant("RaceOphiran");
     auto* players = makeCovenant("RacePlayer");
     players->playerControlled = true;
@@ -298,11 +298,11 @@ TEST_F(PlanetTest, ACovenantThatLosesAPlanetRemembersTheTakerAsItsMainEnemy)
     ASSERT_EQ(owner->getDestroyingCovenant(), players);
     Actor* kept = makePlanet(1, 300.0f, 300.0f);
     Actor* leaving = makePlanet(2, 300.0f, 300.0f);
-    ASSERT_TRUE(game().colonizePlanet(kept, owner, true));
-    ASSERT_TRUE(game().colonizePlanet(leaving, owner, false));
+    ASSERT_TRUE(game().getCovenantPlanets().colonizePlanet(kept, owner, true));
+    ASSERT_TRUE(game().getCovenantPlanets().colonizePlanet(leaving, owner, false));
 
     for (int i = 0; i < 64 && leaving->getCovenant() == owner; ++i)
-        game().planetLeavesCovenant(leaving);
+        game().getCovenantPlanets().planetLeavesCovenant(leaving);
     ASSERT_EQ(leaving->getCovenant(), taker);
     EXPECT_FALSE(owner->destroyed);
     EXPECT_FLOAT_EQ(owner->getDamageReceivedFrom(taker), 10.0f * 1.1f + 1.0f);
@@ -314,7 +314,7 @@ TEST_F(PlanetTest, ACovenantThatLosesAPlanetRemembersTheTakerAsItsMainEnemy)
 TEST_F(PlanetTest, SystemsGetStarsAndPlanetsAndTheHomeSystemStartsWithATerranWorld)
 {
     world.log().clear();
-    game().generatePlanets();
+    game().getCovenantPlanets().generatePlanets();
     int stars = 0;
     int planets = 0;
     Actor* firstOnHome = nullptr;
@@ -343,7 +343,7 @@ TEST_F(PlanetTest, SystemsGetStarsAndPlanetsAndTheHomeSystemStartsWithATerranWor
 TEST_F(PlanetTest, ThePlanetsOfALevelAreRenamedUntilTheirNamesDiffer)
 {
     world.log().clear();
-    game().generatePlanets();
+    game().getCovenantPlanets().generatePlanets();
     std::map<int, std::set<std::string>> namesByLevel;
     int planets = 0;
     for (int slot = 0; slot < MaxGameEntities; ++slot) {

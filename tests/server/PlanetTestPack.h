@@ -215,9 +215,9 @@ class PlanetFixture : public ::testing::Test {
     Covenant* makeCovenant(const char* definitionName = "TestRace", int level = 1)
     {
         auto* covenant = new Covenant;
-        game().addCovenant(covenant);
+        game().getCovenants().addCovenant(covenant);
         DatabaseEntry* entry = gDatabase->findEntry(definitionName, String(), DbTypeCovenant);
-        Game::setCovenantDefinition(*covenant, entry ? gGameRules->findCovenantDefinition(entry) : nullptr);
+        CovenantPlanets::setCovenantDefinition(*covenant, entry ? gGameRules->findCovenantDefinition(entry) : nullptr);
         covenant->level = level;
         return covenant;
     }

@@ -282,8 +282,8 @@ TEST_F(PlayerDeathTest, AKillByAnotherCovenantOfAFullCovenantCostsNoDebt)
     ScopedValue<bool> full(gGameRules->playerCovenantAFullCovenant, true);
     auto* own = new Covenant;
     auto* rival = new Covenant;
-    game().addCovenant(own);
-    game().addCovenant(rival);
+    game().getCovenants().addCovenant(own);
+    game().getCovenants().addCovenant(rival);
     player->setCovenant(own);
     Actor* pirate = addPirate();
     pirate->setCovenantIndex(rival->covenantIndex);
@@ -299,8 +299,8 @@ TEST_F(PlayerDeathTest, ResurrectingAtWarWaitsForTheCovenant)
 {
     auto* own = new FixedRezCovenant;
     auto* rival = new Covenant;
-    game().addCovenant(own);
-    game().addCovenant(rival);
+    game().getCovenants().addCovenant(own);
+    game().getCovenants().addCovenant(rival);
     player->setCovenant(own);
     die(nullptr);
 

@@ -154,7 +154,7 @@ TEST_F(PlayerEventsTest, ADeathIsAnnouncedByWhatKilledThePlayer)
 {
     auto* guards = new Covenant;
     guards->name = "Guards";
-    game().addCovenant(guards);
+    game().getCovenants().addCovenant(guards);
     Actor* guard = addActor("Warden", monsterType("Warden type", MonsterRarityNormal), true);
     guard->setCovenantIndex(guards->covenantIndex);
     auto* trap = new Entity;

@@ -237,7 +237,7 @@ class PlayerJoinTest : public ::testing::Test {
     {
         auto* own = new Covenant;
         own->playerControlled = true;
-        world.game().addCovenant(own);
+        world.game().getCovenants().addCovenant(own);
         auto* home = new Entity;
         home->setPosition(Position(0, Vector2(300.0f, 300.0f)));
         home->setPreviousPosition(home->getPosition());

@@ -603,7 +603,7 @@ TEST_F(PickupTest, IntroductionsAndFollowersAreForgotten)
 
     // Followers go home to the player's covenant.
     auto* own = new Covenant;
-    game().addCovenant(own);
+    game().getCovenants().addCovenant(own);
     player->setCovenant(own);
     std::vector<Actor*> crew;
     for (int i = 0; i < 3; ++i) {

@@ -56,7 +56,7 @@ class PlayerServicesTest : public testing::Test {
     {
         auto* covenant = new Covenant;
         covenant->playerControlled = playerControlled;
-        game().addCovenant(covenant);
+        game().getCovenants().addCovenant(covenant);
         return covenant;
     }
     TestNpc* addNpc(const Position& where, NpcType type = NpcTypeNormal)

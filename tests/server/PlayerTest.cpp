@@ -283,6 +283,33 @@ TEST_F(PlayerItemsTest, EveryStartingWeaponFitsASlotOfTheFirstHull)
     }
 }
 
+// A captain mounts what the shops sell and the loot gives: every weapon of
+// the pack that can drop or be bought is a part the first hull takes.
+TEST_F(PlayerItemsTest, EveryWeaponThatDropsOrIsSoldFitsASlotOfTheFirstHull)
+{
+    player->setInventorySizes();
+    player->setHullByName("HullShuttle", false);
+    const Hull* hull = player->getHull();
+    ASSERT_NE(hull, nullptr);
+    int weapons = 0;
+    for (DatabaseEntry* entry = gDatabase->getFirstEntryOfType(DbTypeItem); entry;
+         entry = gDatabase->getNextEntryOfType(entry)) {
+        std::unique_ptr<ItemBase> item(SpawnSystem::newItem(entry));
+        if (!item || !item->isWeapon())
+            continue;
+        const bool drops = item->spawnChance > 0.0f && !item->noDrop;
+        if (!drops && !item->canSpawnOnVendor)
+            continue;
+        ++weapons;
+        bool fits = false;
+        for (int slot = 0; slot < player->getInventory()->getInventorySize(InventoryGroupIndexEquipment); ++slot)
+            fits = fits || (hull->hasEquipLocation(InventoryGroupIndexEquipment, slot) &&
+                            item->fitsSlotType(ItemBase::getSlotTypeAt(InventoryGroupIndexEquipment, slot)));
+        EXPECT_TRUE(fits) << entry->getName().c_str() << " fits no slot of " << hull->name.c_str();
+    }
+    EXPECT_GT(weapons, 20) << "the pack's weapon families were found";
+}
+
 TEST_F(PlayerItemsTest, ReputationRewardGoesToTheBagsOrTheGround)
 {
     player->setStat(StatReputationLevel, 3);
@@ -460,9 +487,9 @@ TEST_F(PlayerTest, CovenantScreensOpenOnlyTheOwnCovenant)
     ASSERT_NE(world.game().getEntityTable().addEntity(member), -1);
     auto* own = new Covenant;
     own->playerControlled = true;
-    world.game().addCovenant(own);
+    world.game().getCovenants().addCovenant(own);
     auto* other = new Covenant;
-    world.game().addCovenant(other);
+    world.game().getCovenants().addCovenant(other);
     member->setCovenant(own);
     ASSERT_EQ(member->getCovenantIndex(), own->covenantIndex);
 

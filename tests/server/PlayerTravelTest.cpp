@@ -41,7 +41,7 @@ class PlayerTravelTest : public testing::Test {
 
         own = new Covenant;
         own->playerControlled = true;
-        game().addCovenant(own);
+        game().getCovenants().addCovenant(own);
         home = add(new Entity, Position(0, Vector2(300.0f, 300.0f)));
         own->homePlanet = home;
 
@@ -312,7 +312,7 @@ TEST_F(PlayerTravelTest, BindingChargesTheGatePriceUnlessAlreadyBound)
     addGate(GateTypeJumpGate, gateSpot);
     const int level = openLevel;
     const int price = static_cast<int>(
-        std::ceil(game().getJumpGatePriceFor(player, level) * gGameRules->jumpGateBindPriceMult));
+        std::ceil(game().getCovenantPlanets().getJumpGatePriceFor(player, level) * gGameRules->jumpGateBindPriceMult));
     ASSERT_GT(price, 0);
 
     struct Case {

@@ -187,7 +187,7 @@ TEST_F(QuestEventsTest, NothingHappensWithoutAPlayerOrInAOneSystemWorld)
           &game().getQuestBoard().newEventTimer})
         timer->start(0.0f);
 
-    game().updateQuestEvents(1.0f);
+    game().getWorldStory().updateQuestEvents(1.0f);
     EXPECT_EQ(countQuests(), 1) << "no starting, random or town quest without a player";
     EXPECT_TRUE(game().getQuestBoard().startingQuestsPending);
     EXPECT_EQ(quest->updates, 0);
@@ -196,11 +196,11 @@ TEST_F(QuestEventsTest, NothingHappensWithoutAPlayerOrInAOneSystemWorld)
     {
         // The opening screen's one-system world tells no story either.
         ScopedValue<bool> oneSystem(game().getWorldState().oneSystemWorld, true);
-        game().updateQuestEvents(1.0f);
+        game().getWorldStory().updateQuestEvents(1.0f);
         EXPECT_TRUE(game().getQuestBoard().startingQuestsPending);
         EXPECT_EQ(quest->updates, 0);
     }
-    game().updateQuestEvents(1.0f);
+    game().getWorldStory().updateQuestEvents(1.0f);
     EXPECT_FALSE(game().getQuestBoard().startingQuestsPending);
     EXPECT_GT(countQuests(), 1);
     EXPECT_EQ(quest->updates, 1);
@@ -223,7 +223,7 @@ TEST_F(QuestEventsTest, ATownOfTwoNpcsStartsWithItsRebuildingOnly)
         for (int slot = 0; slot < c.npcs; ++slot)
             world.addTownNpc(slot, NpcTypeNormal, Position(0, Vector2(100.0f + 50.0f * slot, 100.0f)));
         game().getQuestBoard().startingQuestsPending = true;
-        game().createStartingQuests();
+        game().getWorldStory().createStartingQuests();
         EXPECT_FALSE(game().getQuestBoard().startingQuestsPending) << c.npcs;
         if (c.rebuildingOnly) {
             EXPECT_EQ(countQuests(), 1) << c.npcs;
@@ -247,7 +247,7 @@ TEST_F(QuestEventsTest, ACovenantThatGivesNoQuestStartsWithoutOneAfterItsTries)
     settingsOf(game()).startingQuestTriesPerCovenant = 3;
     game().getQuestBoard().startingQuestsPending = true;
     // No random quest has a giver, so none is ever the covenant's.
-    game().createStartingQuests();
+    game().getWorldStory().createStartingQuests();
     EXPECT_FALSE(game().getQuestBoard().startingQuestsPending);
     EXPECT_EQ(world.log().countContaining(covenant->name + " starts without a quest"), 1);
 }
@@ -274,7 +274,7 @@ TEST_F(QuestEventsTest, KarmaChanceRisesFromTheMinimumAtAveragePower)
         Covenant* weak = addCovenant(c.other);
         Entity* strongPlanet = addPlanet(strong);
         addPlanet(weak);
-        game().updateKarmaQuests();
+        game().getWorldStory().updateKarmaQuests();
         ASSERT_EQ(countQuests("QuestTestKarma"), c.quest ? 1 : 0) << c.strongest << " against " << c.other;
         if (c.quest) {
             EXPECT_EQ(game().getQuestBoard().quests[0]->giver.get(), strongPlanet)
@@ -286,7 +286,7 @@ TEST_F(QuestEventsTest, KarmaChanceRisesFromTheMinimumAtAveragePower)
     restart();
     addPlayer();
     addPlanet(addCovenant(5.0f));
-    game().updateKarmaQuests();
+    game().getWorldStory().updateKarmaQuests();
     EXPECT_EQ(countQuests(), 0);
 }
 
@@ -311,7 +311,7 @@ TEST_F(QuestEventsTest, ALostFreighterLeavesRescueWorkUnlessPlayersShotItDown)
             killer = addMonster(Position(1, Vector2(220, 200)));
         if (c.killer == ByMonsterWithCrewNear)
             addMonster(Position(1, Vector2(350, 200)), covenant);
-        game().onActorKilled(freighter, killer);
+        game().getWorldStory().onActorKilled(freighter, killer);
         int rescues = 0;
         for (const Quest* quest : game().getQuestBoard().quests)
             if (quest && quest->subject.get() == freighter)
@@ -349,7 +349,7 @@ TEST_F(QuestEventsTest, APlayerShootingDownACivilianShipEarnsTheCivilianLegend)
         Actor* ship = addDead(Position(1, Vector2(200, 200)), covenant);
         ship->setCovenantRole(c.role);
         const float before = game().getVictory().legendPoints;
-        game().onActorKilled(ship, player);
+        game().getWorldStory().onActorKilled(ship, player);
         EXPECT_FLOAT_EQ(game().getVictory().legendPoints - before, c.legend) << c.name;
         covenant->definition = nullptr;
     }
@@ -366,8 +366,8 @@ TEST_F(QuestEventsTest, AClearedLevelIsAnnouncedOnce)
     for (int block = 0; block < static_cast<int>(data.spawnedBlocks.size()); ++block)
         data.markBlockSpawned(block, game().getClock().getGameTime());
 
-    game().onActorKilled(addDead(Position(level, Vector2(50, 50))), player);
-    game().onActorKilled(addDead(Position(level, Vector2(60, 50))), player);
+    game().getWorldStory().onActorKilled(addDead(Position(level, Vector2(50, 50))), player);
+    game().getWorldStory().onActorKilled(addDead(Position(level, Vector2(60, 50))), player);
     EXPECT_EQ(countLines(player, "LevelCleared"), 1);
     for (const String& line : world.connection.linesOf(player)) {
         if (line.find("$$LevelCleared") != String::npos) {
@@ -396,7 +396,7 @@ TEST_F(QuestEventsTest, AMonsterGrowsBackWhereItLivedUnlessItWasAQuestMonster)
         game().getLevelState().levelData[level].respawnList.clear();
         Actor* dead = addDead(Position(level, Vector2(500, 500)));
         dead->questMonster = c.questMonster;
-        game().onActorKilled(dead, c.killedByPlayer ? player : nullptr);
+        game().getWorldStory().onActorKilled(dead, c.killedByPlayer ? player : nullptr);
         const auto& respawns = game().getLevelState().levelData[level].respawnList;
         ASSERT_EQ(static_cast<int>(respawns.size()), c.respawns) << c.questMonster << c.killedByPlayer;
         if (c.respawns == 0)
@@ -433,7 +433,7 @@ TEST_F(QuestEventsTest, ACovenantHearsOfAThreatKilledNearItsMember)
     addMonster(where + Vector2(reach * 3.0f, 0.0f), covenant);
     Actor* dead = addDead(where);
 
-    game().onActorKilled(dead, player);
+    game().getWorldStory().onActorKilled(dead, player);
     ASSERT_EQ(covenant->heard.size(), 1u) << "only the member within reach";
     EXPECT_EQ(covenant->heard[0].monster, dead);
     EXPECT_EQ(covenant->heard[0].killer, player);
@@ -469,7 +469,7 @@ TEST_F(QuestEventsTest, AFreighterSolvesANeededItemQuestNoPlayerTookUp)
         if (c.held) {
             ASSERT_TRUE(player->addQuest(index));
         }
-        game().deliverNeededItem(planet, covenant, c.chance);
+        game().getWorldStory().deliverNeededItem(planet, covenant, c.chance);
         const Quest* copy = player->findQuestCopy(index);
         const bool solved = game().getQuestBoard().getQuest(index) != quest || (copy && copy->failed);
         EXPECT_EQ(solved, c.solved) << c.definition << " held " << c.held << " chance " << c.chance;
@@ -492,7 +492,7 @@ TEST_F(QuestEventsTest, TheTownStartsWithTheNpcsItsSlotsAndChancesAllow)
     gWorld->npcPositions[2] = Position(-1, Vector2(0.0f, 0.0f));
     game().getTown().townNpcs.clear();
 
-    game().spawnStartingTownNpcs();
+    game().getWorldStory().spawnStartingTownNpcs();
     ASSERT_EQ(static_cast<int>(game().getTown().townNpcs.size()), 3);
     EXPECT_NE(game().getTown().getTownNpc(0), nullptr);
     EXPECT_EQ(game().getTown().getTownNpc(1), nullptr);
@@ -517,7 +517,7 @@ TEST_F(QuestEventsTest, ATownNpcsDeathIsAnnouncedOnce)
     npc->processDeath();
     EXPECT_EQ(countLines(player, "XHasDied"), 1);
     // Quest code may announce it again; a handled death stays told once.
-    game().announceDeath(npc, nullptr, false);
+    game().getWorldStory().announceDeath(npc, nullptr, false);
     EXPECT_EQ(countLines(player, "XHasDied"), 1);
 }
 

@@ -123,7 +123,7 @@ TEST_F(QuestMarkingTest, TheNpcsAQuestMustKeepAliveCannotBeHurtAndTurnOnNobody)
         world.reset();
         player = world.addPlayer(Position(1, Vector2(100.0f, 100.0f)), 10);
         ASSERT_NE(player, nullptr);
-        game().spawnStartingTownNpcs();
+        game().getWorldStory().spawnStartingTownNpcs();
         Entity* giverEntity = nullptr;
         Entity* receiver = nullptr;
         if (std::string(c.entry) == "QuestDelivery") {
@@ -183,7 +183,7 @@ TEST_F(QuestMarkingTest, AQuestsChestShowsOnTheMapAndOpeningItEndsTheQuest)
         SCOPED_TRACE(entry);
         world.reset();
         player = world.addPlayer(Position(1, Vector2(100.0f, 100.0f)), 10);
-        game().spawnStartingTownNpcs();
+        game().getWorldStory().spawnStartingTownNpcs();
         // The evidence names an informant and a suspect.
         const bool evidence = std::string(entry) == "QuestEvidence";
         Actor* informant = evidence ? spawnMonster("MonsterMothDrifter", Position(1, Vector2(200.0f, 200.0f))) : nullptr;

@@ -299,19 +299,19 @@ TEST_F(QuestReactionTest, EachWorldEventReachesOnlyTheQuestItConcerns)
     const Position somewhere(1, Vector2(10.0f, 10.0f));
     const Case cases[] = {
         {"a covenant is destroyed",
-         [&](Cast& c) { game().onCovenantDestroyed(c.doomed, nullptr, somewhere); }, "ReactDestroyCovenant",
-         Outcome::Complete, QuestFailNone},
+         [&](Cast& c) { game().getWorldStory().onCovenantDestroyed(c.doomed, nullptr, somewhere); },
+         "ReactDestroyCovenant", Outcome::Complete, QuestFailNone},
         {"the protected covenant is destroyed",
-         [&](Cast& c) { game().onCovenantDestroyed(c.guarded, nullptr, somewhere); }, "ReactProtectCovenant",
-         Outcome::Failed, QuestFailNpcDied},
+         [&](Cast& c) { game().getWorldStory().onCovenantDestroyed(c.guarded, nullptr, somewhere); },
+         "ReactProtectCovenant", Outcome::Failed, QuestFailNpcDied},
         {"war is declared",
          [&](Cast& c) {
              game().getCovenantRelations().setTreaty(c.warGiver->covenantIndex, c.warTarget->covenantIndex,
                                                      CovenantTreatyWar, true, nullptr);
          },
          "ReactStartWar", Outcome::Complete, QuestFailNone},
-        {"first contact", [&](Cast& c) { game().getQuestBoard().onCovenantsMet(players, c.stranger); }, "ReactLocateAnyRace",
-         Outcome::Complete, QuestFailNone},
+        {"first contact", [&](Cast& c) { game().getQuestBoard().onCovenantsMet(players, c.stranger); },
+         "ReactLocateAnyRace", Outcome::Complete, QuestFailNone},
         {"the wanted planet is colonised",
          [&](Cast& c) { tellAll([&](Quest& q) { q.onPlanetColonized(c.planet, c.stranger); }); },
          "ReactPlanetKnowledge", Outcome::Obsolete, QuestFailNone},
@@ -321,10 +321,11 @@ TEST_F(QuestReactionTest, EachWorldEventReachesOnlyTheQuestItConcerns)
         {"the evidence's giver dies",
          [&](Cast& c) { tellAll([&](Quest& q) { q.onNpcDied(c.evidenceGiver, QuestFailNpcDied); }); },
          "ReactEvidence", Outcome::Failed, QuestFailNpcDied},
-        {"the debtor is paid", [&](Cast& c) { game().getQuestBoard().onNpcDonation(c.debtor, player); }, "ReactDebt",
+        {"the debtor is paid", [&](Cast& c) { game().getQuestBoard().onNpcDonation(c.debtor, player); },
+         "ReactDebt", Outcome::Complete, QuestFailNone},
+        {"a player's sabotage",
+         [&](Cast& c) { game().getQuestBoard().onSabotageDone(0, player, c.sabotaged); }, "ReactSabotage",
          Outcome::Complete, QuestFailNone},
-        {"a player's sabotage", [&](Cast& c) { game().getQuestBoard().onSabotageDone(0, player, c.sabotaged); },
-         "ReactSabotage", Outcome::Complete, QuestFailNone},
         {"a listed trap is disarmed", [&](Cast& c) { tellAll([&](Quest& q) { q.onTrapDisarmed(c.trap); }); },
          "ReactTraps", Outcome::Advanced, QuestFailNone},
         {"a member of the covenant dies",
@@ -531,7 +532,7 @@ TEST_F(QuestReactionTest, ACovenantsDestructionEndsOnlyTheQuestsAboutIt)
         quest->giverCovenant = giverSide->covenantIndex;
         quest->targetCovenant = target->covenantIndex;
         Covenant* falls = test.unrelated ? third : test.destroyTarget ? target : giverSide;
-        game().onCovenantDestroyed(falls, nullptr, Position(1, Vector2(10.0f, 10.0f)));
+        game().getWorldStory().onCovenantDestroyed(falls, nullptr, Position(1, Vector2(10.0f, 10.0f)));
         EXPECT_STREQ(outcomeName(outcomeOf(*quest)), outcomeName(test.outcome));
         if (test.outcome == Outcome::Failed) {
             EXPECT_EQ(quest->failReason, QuestFailNpcDied);

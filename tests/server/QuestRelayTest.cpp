@@ -129,7 +129,7 @@ class QuestRelayTest : public QuestTestWorld {
     {
         auto* covenant = new C;
         world.addCovenant(covenant);
-        Game::setCovenantDefinition(*covenant, race(name));
+        CovenantPlanets::setCovenantDefinition(*covenant, race(name));
         covenant->destroyed = destroyed;
         return covenant;
     }
@@ -144,7 +144,7 @@ class QuestRelayTest : public QuestTestWorld {
     Actor* colonised(Covenant* covenant, int level, bool home = false)
     {
         Actor* planet = makePlanet(level);
-        EXPECT_TRUE(game().colonizePlanet(planet, covenant, home));
+        EXPECT_TRUE(game().getCovenantPlanets().colonizePlanet(planet, covenant, home));
         return planet;
     }
 
@@ -169,7 +169,7 @@ TEST_F(QuestRelayTest, WorldOperationsReachTheQuestTheyConcern)
          [&](Quest& q) {
              Actor* planet = makePlanet(2);
              q.npc2 = planet;
-             ASSERT_TRUE(game().colonizePlanet(planet, addRace("RaceMeravin"), false));
+             ASSERT_TRUE(game().getCovenantPlanets().colonizePlanet(planet, addRace("RaceMeravin"), false));
          },
          Outcome::Obsolete},
         {"a planet leaves its covenant for another", "RelayPlanetLeaves",
@@ -180,7 +180,7 @@ TEST_F(QuestRelayTest, WorldOperationsReachTheQuestTheyConcern)
              Actor* leaving = colonised(owner, 2);
              // The draw may fall on the owner itself: then nothing happens.
              for (int i = 0; i < 64 && leaving->getCovenant() == owner; ++i)
-                 game().planetLeavesCovenant(leaving);
+                 game().getCovenantPlanets().planetLeavesCovenant(leaving);
              ASSERT_EQ(leaving->getCovenant(), taker);
          },
          Outcome::Obsolete},
@@ -191,7 +191,7 @@ TEST_F(QuestRelayTest, WorldOperationsReachTheQuestTheyConcern)
              addRace("RaceMeravin", true);
              for (int level = 1; level <= 3; ++level)
                  colonised(parent, level);
-             ASSERT_TRUE(game().splitRace(parent));
+             ASSERT_TRUE(game().getCovenantPlanets().splitRace(parent));
          },
          Outcome::Obsolete},
         {"the quest's giver covenant learns of the planet", "RelayPlanetKnowledge",
@@ -203,7 +203,8 @@ TEST_F(QuestRelayTest, WorldOperationsReachTheQuestTheyConcern)
              finder->onEntitySeen(planet);
          },
          Outcome::Obsolete},
-        {"the world is won", "RelayGameWin", [&](Quest&) { game().giveWinRewards(); }, Outcome::Complete},
+        {"the world is won", "RelayGameWin", [&](Quest&) { game().getWorldStory().giveWinRewards(); },
+         Outcome::Complete},
         {"the quest's ground trap is disarmed", "RelayTraps",
          [&](Quest& q) {
              auto* trap = new TrapGround;
@@ -223,7 +224,7 @@ TEST_F(QuestRelayTest, WorldOperationsReachTheQuestTheyConcern)
          [&](Quest& q) {
              Actor* boss = addActor();
              q.npc2 = boss;
-             game().onEntityKilled(addActor(), boss);
+             game().getWorldStory().onEntityKilled(addActor(), boss);
          },
          Outcome::Tallied},
     };

@@ -304,7 +304,7 @@ TEST_F(QuestStartTest, AnUprisingsCreaturesDoNotGrowBackEvenAfterALoad)
             const int level = fallen->getHomePosition().level;
             ASSERT_GT(level, 0);
             game().getLevelState().levelData[level].respawnList.clear();
-            game().onActorKilled(fallen, nullptr);
+            game().getWorldStory().onActorKilled(fallen, nullptr);
             EXPECT_TRUE(game().getLevelState().levelData[level].respawnList.empty())
                 << (fallen == loaded ? "loaded" : "first");
         }

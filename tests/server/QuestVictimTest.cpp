@@ -185,7 +185,7 @@ TEST_F(QuestVictimTest, AQuestsRecruitCanBeHiredAndThenIsCrew)
     ASSERT_NE(player, nullptr);
     auto* own = new Covenant;
     own->playerControlled = true;
-    world.game().addCovenant(own);
+    world.game().getCovenants().addCovenant(own);
     player->setCovenant(own);
     quest->recruitLevel = 3;
     quest->spawnRecruit();

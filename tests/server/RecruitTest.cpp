@@ -77,7 +77,7 @@ class RecruitTest : public testing::Test {
             gGameRules->skillDefinitions.push_back(skills.back().get());
         }
         covenant = new Covenant;
-        game().addCovenant(covenant);
+        game().getCovenants().addCovenant(covenant);
     }
     void TearDown() override
     {
@@ -403,7 +403,7 @@ TEST_F(RecruitTest, ChoosingALevelDownFromOneAimsAtOne)
 TEST_F(RecruitTest, ACovenantThatRefusesTheCurrentLevelKeepsIt)
 {
     auto* holding = new HoldingCovenant;
-    game().addCovenant(holding);
+    game().getCovenants().addCovenant(holding);
     Recruit recruit;
     recruit.covenantIndex = holding->covenantIndex;
     recruit.monsterEntryId = idOf("TestMonsterCrew");

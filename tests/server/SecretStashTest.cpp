@@ -268,8 +268,8 @@ TEST_F(StashTest, AStashWithNeitherFlagIsTheCovenantsOwn)
 
     auto* own = new Covenant;
     auto* other = new Covenant;
-    game().addCovenant(own);
-    game().addCovenant(other);
+    game().getCovenants().addCovenant(own);
+    game().getCovenants().addCovenant(other);
     player->setCovenantIndex(own->covenantIndex);
     const StashGroup got = stash->getInventory(16, player);
     EXPECT_EQ(got.covenant, own);

@@ -66,8 +66,8 @@ TEST_F(SentientTest, UnknownClassIndexChangesNothingElse)
 TEST_F(SentientTest, FollowerAnswersItsLeadersCovenant)
 {
     const int leaders = static_cast<int>(game().getCovenants().size());
-    game().addCovenant(new Covenant);
-    game().addCovenant(new Covenant);
+    game().getCovenants().addCovenant(new Covenant);
+    game().getCovenants().addCovenant(new Covenant);
     const int own = leaders + 1;
     SteeredSentient* leader = addSentient();
     SteeredSentient* follower = addSentient();

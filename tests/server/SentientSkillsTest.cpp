@@ -170,7 +170,7 @@ TEST_F(SentientSkillsTest, HostilityLeavesOutItselfPeaceAlliesAndTheUnhurtable)
     sentient->addFollower(follower, -1);
     shell->setMaxHealth(0);
     auto* covenant = new Covenant;
-    game().addCovenant(covenant);
+    game().getCovenants().addCovenant(covenant);
     sentient->setCovenantIndex(covenant->covenantIndex);
     sameCovenant->setCovenantIndex(covenant->covenantIndex);
 
@@ -204,7 +204,7 @@ TEST_F(SentientSkillsTest, ItsCovenantRecalculatesWithIt)
     SteeredSentient* loner = addSentient();
     SteeredSentient* member = addSentient();
     auto* covenant = new CountingCovenant;
-    game().addCovenant(covenant);
+    game().getCovenants().addCovenant(covenant);
     member->setCovenantIndex(covenant->covenantIndex);
     loner->recalculateStats(false);
     EXPECT_EQ(covenant->recalculations, 0);
@@ -220,8 +220,8 @@ TEST_F(SentientSkillsTest, RaidQuestionsGoToTheCovenant)
 
     auto* own = new Covenant;
     auto* target = new Covenant;
-    game().addCovenant(own);
-    game().addCovenant(target);
+    game().getCovenants().addCovenant(own);
+    game().getCovenants().addCovenant(target);
     own->raidTargetIndex = target->covenantIndex;
     raider->setCovenantIndex(own->covenantIndex);
     other->setCovenantIndex(own->covenantIndex);

@@ -189,7 +189,7 @@ TEST_F(SpawnTest, ACovenantItemNeedsItsCovenantAlive)
     EXPECT_EQ(spawns->createRandomItem(request), nullptr);
     auto* covenant = new Covenant;
     covenant->definition = gGameRules->findCovenantDefinition(race);
-    world.game().addCovenant(covenant);
+    world.game().getCovenants().addCovenant(covenant);
     std::unique_ptr<ItemBase> made(spawns->createRandomItem(request));
     EXPECT_NE(made, nullptr);
     covenant->destroyed = true;

@@ -90,7 +90,7 @@ TEST_F(StatSystemTest, EachKillCountsForThePlayersConcerned)
         {"a trap's kill", prey, nullptr, {2, 0, 1}, {1, 3, 0}},
     };
     for (const auto& c : cases) {
-        world.game().reportKill(c.victim, c.killer);
+        world.game().getWorldStory().reportKill(c.victim, c.killer);
         expectTally(hunter, c.hunter, c.what);
         expectTally(prey, c.prey, c.what);
     }
@@ -108,6 +108,6 @@ TEST_F(StatSystemTest, ASecondCreationKeepsTheFirstSystem)
     StatSystem* first = gStatSystem;
     StatSystem::create();
     EXPECT_EQ(gStatSystem, first);
-    world.game().reportKill(prey, hunter);
+    world.game().getWorldStory().reportKill(prey, hunter);
     expectTally(hunter, {1, 0, 0}, "told once");
 }

@@ -112,7 +112,7 @@ class TorchTest : public ContainerTest {
         testWeather = game().replaceWeather(std::move(testWeather));
         float rain = 0.0f;
         Vector2 wind;
-        game().getWeatherAt(place, rain, wind);
+        game().getWorldServices().getWeatherAt(place, rain, wind);
         ASSERT_FLOAT_EQ(rain, strength);
     }
 
@@ -174,11 +174,11 @@ TEST_F(TorchTest, AWindGustBlowsOutTorchesItReaches)
     Torch* lamp = spawnTorch("TorchLamp");     // MaxWind 1.5
     Torch* beacon = spawnTorch("TorchBeacon"); // no MaxWind
     lamp->setLit(true);
-    game().addWeatherEffect(place, 50.0f, 1.0f);
+    game().getWeather()->addEffect(place, 50.0f, 1.0f);
     EXPECT_TRUE(lamp->isLit());
-    game().addWeatherEffect(place + Vector2(500.0f, 0.0f), 50.0f, 5.0f);
+    game().getWeather()->addEffect(place + Vector2(500.0f, 0.0f), 50.0f, 5.0f);
     EXPECT_TRUE(lamp->isLit()) << "out of reach";
-    game().addWeatherEffect(place, 50.0f, 1.5f);
+    game().getWeather()->addEffect(place, 50.0f, 1.5f);
     EXPECT_FALSE(lamp->isLit());
     EXPECT_TRUE(beacon->isLit());
 }

@@ -307,21 +307,21 @@ TEST_F(TownObjectsTest, FirstActivationOfALevelPlacesItsBonusChestOnce)
     game().getHooks().tellQuestsOfLevelActivated = [&told](int activated) { told.push_back(activated); };
 
     ScopedValue<bool> notReady(game().getWorldState().worldReady, false);
-    game().onLevelActivated(level);
+    game().getLevelEvents().onLevelActivated(level);
     EXPECT_FALSE(game().getLevelState().isLevelActivated(level));
     EXPECT_TRUE(all<Chest>().empty());
     EXPECT_TRUE(told.empty());
 
     game().getWorldState().worldReady = true;
-    game().onLevelActivated(level);
+    game().getLevelEvents().onLevelActivated(level);
     EXPECT_TRUE(game().getLevelState().isLevelActivated(level));
     ASSERT_EQ(all<Chest>().size(), 1u);
     EXPECT_EQ(all<Chest>()[0]->getPosition().level, level);
     EXPECT_EQ(told, std::vector<int>{level});
 
-    game().onLevelUnloaded(level);
+    game().getLevelEvents().onLevelUnloaded(level);
     EXPECT_FALSE(game().getLevelState().isLevelActivated(level));
-    game().onLevelActivated(level);
+    game().getLevelEvents().onLevelActivated(level);
     EXPECT_TRUE(game().getLevelState().isLevelActivated(level));
     EXPECT_EQ(all<Chest>().size(), 1u);
     EXPECT_EQ(told, (std::vector<int>{level, level}));
@@ -342,11 +342,10 @@ TEST_F(TownObjectsTest, ActivationMovesAPlayerOffABlockedSpot)
     ASSERT_FALSE(game().getEntityTable().isPositionClear(stuck, player, CollisionMaskTeleport, false));
 
     // Laying the floor out activated it already; this is its next activation.
-    game().onLevelUnloaded(level);
+    game().getLevelEvents().onLevelUnloaded(level);
     ScopedValue<bool> ready(game().getWorldState().worldReady, true);
-    game().onLevelActivated(level);
-    EXPECT_TRUE(
-        game().getEntityTable().isPositionClear(player->getPosition(), player, CollisionMaskTeleport, false));
+    game().getLevelEvents().onLevelActivated(level);
+    EXPECT_TRUE(game().getEntityTable().isPositionClear(player->getPosition(), player, CollisionMaskTeleport, false));
     EXPECT_EQ(player->getPosition().level, level);
     EXPECT_LT(player->getPosition().getDistanceTo(stuck), 3.0f * gGameRules->tileSize);
 }

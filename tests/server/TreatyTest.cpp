@@ -136,7 +136,7 @@ TEST_F(TreatyTest, AWarDeclarationNamesBothCovenants)
     const CovenantDefinition* race = gGameRules->getCovenantDefinition(0);
     ASSERT_NE(race, nullptr);
     ASSERT_FALSE(race->name.empty());
-    game().setCovenantDefinition(*a, race);
+    CovenantPlanets::setCovenantDefinition(*a, race);
     game().getCovenantRelations().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyWar, false,
                                             nullptr);
     const String line = lineOf("XDeclaresWarOnY");

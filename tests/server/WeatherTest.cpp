@@ -241,7 +241,7 @@ TEST_F(WeatherTest, TheGameAsksItsWeather)
     world.game().replaceWeather(make({{at(500, 500), 0.6f, Vector2(0.0f, 1.0f)}}));
     float strength = 0.0f;
     Vector2 wind;
-    world.game().getWeatherAt(at(500, 500), strength, wind);
+    world.game().getWorldServices().getWeatherAt(at(500, 500), strength, wind);
     EXPECT_FLOAT_EQ(strength, 0.6f);
     EXPECT_FLOAT_EQ(wind.y, 1.0f);
 

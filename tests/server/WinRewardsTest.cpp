@@ -76,7 +76,7 @@ TEST_F(WinRewardsTest, TheFirstWinChestNeedsAStateFlagTheWorldNamesAndThePlayerL
         if (c.playerHasFlag)
             player->setStateFlag(c.worldFlag, true);
         // No win test holds: the first-win chest alone.
-        game().giveWinRewards();
+        game().getWorldStory().giveWinRewards();
         EXPECT_TRUE(game().getVictory().winRewardsGiven) << c.worldFlag;
         EXPECT_EQ(countChests("ChestRewardMedium", true), c.chests) << c.worldFlag << " " << c.playerHasFlag;
         EXPECT_EQ(countHeard("RewardChestAvailable"), c.chests) << c.worldFlag << " " << c.playerHasFlag;
@@ -90,9 +90,9 @@ TEST_F(WinRewardsTest, AFearWinPaysASmallChestPerSurvivorAndAMediumOneWithOneMes
     for (int i = 0; i < 3; ++i)
         addCovenant();
     game().getVictory().fearPoints = 1.0e9f;
-    ASSERT_TRUE(game().isFearWin());
+    ASSERT_TRUE(game().getWinTests().isFearWin());
 
-    game().giveWinRewards();
+    game().getWorldStory().giveWinRewards();
     EXPECT_EQ(game().getVictory().winKind, GameEndFear);
     EXPECT_EQ(countChests("ChestRewardSmall", true), 3);
     EXPECT_EQ(countChests("ChestRewardMedium", true), 1);
@@ -105,7 +105,7 @@ TEST_F(WinRewardsTest, AFearWinPaysASmallChestPerSurvivorAndAMediumOneWithOneMes
     }
 
     // The rewards are given once.
-    game().giveWinRewards();
+    game().getWorldStory().giveWinRewards();
     EXPECT_EQ(countChests(nullptr, true), 4);
     EXPECT_EQ(countHeard("RewardChestAvailable"), 1);
 }
@@ -125,8 +125,8 @@ TEST_F(WinRewardsTest, AnEconomicWinPaysItsShareOfThePointsUpToTheMoneyCap)
         game().getVictory().winRewardsGiven = false;
         game().getVictory().economicPoints = 1.0e9f;
         player->setStat(StatMoney, 100);
-        ASSERT_TRUE(game().isEconomicWin());
-        game().giveWinRewards();
+        ASSERT_TRUE(game().getWinTests().isEconomicWin());
+        game().getWorldStory().giveWinRewards();
         EXPECT_EQ(game().getVictory().winKind, GameEndEconomic);
         EXPECT_EQ(countChests("ChestRewardMedium", true), 1) << c.cap;
         EXPECT_EQ(player->getStat(StatMoney), c.money) << c.cap;
@@ -153,7 +153,8 @@ TEST_F(WinRewardsTest, OnlyADestroyerCollectsFromAFallenCovenant)
         game().getVictory().legendPoints = 0.0f;
         const int influenceBefore = players->influence.amounts[1];
 
-        game().onCovenantDestroyed(fallen, c.byPlayers ? players : nullptr, Position(1, Vector2(500, 500)));
+        game().getWorldStory().onCovenantDestroyed(fallen, c.byPlayers ? players : nullptr,
+                                                   Position(1, Vector2(500, 500)));
         EXPECT_EQ(heard("XDestroyedByMonsters"), !c.byPlayers);
         EXPECT_EQ(countChests("ChestRewardSmall", false), c.byPlayers ? 1 : 0);
         EXPECT_EQ(heard("RewardChestAvailableInHouse"), c.byPlayers);
@@ -199,7 +200,7 @@ TEST_F(WinRewardsTest, AFallenCovenantLeavesTheTechnologiesStillOfUseWhereThePla
     for (const Case& c : cases) {
         NoticeCovenant* fallen = addCovenant();
         fallen->learnTechnology(c.known);
-        game().onCovenantDestroyed(fallen, c.byPlayers ? players : addCovenant(), fell);
+        game().getWorldStory().onCovenantDestroyed(fallen, c.byPlayers ? players : addCovenant(), fell);
         int drops = 0;
         for (int slot = 0; slot < MaxGameEntities; ++slot) {
             auto* ground = dynamic_cast<ItemGround*>(game().getEntityTable().getEntity(slot));
@@ -229,7 +230,7 @@ TEST_F(WinRewardsTest, TheHouseChestTakesAnApostropheAloneAfterAnS)
         fallen->name = c.name;
         addHome(fallen, 5);
         world.connection.clear();
-        game().onCovenantDestroyed(fallen, players, Position(1, Vector2(500, 500)));
+        game().getWorldStory().onCovenantDestroyed(fallen, players, Position(1, Vector2(500, 500)));
         const String line = lineOf("RewardChestAvailableInHouse");
         ASSERT_NE(line.find(c.name), String::npos) << c.name;
         EXPECT_EQ(line.find("'s@@") == String::npos, c.apostropheOnly) << c.name;
@@ -243,7 +244,7 @@ TEST_F(WinRewardsTest, ACovenantDestroyedByAComputerRunOneLootsTheChestInstead)
     NoticeCovenant* winner = addCovenant();
     addHome(fallen, 5);
     fallen->setStat(CovenantStatMoney, 40);
-    game().onCovenantDestroyed(fallen, winner, Position(1, Vector2(500, 500)));
+    game().getWorldStory().onCovenantDestroyed(fallen, winner, Position(1, Vector2(500, 500)));
     EXPECT_EQ(countChests(nullptr, false), 0) << "the chest never enters the world";
     EXPECT_TRUE(winner->has(formatString("covenantDestroyed %d", fallen->covenantIndex)));
     EXPECT_TRUE(winner->has(formatString("defeated %d", fallen->covenantIndex))) << "the destroyer is told";
@@ -325,7 +326,7 @@ TEST_F(WinRewardsTest, ATownNpcsDeathIsToldByWhoKilledIt)
             killer = monster;
         }
         world.connection.clear();
-        game().announceDeath(npc, killer, c.quiet);
+        game().getWorldStory().announceDeath(npc, killer, c.quiet);
         const int announcements = static_cast<int>(messages().size());
         EXPECT_EQ(announcements, c.key ? 1 : 0) << static_cast<int>(c.killer) << c.quiet;
         if (c.key) {

@@ -157,7 +157,7 @@ TEST_F(WorldHelpersTest, TheRolledCountOfObjectsFliesInFromAroundThePlayer)
     ASSERT_TRUE(level && level->area);
     DatabaseEntry* rock = addRockEntry();
     ASSERT_NE(rock, nullptr);
-    ASSERT_FLOAT_EQ(game().getModifiedValue(ModifiedNumberAmbientObjectChance, 0, 1.0f), 1.0f);
+    ASSERT_FLOAT_EQ(game().getWorldRules().getModifiedValue(ModifiedNumberAmbientObjectChance, 0, 1.0f), 1.0f);
     const Vector2 centre(2000, 2000);
     Player* player = world.addPlayer(Position(0, centre));
     AmbientObjectsScope scope(*level->area);

@@ -511,16 +511,16 @@ TEST_F(WorldModifierTest, DeactivatingFreesTheQuestSpawnsItAddedToLevels)
 
     WorldModifiers list;
     list.setTargets({gWorld, nullptr, nullptr, nullptr});
-    WorldModifier* first = list.add("TestSwarm");
-    WorldModifier* second = list.add("TestSwarm");
+    WorldModifier* first = list.addWorldModifier("TestSwarm");
+    WorldModifier* second = list.addWorldModifier("TestSwarm");
     ASSERT_GT(fromSource(second), 0) << "no level of the world uses the archetypes";
     EXPECT_EQ(fromSource(first), fromSource(second));
-    EXPECT_TRUE(list.remove("TestSwarm"));
+    EXPECT_TRUE(list.removeWorldModifier("TestSwarm"));
     // The first copy went (its address is only compared); the second keeps
     // its own spawns.
     EXPECT_EQ(fromSource(first), 0);
     EXPECT_GT(fromSource(second), 0);
-    EXPECT_TRUE(list.remove("TestSwarm"));
+    EXPECT_TRUE(list.removeWorldModifier("TestSwarm"));
     EXPECT_EQ(fromSource(second), 0);
     for (int i = 0; i < gWorld->getNumLevels(); ++i)
         EXPECT_NEAR(gWorld->getLevel(i)->questSpawnChanceTotal, totals[i], 1e-3f) << "level " << i;
@@ -533,8 +533,8 @@ TEST_F(WorldModifierTest, DeactivatingTakesBackEnhancementsCandidatesAndPrices)
     PriceFactors prices;
     WorldModifiers list;
     list.setTargets({nullptr, &spawns, &quests, &prices});
-    WorldModifier* first = list.add("TestEffects");
-    WorldModifier* second = list.add("TestEffects");
+    WorldModifier* first = list.addWorldModifier("TestEffects");
+    WorldModifier* second = list.addWorldModifier("TestEffects");
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     DatabaseEntry* spikes = gDatabase->findEntry("TestSpikes");
@@ -547,13 +547,13 @@ TEST_F(WorldModifierTest, DeactivatingTakesBackEnhancementsCandidatesAndPrices)
     EXPECT_FLOAT_EQ(prices.item, 0.25f);
 
     // Removing one copy takes back its own chances only.
-    EXPECT_TRUE(list.remove("TestEffects"));
+    EXPECT_TRUE(list.removeWorldModifier("TestEffects"));
     EXPECT_FLOAT_EQ(spawns.getChance(spikes, EnhancementList::Minor), 6.0f);
     ASSERT_EQ(spawns.getChances().size(), 1u);
     EXPECT_EQ(spawns.getChances()[0].source, second);
     EXPECT_FLOAT_EQ(prices.food, 2.0f);
     EXPECT_FLOAT_EQ(prices.item, 0.5f);
-    EXPECT_TRUE(list.remove("TestEffects"));
+    EXPECT_TRUE(list.removeWorldModifier("TestEffects"));
     EXPECT_TRUE(spawns.getChances().empty());
     EXPECT_FLOAT_EQ(prices.food, 1.0f);
     EXPECT_FLOAT_EQ(prices.item, 1.0f);
@@ -571,24 +571,24 @@ TEST_F(WorldModifierTest, DeactivatingTakesBackEnhancementsCandidatesAndPrices)
 TEST_F(WorldModifierTest, AddAndRemoveByName)
 {
     WorldModifiers list;
-    list.add("WorldModifierFamine");
-    list.add("WorldModifierSolarStorms");
-    list.add("worldmodifierfamine"); // no compatibility test here
-    EXPECT_EQ(list.add("NoSuchModifier"), nullptr);
-    EXPECT_EQ(list.add("ActivitySteal"), nullptr);
+    list.addWorldModifier("WorldModifierFamine");
+    list.addWorldModifier("WorldModifierSolarStorms");
+    list.addWorldModifier("worldmodifierfamine"); // no compatibility test here
+    EXPECT_EQ(list.addWorldModifier("NoSuchModifier"), nullptr);
+    EXPECT_EQ(list.addWorldModifier("ActivitySteal"), nullptr);
     EXPECT_EQ(names(list), (std::vector<String>{"WorldModifierFamine@-1", "WorldModifierSolarStorms@-1",
                                                 "WorldModifierFamine@-1"}));
     // A modifier active twice is removed once, the first in list order.
     WorldModifier* last = list.get(2);
-    EXPECT_TRUE(list.remove("WorldModifierFamine"));
+    EXPECT_TRUE(list.removeWorldModifier("WorldModifierFamine"));
     EXPECT_EQ(names(list), (std::vector<String>{"WorldModifierSolarStorms@-1", "WorldModifierFamine@-1"}));
     EXPECT_EQ(list.get(1), last);
-    EXPECT_FALSE(list.remove("NoSuchModifier"));
-    EXPECT_FALSE(list.remove("WorldModifierCalmSpace"));
+    EXPECT_FALSE(list.removeWorldModifier("NoSuchModifier"));
+    EXPECT_FALSE(list.removeWorldModifier("WorldModifierCalmSpace"));
     EXPECT_EQ(list.count(), 2);
 
     list.clear();
-    list.addDebugModifiers(Array<String>{"WorldModifier_WorldModifierCalmSpace",
+    list.addDebugWorldModifiers(Array<String>{"WorldModifier_WorldModifierCalmSpace",
                                          "WorldModifier_NoSuchModifier", "WorldModifier_",
                                          "Quest_WorldModifierFamine"});
     EXPECT_EQ(names(list), (std::vector<String>{"WorldModifierCalmSpace@-1"}));
@@ -601,7 +601,7 @@ TEST_F(WorldModifierTest, UserVariablesThatAreSetAddModifiers)
     gUserVarSystem->setVar("WorldModifier_WorldModifierCalmSpace", "0");
     gUserVarSystem->setVar("WorldModifier_NoSuchModifier", "1");
     WorldModifiers list;
-    list.addDebugModifiers();
+    list.addDebugWorldModifiers();
     EXPECT_EQ(names(list), (std::vector<String>{"WorldModifierFamine@-1"}));
 }
 

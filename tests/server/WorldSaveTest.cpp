@@ -243,7 +243,7 @@ class WorldSaveTest : public ::testing::Test {
             covenant->influence.amounts[2] = 7 + i;
             covenant->setTreaty(1, CovenantTreatyPeace);
             covenant->setRelation(1, 61.5f);
-            game().addCovenant(covenant);
+            game().getCovenants().addCovenant(covenant);
         }
         game().getCovenants().markWorldCovenants();
         addHostCovenant();
@@ -268,7 +268,7 @@ class WorldSaveTest : public ::testing::Test {
         fronts.resetPosition();
         EXPECT_TRUE(game().getWeather()->readFronts(fronts));
 
-        game().addWorldModifier("WorldModifierCalmSpace");
+        game().getWorldModifiers().addWorldModifier("WorldModifierCalmSpace");
         game().getWorldSave().savedStrings = {"first", "second"};
         auto* unique = new UniquePlayer;
         unique->playerId = 42;
@@ -298,7 +298,7 @@ class WorldSaveTest : public ::testing::Test {
             covenant->setTradeRoute(1, TradeRouteSmall);
             covenant->raidTargetIndex = 1;
         }
-        game().addCovenant(covenant);
+        game().getCovenants().addCovenant(covenant);
         game().getPlayerRoster().getPlayer(0)->setCovenantIndex(covenant->covenantIndex);
     }
 

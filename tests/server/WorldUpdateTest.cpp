@@ -513,7 +513,7 @@ TEST_F(WorldUpdateTest, ABackgroundWorldNeverEndsAndRespawnsBesidePlayers)
     EXPECT_FALSE(game().getVictory().gameOver);
     EXPECT_FALSE(game().getVictory().losing);
     EXPECT_FLOAT_EQ(game().getVictory().winHoldTime, 0.0f);
-    EXPECT_FALSE(game().hasLost());
+    EXPECT_FALSE(game().getGameOutcome().hasLost());
 }
 
 TEST_F(WorldUpdateTest, ARespawnKeepsClearOfThePlayersOwnGate)

@@ -265,7 +265,7 @@ class ServerTestWorld {
     // world's covenants; the Game owns it.
     template <class T> T* addCovenant(T* covenant)
     {
-        game().addCovenant(covenant);
+        game().getCovenants().addCovenant(covenant);
         game().getCovenants().markWorldCovenants();
         return covenant;
     }

@@ -46,7 +46,7 @@ TEST_F(RelationsRaidGameTest, TheRaidStartsWithTheRecruitsChosenOnTheScreen)
     // A merchant house the player's covenant knows, at peace.
     auto* other = new Covenant;
     other->setDefinition("RaceMeravin");
-    gGame->addCovenant(other);
+    gGame->getCovenants().addCovenant(other);
     gGame->getCovenants().markWorldCovenants();
     const int target = other->covenantIndex;
     ASSERT_NE(target, own->covenantIndex);

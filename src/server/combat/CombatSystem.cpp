@@ -17,8 +17,13 @@
 #include "server/creatures/Player.h"
 #include "server/entities/Damage.h"
 #include "server/entities/Entity.h"
+#include "server/entities/EntityWorld.h"
 #include "server/entities/Projectile.h"
-#include "server/game/Game.h"
+#include "server/game/EntityTable.h"
+#include "server/game/PlayerRoster.h"
+#include "server/game/VictoryState.h"
+#include "server/game/WorldNews.h"
+#include "server/game/WorldStory.h"
 
 CombatSystem* gCombatSystem = nullptr;
 
@@ -118,7 +123,7 @@ void CombatSystem::setParticipants(CombatParticipants* value)
 
 bool CombatSystem::isLost() const
 {
-    return gGame && gGame->getVictory().lossReached;
+    return victoryState() && victoryState()->lossReached;
 }
 
 bool CombatSystem::isCreature(const Entity* entity) const
@@ -135,7 +140,7 @@ bool CombatSystem::showsCombatEffects() const
 void CombatSystem::noteCombatEvents(Entity* target, Entity* attacker, EntityState targetKind,
                                     EntityState attackerKind) const
 {
-    target->noteCombatEvent(targetKind, Game::getEntityNumber(attacker));
+    target->noteCombatEvent(targetKind, attacker ? attacker->getEntityNumber() : -1);
     if (attacker)
         attacker->noteCombatEvent(attackerKind, target->getEntityNumber());
 }
@@ -252,11 +257,10 @@ int CombatSystem::missPath(Entity* attacker, Entity* target, bool missTextForPla
         noteCombatEvents(target, attacker, static_cast<EntityState>(EntityStateBlock + kind - 1),
                          static_cast<EntityState>(EntityStateEnemyBlock + kind - 1));
     bool text = kind != AvoidanceNone || (missTextForPlayers && dynamic_cast<Player*>(attacker));
-    if (text && gGame && gGameRules) {
+    if (text && worldNews() && gGameRules) {
         String line =
             formatString("dmg %d $$%s$$", target->getEntityNumber(), hitAvoidanceTypeNumToName(kind).c_str());
-        gGame->getNews().sendToPlayersNear(line, target->getPosition(), gGameRules->onScreenDistance,
-                                           nullptr);
+        worldNews()->sendToPlayersNear(line, target->getPosition(), gGameRules->onScreenDistance, nullptr);
     }
     if (gGameRules) {
         auto sound =
@@ -357,10 +361,11 @@ int CombatSystem::applySkillDamage(Entity* attacker, Entity* target, const Skill
 int CombatSystem::damageArea(Entity* attacker, const Position& center, float radius, const Damage& damage,
                              bool hitEverything)
 {
-    if (!attacker || !gGame || isLost())
+    if (!attacker || !entityTable() || isLost())
         return 0;
-    int flags = hitEverything ? Game::SearchAll | Game::SearchOnlyLiving
-                              : Game::SearchHostileTargets | Game::SearchOnlyLiving | Game::SearchTorches;
+    int flags = hitEverything ? EntitySearchFlags::SearchAll | EntitySearchFlags::SearchOnlyLiving
+                              : EntitySearchFlags::SearchHostileTargets |
+                                    EntitySearchFlags::SearchOnlyLiving | EntitySearchFlags::SearchTorches;
     Array<Entity*> found;
     entityTable()->findEntities(attacker, radius, flags, center, true, found);
     // A kill may remove entities of the list before their turn.
@@ -406,7 +411,7 @@ void CombatSystem::reportDamage(Entity* target, int amount, Entity* attacker, in
         return;
     SafePtr<Entity> targetRef(target);
     SafePtr<Entity> attackerRef(attacker);
-    if (target->showDamage() && gGame && gGameRules) {
+    if (target->showDamage() && worldNews() && gGameRules) {
         String text;
         if (critical)
             text = LocalizationSystem::makeKey("CritHitPrint", "%d", amount);
@@ -418,9 +423,9 @@ void CombatSystem::reportDamage(Entity* target, int amount, Entity* attacker, in
             text = LocalizationSystem::makeKey("DeepHitPrint", "%d", amount);
         else
             text = formatString("%d", amount);
-        gGame->getNews().sendToPlayersNear(formatString("dmg %d %s", target->getEntityNumber(), text.c_str()),
-                                           target->getPosition(), gGameRules->onScreenDistance,
-                                           PlayerRoster::getControllingPlayer(attacker));
+        worldNews()->sendToPlayersNear(formatString("dmg %d %s", target->getEntityNumber(), text.c_str()),
+                                       target->getPosition(), gGameRules->onScreenDistance,
+                                       PlayerRoster::getControllingPlayer(attacker));
     }
     if (amount != 0) {
         target->handleBeingAttacked(attacker);
@@ -481,22 +486,22 @@ void CombatSystem::notifyKill(Entity* victim, Entity* attacker, bool killCredit,
         awardKill(killer, victim);
         participants->onKilledEnemy(*killer, victim, killCredit, skill);
     }
-    if (gGame && gGameRules && gGameRules->playerGetsCreditForAllKills) {
+    if (playerRoster() && gGameRules && gGameRules->playerGetsCreditForAllKills) {
         // The killer's own group heard of the kill from the killer; a
         // second notice would count the kill twice (sprees, quests).
         Array<Entity*> heard;
         if (isCreature(killer))
             participants->collectGroup(*killer, heard);
         Array<Player*> others;
-        gGame->getPlayerRoster().collectPlayers(others);
+        playerRoster()->collectPlayers(others);
         for (Player* player : others)
             if (player != killer && heard.find(player) == -1)
                 participants->sendSuccessfulKill(*player, attacker, victim, killCredit,
                                                  participants->getSkillIndex(skill));
     }
-    if (gGame) {
-        gGame->reportKill(victim, killer);
-        gGame->onEntityKilled(victim, killer);
+    if (WorldStory* story = worldStory()) {
+        WorldStory::reportKill(victim, killer);
+        story->onEntityKilled(victim, killer);
     }
     if (isCreature(victim))
         participants->onDeath(*victim, killer, attacker, killCredit, skill);
@@ -523,17 +528,18 @@ void CombatSystem::awardKill(Entity* killer, Entity* victim)
             value * participants->getExperienceShare(*member) * participants->getXpGainMult(*member);
         member->awardKillExperience(level, 0, amount);
         Entity* head = participants->getLeaderOrSelf(*member);
-        if (gGame && dynamic_cast<Player*>(head))
-            gGame->getPlayerRoster().shareExperience(head, level, 0, amount);
+        if (playerRoster() && dynamic_cast<Player*>(head))
+            playerRoster()->shareExperience(head, level, 0, amount);
         if (scoreForKill <= 0)
             continue;
         member->setStat(StatScore, saturate(static_cast<long long>(member->getStat(StatScore)) + score));
-        if (!gGame)
+        if (!playerRoster())
             continue;
-        gGame->getPlayerRoster().shareScore(member, score);
+        playerRoster()->shareScore(member, score);
         if (auto* player = dynamic_cast<Player*>(member))
-            gGame->getNews().sendToPlayer(player, formatString("dmg %d %s+%d$$ScorePrint$$", player->getEntityNumber(),
-                                                     makeTextCode('f', 6).c_str(), score));
+            worldNews()->sendToPlayer(player,
+                                      formatString("dmg %d %s+%d$$ScorePrint$$", player->getEntityNumber(),
+                                                   makeTextCode('f', 6).c_str(), score));
     }
 }
 
@@ -645,8 +651,9 @@ int CombatSystem::scaleDamageBetweenSides(Entity* attacker, Entity* target, int 
     Covenant* targetCovenant = target->getCovenant();
     if (attackerCovenant && targetCovenant && !participants->isLifestone(*targetCovenant, *target))
         x *= gGameRules->pvpDamageMult;
-    bool attackerPlayerSide = gGame && gGame->isPlayerControlled(attacker);
-    bool targetPlayerSide = gGame && gGame->isPlayerControlled(target);
+    const WorldRules* rules = worldRules();
+    bool attackerPlayerSide = rules && rules->isPlayerControlled(attacker);
+    bool targetPlayerSide = rules && rules->isPlayerControlled(target);
     if (!attackerCovenant && !attackerPlayerSide && targetCovenant && !targetPlayerSide)
         x *= gGameRules->monsterToNonPlayerCovenantDamageMult;
     if (target->isPlanet())
@@ -737,7 +744,7 @@ int CombatSystem::getHitDirection(const Entity* attacker, const Entity* target)
 
 void CombatSystem::spawnHitEffect(AttackSoundType kind, Entity* attacker, Entity* target)
 {
-    if (!showsCombatEffects() || !attacker || !target || !gGame || !gGameRules)
+    if (!showsCombatEffects() || !attacker || !target || !playerRoster() || !gGameRules)
         return;
     if (!target->isAlive() && hasDeathEffect(target))
         return;
@@ -755,7 +762,7 @@ void CombatSystem::spawnHitEffect(AttackSoundType kind, Entity* attacker, Entity
 
 void CombatSystem::spawnElementalEffect(Entity* target, DamageType type)
 {
-    if (!showsCombatEffects() || !target || !gGame || !gGameRules)
+    if (!showsCombatEffects() || !target || !entityTable() || !gGameRules)
         return;
     String model = gGameRules->getCombatElementalEffect(type);
     if (model.empty())

@@ -21,6 +21,7 @@
 #include "server/creatures/Player.h"
 #include "server/entities/EntityWorld.h"
 #include "server/game/VictoryState.h"
+#include "server/game/WorldNews.h"
 #include "shared/items/InventoryBase.h"
 #include "shared/items/ItemBase.h"
 
@@ -540,7 +541,7 @@ void ActorCovenant::receiveTradeOffer(Covenant* from, const TradeOffer& offer, E
         break;
     }
     from->receiveTradeAnswer(this, answered, accepted, answer, trader);
-    covenantWorld()->announcePeaceRejected(from, this, offer, accepted);
+    covenantWorld()->getNews().announcePeaceRejected(from, this, offer, accepted);
 }
 
 // ---- A suggestion to a player ----

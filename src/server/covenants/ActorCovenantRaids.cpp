@@ -10,6 +10,7 @@
 #include "core/RandomGenerator.h"
 #include "rules/CovenantDefinition.h"
 #include "server/Systems.h"
+#include "server/covenants/CovenantPlanets.h"
 #include "server/covenants/CovenantRegistry.h"
 #include "server/covenants/CovenantRelations.h"
 #include "server/covenants/CovenantWorld.h"
@@ -179,8 +180,9 @@ void ActorCovenant::createQuestFromEntry(const String& name, bool mayUseOtherGiv
     DatabaseEntry* entry = findEntryOfType(name, DbTypeQuest);
     if (!entry)
         return;
+    CovenantPlanets* territory = covenantPlanets();
     Entity* giver = mayUseOtherGiver && questExcludesCovenant(entry)
-                        ? covenantWorld()->getRandomCovenantPlanet(nullptr, true, false)
+                        ? (territory ? territory->getRandomCovenantPlanet(nullptr, true, false) : nullptr)
                         : getRandomPlanet(nullptr);
     if (giver)
         gEntityWorld->createQuest(entry, giver, nullptr, nullptr, false, nullptr);

@@ -14,6 +14,7 @@
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
 #include "server/entities/EntityWorld.h"
+#include "server/game/WorldStory.h"
 
 namespace {
 
@@ -180,7 +181,7 @@ void Covenant::destroy(Entity* destroyer, bool killMembers, bool credit)
         where.level = -1;
         if (destroyer)
             where = destroyer->getPosition();
-        covenantWorld()->onCovenantDestroyed(this, by, where);
+        worldStory()->onCovenantDestroyed(this, by, where);
         setDestroyedBy(by);
     }
     destroyed = true;

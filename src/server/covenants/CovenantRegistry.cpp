@@ -1,6 +1,7 @@
 #include "server/covenants/CovenantRegistry.h"
 
 #include "assets/Database.h"
+#include "server/covenants/ActorCovenant.h"
 #include "server/covenants/Covenant.h"
 
 void StoredCovenantRelations::clear()
@@ -22,7 +23,7 @@ void CovenantRegistry::destroyAll()
     list.deleteMembers();
 }
 
-void CovenantRegistry::add(Covenant* covenant)
+void CovenantRegistry::addCovenant(Covenant* covenant)
 {
     if (!covenant)
         return;
@@ -79,4 +80,32 @@ void CovenantRegistry::copyQuestToCovenants(const Quest& quest)
     for (Covenant* covenant : list)
         if (covenant && covenant->isComputerRun())
             covenant->copyQuest(quest);
+}
+
+int CovenantRegistry::countActiveCovenants() const
+{
+    int count = 0;
+    for (const Covenant* covenant : list)
+        if (covenant && !covenant->destroyed)
+            ++count;
+    return count;
+}
+
+void CovenantRegistry::applyQuestJealousy(Entity* entity, Covenant* target)
+{
+    if (!entity || !target)
+        return;
+    for (Covenant* covenant : list)
+        if (auto* judge = dynamic_cast<ActorCovenant*>(covenant))
+            judge->reactToQuestSolved(entity, target);
+}
+
+void CovenantRegistry::endAllCovenants()
+{
+    for (int i = 0; i < getWorldCovenantCount(); ++i) {
+        if (Covenant* covenant = list[i]) {
+            covenant->destroy(nullptr);
+            covenant->destroyed = true;
+        }
+    }
 }

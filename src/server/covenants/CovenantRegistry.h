@@ -14,6 +14,7 @@
 #include "shared/covenants/CovenantInfluence.h"
 
 class Covenant;
+class Entity;
 class Quest;
 
 // The players' covenant's relations read from a world save.
@@ -46,6 +47,13 @@ class CovenantRegistry {
     const Array<Covenant*>& all() const { return list; }
     // The surviving covenant made from the "Covenant" entry of that name.
     Covenant* findCovenantByDefinitionName(const String& name) const;
+    // Covenants that are not destroyed, players' included.
+    int countActiveCovenants() const;
+    // Every computer-run covenant judges the entity that solved a quest
+    // for target.
+    void applyQuestJealousy(Entity* entity, Covenant* target);
+    // The world ends: every covenant of the world's run is destroyed.
+    void endAllCovenants();
 
     // The computer-run covenants' copies of the quest they consider.
     void clearCovenantQuestCopies();
@@ -55,7 +63,7 @@ class CovenantRegistry {
     void push_back(Covenant* covenant) { list.push_back(covenant); }
     // Takes ownership and gives the next index; the players' covenant takes
     // the pending stored relations. Nothing for null.
-    void add(Covenant* covenant);
+    void addCovenant(Covenant* covenant);
     // Deletes every covenant; the list is empty before the first goes.
     void destroyAll();
     // The covenant's entry empties and the caller owns it (the index stays

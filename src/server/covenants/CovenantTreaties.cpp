@@ -335,7 +335,7 @@ void CovenantRelations::onCeasefireSigned(Covenant* a, Covenant* b)
 
 void CovenantRelations::onNonAggressionPactSigned(Covenant* a, Covenant* b)
 {
-    p.host.playNonAggressionSound(a, b);
+    p.host.getNews().playNonAggressionSound(a, b);
 }
 
 void CovenantRelations::notifyPactBroken(Covenant* a, Covenant* b, int treaty, Entity* breaker)

@@ -11,6 +11,7 @@
 #include "rules/GameRules.h"
 #include "server/Systems.h"
 #include "server/covenants/Covenant.h"
+#include "server/covenants/CovenantPlanets.h"
 #include "server/covenants/CovenantRegistry.h"
 #include "server/covenants/CovenantWorld.h"
 #include "server/creatures/Actor.h"
@@ -441,7 +442,9 @@ float Covenant::getTradeItemValue(const TradeItem& item, const Covenant* other, 
         const int marked = countStandingOthers(this, other, [mask](const Covenant& c) {
             return c.covenantIndex >= 0 && c.covenantIndex < 31 && (mask & (1u << c.covenantIndex)) != 0;
         });
-        const float price = static_cast<float>(covenantWorld()->getJumpGatePrice(other, level, this));
+        CovenantPlanets* territory = covenantPlanets();
+        const float price =
+            static_cast<float>(territory ? territory->getJumpGatePrice(other, level, this) : 0);
         float x = definition->getJumpGateActivateValue(price, marked);
         if (ours && other->playerControlled && isInPlayersQuestArea(*this, level))
             x *= definition->jumpGateInQuestAreaPriceMult;

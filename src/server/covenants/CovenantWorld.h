@@ -1,10 +1,9 @@
 #pragma once
 // CovenantWorld: what covenant code asks of the world it runs in beyond
 // what entities ask (EntityWorld) and the covenant list (CovenantRegistry):
-// the world's news and scores, the treaty news, influence shares, gate
-// prices and a covenant's end (the quests hear of covenants through the
-// QuestBoard). The Game answers it; covenantWorld() is null while no server
-// world runs.
+// the world's news and scores, sounds to every player, the quests' events
+// about covenants, influence shares and gate prices (a covenant's end is the world story's). The
+// Game answers it; covenantWorld() is null while no server world runs.
 #include "core/Position.h"
 #include "core/String.h"
 
@@ -13,7 +12,6 @@ class Entity;
 class PersistentGalaxy;
 class VictoryState;
 class WorldNews;
-struct TradeOffer;
 
 class CovenantWorld {
   public:
@@ -21,9 +19,6 @@ class CovenantWorld {
 
     virtual WorldNews& getNews() = 0;
     virtual VictoryState& getVictory() = 0;
-    virtual void playNonAggressionSound(Covenant* a, Covenant* b) = 0;
-    virtual void announcePeaceRejected(Covenant* proposer, Covenant* answerer, const TradeOffer& offer,
-                                       bool accepted) = 0;
 
     // A share of the covenant's influence drawn between the factors, taken
     // or given; answers the amount.
@@ -31,14 +26,6 @@ class CovenantWorld {
     virtual int gainInfluence(Covenant* covenant, float minFactor, float maxFactor) = 0;
     // This world's persistent galaxy; null for none.
     virtual PersistentGalaxy* getPersistentGalaxy() const = 0;
-
-    // A planet of the entity's covenant; else the entity itself when
-    // fallBackToSelf, else null.
-    virtual Entity* getRandomCovenantPlanet(Entity* entity, bool excludeSelf, bool fallBackToSelf) = 0;
-    // Rounded up; 0 for a null payer or a level outside the world.
-    virtual int getJumpGatePrice(const Covenant* payer, int level, const Covenant* singleOwner) = 0;
-    // Before the destroyed flag is set; destroyer null: monsters did it.
-    virtual void onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const Position& position) = 0;
 };
 
 CovenantWorld* covenantWorld();

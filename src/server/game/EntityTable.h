@@ -21,6 +21,7 @@
 #include "core/Time.h"
 #include "server/entities/EntityLimits.h"
 #include "core/Timer.h"
+#include "core/UserVarSystem.h"
 #include "server/entities/EntitySearchFlags.h"
 
 class DatabaseEntry;
@@ -208,6 +209,9 @@ class EntityTable : public EntitySearchFlags {
     // The entity's dead-body chest where it stands, then its removal through
     // its delete event; nothing for null.
     void leaveDeadBody(Entity* entity);
+    // One log line with the count of active actors while "ai_numActive"
+    // is set.
+    void printActiveActors();
 
     // Scratch lists of the searches, one frame per search in progress, so a
     // search started while another filters (a relation test, an event
@@ -227,6 +231,7 @@ class EntityTable : public EntitySearchFlags {
 
     EntityTableLinks links;
     Timer purgeTimer;
+    UserVarRef activeActorPrint; // "ai_numActive"
     Array<GameEntityData> slots;
     int occupiedSlots = 0;
     Array<LevelEntityTree> levels;

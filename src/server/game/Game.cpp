@@ -49,6 +49,11 @@ CovenantRelations* covenantRelations()
     return gGame ? &gGame->getCovenantRelations() : nullptr;
 }
 
+CovenantPlanets* covenantPlanets()
+{
+    return gGame ? &gGame->getCovenantPlanets() : nullptr;
+}
+
 CovenantWorld* covenantWorld()
 {
     return gGame;
@@ -64,6 +69,16 @@ QuestBoard* questBoard()
     return gGame ? &gGame->getQuestBoard() : nullptr;
 }
 
+WorldStory* worldStory()
+{
+    return gGame ? &gGame->getWorldStory() : nullptr;
+}
+
+WinTests* winTests()
+{
+    return gGame ? &gGame->getWinTests() : nullptr;
+}
+
 Weather* gameWeather()
 {
     return gGame ? gGame->getWeather() : nullptr;
@@ -72,6 +87,21 @@ Weather* gameWeather()
 const GameSettings* gameSettings()
 {
     return gGame ? &gGame->getSettings() : nullptr;
+}
+
+WorldRules* worldRules()
+{
+    return gGame ? &gGame->getWorldRules() : nullptr;
+}
+
+Baselines* gameBaselines()
+{
+    return gGame ? &gGame->getBaselines() : nullptr;
+}
+
+WorldStateRecord* worldStateRecord()
+{
+    return gGame ? &gGame->getWorldStateRecord() : nullptr;
 }
 
 LevelState* gameLevels()
@@ -92,6 +122,21 @@ GameHooks* gameHooks()
 WorldState* worldState()
 {
     return gGame ? &gGame->getWorldState() : nullptr;
+}
+
+AdventureStart* adventureStart()
+{
+    return gGame ? &gGame->getAdventureStart() : nullptr;
+}
+
+GameOutcome* gameOutcome()
+{
+    return gGame ? &gGame->getGameOutcome() : nullptr;
+}
+
+LevelEvents* levelEvents()
+{
+    return gGame ? &gGame->getLevelEvents() : nullptr;
 }
 
 TownChat* townChat()
@@ -144,8 +189,6 @@ Game::Game()
     chatLinks.entities = &entityTable;
     chatLinks.settings = &settings;
     townChat.link(chatLinks);
-    if (gUserVarSystem)
-        activeActorPrint.setup("ai_numActive", "0");
     worldState.remainingStartCount = 0;
     for (Timer* timer : {&covenants.getUpkeepTimer(), &questBoard.newQuestTimer,
                          &questBoard.newLeadershipQuestTimer, &questBoard.newEventTimer,
@@ -189,15 +232,15 @@ void createGame()
     Entity::registerClass();
     Trap::registerClass();
     // The kinds' baseline records, before the world builds its baselines.
-    Game::registerDefaultBaseline<Projectile>(NetworkObjectTypeProjectile);
-    Game::registerDefaultBaseline<TrapGround>(NetworkObjectTypeGroundTrap);
+    Baselines::registerDefaultBaseline<Projectile>(NetworkObjectTypeProjectile);
+    Baselines::registerDefaultBaseline<TrapGround>(NetworkObjectTypeGroundTrap);
     gGame = new Game;
     createGameEventRegistry();
     createCombatSystem();
     FactionSystem::create();
     StatSystem::create();
     gGame->getClientCommands().registerCommands();
-    gGame->createBaselines();
+    gGame->getBaselines().createBaselines();
 }
 
 void destroyGame()
@@ -218,9 +261,7 @@ void destroyGame()
 
 PackedDataObject* Game::getBaseline(int networkObjectType)
 {
-    if (networkObjectType < 0 || networkObjectType >= NetworkObjectTypeCount)
-        return nullptr;
-    return baselines[networkObjectType].deltaObject;
+    return baselines.getBaseline(networkObjectType);
 }
 
 String WorldNews::getCovenantName(int covenantIndex) const
@@ -239,31 +280,6 @@ void Game::applyWorldModifiers(DatabaseEntry* objectEntry, int levelIndex, float
 
 // ---- Accessors and forwarding ----
 
-void Game::playSoundAt(const String& name, const Position& position, float range, int value)
-{
-    if (connection)
-        connection->playSoundAt(name, -1, position, range, value);
-}
-
-bool Game::isMultiplayer() const
-{
-    return connection && connection->isMultiplayer();
-}
-
-void Game::addWeatherEffect(const Position& position, float a, float b)
-{
-    if (weather)
-        weather->addEffect(position, a, b);
-}
-
-void Game::getWeatherAt(const Position& position, float& strength, Vector2& wind) const
-{
-    strength = 0.0f;
-    wind = Vector2(0.0f, 0.0f);
-    if (weather)
-        weather->getWeatherAt(position, strength, wind);
-}
-
 void Game::onEntityScanned(Entity* scanner, Entity* entity)
 {
     // A level's bonus chest only marks its level as having given it.
@@ -276,57 +292,9 @@ void Game::onEntityScanned(Entity* scanner, Entity* entity)
     questBoard.onEntityScanned(scanner, entity);
 }
 
-int Game::getEntityNumber(const Entity* entity)
-{
-    return entity ? entity->getEntityNumber() : -1;
-}
-
-int Game::getNumItemEffects() const
-{
-    return itemEffects.size();
-}
-
-bool Game::getItemEffect(int i, int& slot, DatabaseEntry*& modifier, DatabaseEntry*& statusEffect,
-                         int& batch) const
-{
-    return itemEffects.get(i, slot, modifier, statusEffect, batch);
-}
-
-// ---- Kills ----
-
-void Game::reportKill(Entity* victim, Entity* killer)
-{
-    dispatchGameEvent(gGameEventRegistry, dynamic_cast<Sentient*>(killer), dynamic_cast<Sentient*>(victim),
-                      GameEventKill);
 }
 
 // ---- Level hooks ----
-
-void Game::onLevelActivated(int level)
-{
-    if (!worldState.worldReady || levelState.isLevelActivated(level))
-        return;
-    levelState.activatedLevels.push_back(level);
-    entityTable.relocateBlockedEntities(level);
-    if (hooks.tellQuestsOfLevelActivated)
-        hooks.tellQuestsOfLevelActivated(level);
-    town.placeBonusChest(level);
-    if (!gWorld || !gGameRules)
-        return;
-    const int blocks = gGameRules->blocksPerLevelX * gGameRules->blocksPerLevelX;
-    for (int slot = 0; slot < blocks; ++slot) {
-        if (gWorld->getBlockSlotFlag(level, slot)) {
-            townChat.triggerNpcChat(NpcTypeNone, "SpecialLevel",
-                           LocalizationSystem::makeArgs("%s", gWorld->getLevelName(level).c_str()));
-            return;
-        }
-    }
-}
-
-void Game::onLevelUnloaded(int level)
-{
-    levelState.activatedLevels.remove(level);
-}
 
 void WorldNews::sendToPlayersNear(const String& line, const Position& position, float distance, Entity* alwaysTo)
 {

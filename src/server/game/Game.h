@@ -11,11 +11,13 @@
 // throws away everything of one world; what was read from the settings and
 // the baselines stay. Files by topic: Game.cpp (construction, creation and
 // teardown, the entities' world), GameEntityTable.cpp (the purge; the
-// table itself is the EntityTable part), GameLookups.cpp (players,
-// covenants, jump gates), GameReset.cpp (reset, modifiers by name, unlocks),
-// GamePlanets.cpp (home positions), GameSettings.cpp (the
-// settings, initial quest counts), GameModifiedValues.cpp (durations,
-// difficulty factors, modified values, classifications).
+// table itself is the EntityTable part), GameLookups.cpp (players and
+// covenants), GameReset.cpp (the reset), GameAdventure.cpp (the start; a
+// new world is the AdventureStart part's, the win and loss tests the
+// GameOutcome part's, level loads the LevelEvents part's, the covenants'
+// planets, set-up and gate fees the CovenantPlanets part's),
+// GameSettings.cpp (the settings, initial quest counts); the durations, difficulty factors,
+// modified values and classifications are the WorldRules part.
 //
 // Players and creatures are src/server/creatures, covenants
 // src/server/covenants, quests src/server/quests; the connection
@@ -44,7 +46,9 @@
 #include "rules/GameEnums.h"
 #include "rules/NpcChat.h"
 #include "server/Systems.h"
+#include "server/game/AdventureStart.h"
 #include "server/covenants/CovenantRegistry.h"
+#include "server/covenants/CovenantPlanets.h"
 #include "server/covenants/CovenantRelations.h"
 #include "server/creatures/Player.h"
 #include "server/entities/Entity.h"
@@ -54,9 +58,12 @@
 #include "server/game/EntityTable.h"
 #include "server/game/GameClock.h"
 #include "server/game/GameHooks.h"
+#include "server/game/GameOutcome.h"
 #include "server/game/GameSettings.h"
+#include "server/game/Baselines.h"
 #include "server/game/GameWorldServices.h"
 #include "server/game/ItemEffectTable.h"
+#include "server/game/LevelEvents.h"
 #include "server/game/LevelState.h"
 #include "server/game/LocalEvents.h"
 #include "server/game/PlayerEvents.h"
@@ -66,10 +73,14 @@
 #include "server/game/Town.h"
 #include "server/game/TownChat.h"
 #include "server/game/VictoryState.h"
+#include "server/game/WinTests.h"
 #include "server/game/WorldModifiers.h"
 #include "server/game/WorldNews.h"
+#include "server/game/WorldRules.h"
 #include "server/game/WorldSave.h"
 #include "server/game/WorldState.h"
+#include "server/game/WorldStateRecord.h"
+#include "server/game/WorldStory.h"
 #include "shared/covenants/TradeOffer.h"
 #include "shared/game/GameBase.h"
 #include "shared/game/GameEndKind.h"
@@ -118,15 +129,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     void loadSettings() override;
 
     // ---- Accessors and forwarding ----
-    void playSoundAt(const String& name, const Position& position, float range, int value);
-    bool isMultiplayer() const;
-    // Torches within radius a go out when strength b reaches their limit.
-    void addWeatherEffect(const Position& position, float a, float b);
-    void getWeatherAt(const Position& position, float& strength, Vector2& wind) const;
-    static int getEntityNumber(const Entity* entity);
-    int getNumItemEffects() const;
-    bool getItemEffect(int i, int& slot, DatabaseEntry*& modifier, DatabaseEntry*& statusEffect,
-                       int& batch) const;
     void setConnection(ServerConnection* value) { connection = value; }
     ServerConnection* getConnection() const { return connection; }
     // Persistent galaxy: the program's one galaxy, never the fake game's.
@@ -138,9 +140,6 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     std::unique_ptr<Weather> replaceWeather(std::unique_ptr<Weather> replacement);
 
     // ---- Entity table (the part: EntityTable.h) ----
-    // A unique, legend or boss creature's base type; another creature's own
-    // type; null for anything else.
-    MonsterType* getBaseMonsterType(const Entity* entity) const;
 
     // ---- Players ----
     // Slots and where the players are: the roster's (PlayerRoster.h).
@@ -178,98 +177,20 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     void activateGate(int gateLevel, Player* player);
     bool hasPlayerQuestOnLevel(int level) const;
 
-    // ---- Covenants ----
+    // ---- Covenants (the list: CovenantRegistry; their planets, set-up and
+    // gate fees: CovenantPlanets) ----
     Covenant* getCovenant(int index);
-    // A planet of the entity's covenant; else the entity itself when
-    // fallBackToSelf, else null. Null when the entity has no covenant.
-    Entity* getRandomCovenantPlanet(Entity* entity, bool excludeSelf, bool fallBackToSelf) override;
-    void removeTriggeredBeacon(Entity* entity);
-    void applyQuestJealousy(Entity* entity, Covenant* covenant);
-    void endAllCovenants();
 
-    // ---- Jump gate owners (who owns which: LevelState) ----
-    bool canUseGate(const Player* player, int gateLevel) const;
-    // Rounded up; 0 for a null payer or a level outside the world.
-    int getJumpGatePrice(const Covenant* payer, int level, const Covenant* singleOwner) override;
-    // 0 for a null player or the player's bound gate level.
-    int getJumpGatePriceFor(const Player* player, int level);
-    // False when nobody owns the level; each live owner gets amount / owners.
-    bool payJumpGateOwners(int amount, int level);
-
-    // ---- Home positions (GamePlanets.cpp) and levels (GameLevels.cpp) ----
-    // An invalid position when there is nothing to draw from.
-    Position chooseHomePosition(bool notFirst, Covenant* covenant);
-    // The planet (an actor once they exist); null until planets exist.
-    Entity* findBestHomePlanet(const Vector2& galaxyPosition, Covenant* covenant);
+    // ---- Levels (GameLevels.cpp) ----
     void resizeLevelData();
     // The computed test: every spawning cell spawned, no living monster.
     bool isLevelClearOfMonsters(int level) const;
 
-    // ---- Kills (the game-system handlers) ----
-    // Tells the registered systems; a killer that is not a sentient (a trap,
-    // a hazard) is passed as none.
-    void reportKill(Entity* victim, Entity* killer);
-    // The combat rules' kill announcement, after the systems heard of the
-    // kill (GameNews.cpp): every covenant hears of it, a planet's loss is
-    // announced; always false.
-    bool onEntityKilled(Entity* victim, Entity* killer);
 
-    // ---- The win text and its summary (GameMessages.cpp) ----
-    // Game summary of the win text.
-    void recordQuestSolved(const Quest* quest);
-    // A creature died: the toughest monster kill and the NPC deaths that
-    // cost reputation, for the game summary.
-    void recordActorDeath(Entity* actor);
-    void winGame(bool fullWin);
-    void confirmPendingWin();
-
-    // ---- Reset, modifiers by name, unlocks (GameReset.cpp) ----
+    // ---- Reset (GameReset.cpp; modifiers by name: WorldModifiers, unlocks:
+    // WorldState) ----
     void reset();
-    WorldModifier* addWorldModifier(const String& name);
-    void removeWorldModifier(const String& name);
-    void addDebugWorldModifiers();
-    String getUnlock(int index) const;
 
-    // ---- Settings (GameSettings.cpp) ----
-    // Quests a new world starts with for its lowest monster level.
-    int getMinInitialQuests(int level);
-    int getMaxInitialQuests(int level);
-
-    // ---- Durations, difficulty, modified values (GameModifiedValues.cpp) ----
-    float getIdentifyTime(int characterLevel, int itemLevel) const;
-    float getChestOpenTime(int characterLevel, int chestLevel) const;
-    // The planet level is capped at the rules' level cap first; 0 or less
-    // means the scan is done at once.
-    float getPlanetScanTime(int characterLevel, int planetLevel) const;
-    // The rules' table value when the actor is subject to difficulty; 1 for
-    // a null actor or a level outside the tables (saves and settings carry
-    // the level).
-    float getDifficultyArmorMult(const Entity* actor, int difficulty) const;
-    float getDifficultyDefenseMult(const Entity* actor, int difficulty) const;
-    float getDifficultyAttackMult(const Entity* actor, int difficulty) const;
-    float getDifficultyHealthMult(const Entity* actor, int difficulty) const;
-    float getDifficultyDamageMult(const Entity* actor, int difficulty) const;
-    float getDifficultyResistanceMult(const Entity* actor, int difficulty) const;
-    bool isSubjectToDifficulty(const Entity* actor) const;
-    float getModifiedValue(ModifiedNumberType kind, int levelIndex, float value) const;
-    float getBanishReputation() const;
-    float getActivityChance(const DatabaseEntry* activity, const Entity* actor, int levelIndex,
-                            float chance) const;
-    bool allowsHighStressQuests() const;
-    bool isNpcTypeDisallowedOnStart(NpcType type) const;
-    void activateWorldModifiers();
-    bool canAddWorldModifier(const String& name) const;
-    bool isPlayerControlled(const Entity* entity) const;
-    bool isNotable(const Entity* entity) const;
-    bool isMonster(const Entity* entity) const;
-    bool endFactionFeud(const MonsterType* a, const MonsterType* b);
-    void onDungeonDepthReached(Player* player);
-    void bringNear(Entity* sentient, Entity* entity, int tries);
-
-    // Set when the world starts players at a covenant's home: the home
-    // planet of a covenant drawn evenly among the surviving computer-run
-    // ones; without one, the gate or the rules decide.
-    bool covenantStart = false;
     using UpdateSwitches = WorldState::UpdateSwitches;
 
     // ---- Entity references (EntityReferences.cpp) ----
@@ -303,31 +224,11 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // A fired trigger reaches every entity, then the quests (through the
     // world's entity services); the hand-ons are GameHooks'.
 
-
-    // ---- Kill upgrades (GameSpawning.cpp; the town's chat: TownChat.h) ----
-    // A monster that killed may be replaced by a rarer one of its type; a
-    // Unique or rarer killer only counts the kill on the quests about it.
-    void upgradeKiller(Sentient* killer, Entity* victim);
-
-    // ---- Level hooks ----
-    void onLevelActivated(int level);
-    void onLevelUnloaded(int level);
-
     // ---- Quests (the quest board: QuestBoard.h) ----
     // A chest that tells the world it was opened: a level's bonus chest
     // marks its level; any other reaches the open quests as a used object.
     void onEntityScanned(Entity* scanner, Entity* entity);
 
-    // ---- Win tests (GameWinTests.cpp; the covenant picks are the relations part's) ----
-    // Appends it with the next index; the players' covenant takes back the
-    // relations a loaded world kept for it.
-    void addCovenant(Covenant* covenant);
-    bool isEconomicWin() const;
-    bool isFearWin() const;
-    bool isLegendWin() const;
-    bool isAlliedWithWinnerWin() const;
-    bool isLostToUnalliedWinner() const;
-    bool isAllCovenantsAlliedWin() const;
 
     // ---- Item and enemy searches, gate fees (GameItemSearches.cpp) ----
     // Both act only on a quest the player holds, and charge the quest's
@@ -379,197 +280,25 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     // block in: -1 for a random unspawned one; out: the block used.
     Entity* spawnQuestMonster(MonsterType* type, int level, int& block, int optionA, int optionB, int optionC);
 
-    // ---- The world update, win and loss (GameUpdate.cpp) ----
+    // ---- The world update (GameUpdate.cpp; win and loss: GameOutcome) ----
     // One step of dt seconds; nothing while player slot 0 is empty.
     void update(float dt);
-    Player* getHostPlayer() const;
-    bool checkWinConditions(bool ignoreStartingQuests) const;
-    bool checkAlliedVictory() const;
-    bool checkAllCovenantsHostile() const;
-    // Records the lose kind.
-    bool checkLoseConditions();
-    void loseGame(int kind);
-    void announceLoss();
-    bool hasLost();
-    void spawnAroundPlayers();
-    void updateWeather(float dt);
-    void printActiveActors();
-    // The sector-won news (GameNews.cpp) announces the first win test that
-    // holds; the kind is not read. The quest events and the win rewards are
-    // the world story's (below).
-    void announceWonSector(int winKind);
 
-    // What the planet status reply reads of a planet for a population
-    // (GameHooks::planetOutputOf unless a test installs another).
-    using PlanetOutput = ::PlanetOutput;
-    static PlanetOutput getPlanetOutput(const Actor& planet, float population);
-    // The world state (network object type 3) for player, or for nobody
-    // (the weather then of level 0); the caller put the stream in delta mode.
-    void writeWorldState(Player* player, PackedData& data);
-    // Writes the default object of one network object type with its class's
-    // network writer.
-    using BaselineRecorder = std::function<void(Game& game, PackedData& data)>;
-    // The owner of a type (an entity kind, items, quests, covenants, the
-    // connection) registers its recorder at start-up, before the world is
-    // created; a second registration of a type replaces the first. Type 15
-    // (client input) takes none.
-    static void registerBaselineRecorder(int networkObjectType, BaselineRecorder recorder);
-    // The usual recorder: a default-made T's full snapshot and update data.
-    template <class T> static void registerDefaultBaseline(int networkObjectType)
-    {
-        registerBaselineRecorder(networkObjectType, [](Game&, PackedData& data) {
-            T object;
-            object.writeSnapshot(data, true, nullptr);
-            object.writeUpdateData(data, nullptr);
-        });
-    }
-    // Records every registered type; called once per world object. A type
-    // without a recorder keeps no baseline; type 15 keeps an empty one.
-    void createBaselines();
-    // Switches data to bit mode and appends the baselines in type order, as
-    // every joining client receives them.
-    void writeBaselines(PackedData& data) const;
 
-    // ---- Diplomacy news (GameNews.cpp; treaties, trade and covert
-    // operations are the relations part's) ----
-    // The covenant and world news. The exchange between two sentients:
-    // netted, then checked (canSidesPay) before anything moves; false, with
-    // nothing moved, when a side cannot pay.
-    bool executePlayerTrade(Array<TradeItem>& items, Sentient* a, Sentient* b);
-    void announcePeaceRejected(Covenant* proposer, Covenant* answerer, const TradeOffer& offer,
-                               bool accepted) override;
-    void announceMonsterAttackingPlanet(Entity* monster, Entity* planet);
-    void overthrowRace(Covenant* covenant);
-    bool onPlanetDiscovered(Entity* planet, Entity* discoverer);
-    bool onTechnologyDiscovered(Entity* sentient, ItemBase* item);
-    void playNonAggressionSound(Covenant* a, Covenant* b) override;
-    bool hasDeathEffect(const Entity* entity) const;
-    // ---- Adventure start and galaxy (GameAdventure.cpp, GameGalaxy.cpp,
-    // GamePlanets.cpp) ----
+    // ---- Adventure start (GameAdventure.cpp; a new world is made by the
+    // AdventureStart part) ----
     // A saved world (load) or a new one, then the start announcement. False,
     // with the world reset and not ready and one log line, when the save was
     // missing or refused or the world could not be generated: the adventure
     // does not start. A new world while one is running is refused (logged)
     // and the running one stays as it is.
     bool startAdventure(const AdventureSettings& settings);
-    // Nothing, and false, while the world is ready; false too when the entry
-    // lays out no levels (it names no world).
-    bool generateWorld(const AdventureSettings& settings);
-    void setupCovenants(int covenantStartingLevel, int covenantDifficultyLevel, int worldDifficulty,
-                        int numberOfCovenants, int startingPlanets);
-    // Extra planets by rounds, each with its free ships: a covenant with n
-    // starting planets (fixed per covenant, else the same for all) takes
-    // n - 1 more, the planet it values most each round.
-    void giveStartingPlanets(const Array<Covenant*>& placed, const Array<int>& fixedPlanets,
-                             int startingPlanets);
-    void chooseWinBonusCovenants();
-    // A kept player the table refuses is logged and left out; the server
-    // keeps running. A name that lays out no world is refused with a line
-    // before anything changes: false, and the running world goes on.
-    static bool namesLayableWorld(const String& worldEntryName);
+    // The players in the slots go over to a fresh world. A kept player the
+    // table refuses is logged and left out; the server keeps running. A name
+    // that lays out no world is refused with a line before anything changes:
+    // false, and the running world goes on.
     bool restartKeepingPlayers(const AdventureSettings& settings);
-    // The world settings of the new-world screen. Each draw is on stream 0.
-    static String chooseWorldSizeName(int setting, bool oneSystem);
-    static String getWorldPaceModifierName(int setting);
-    static String getNpcPaceModifierName(int setting);
-    // An unknown or empty involvement is logged and counts as Minimal.
-    static String getLeadershipModifierName(const String& involvement);
-    // Starting planets per covenant for the "WorldTime" setting (1 to 3).
-    int getStartingPlanetsPerCovenant(int worldTime, int numberOfCovenants) const;
-    // The covenant count setupCovenants draws or keeps (before the
-    // candidates cut it).
-    static int chooseCovenantCount(int asked, int least, int most);
-    // A planet's worth to a covenant (GameHooks::planetValueOf as shipped).
-    static float covenantPlanetValue(const Covenant& covenant, const Entity& planet, const Entity* home);
 
-    // ---- Planets, colonies and races (GamePlanets.cpp) ----
-    Actor* getPlanetAt(const Position& position);
-    bool isPlanetReservedByQuest(const Position& position, const Covenant* covenant);
-    void updateLevelCovenantMask(int level);
-    void transferPlanet(Actor* planet, Covenant* covenant);
-    bool colonizePlanet(Actor* planet, Covenant* covenant, bool home);
-    void planetLeavesCovenant(Actor* planet);
-    Covenant* createNewRace(Actor* planet, const String& definitionName, float relationBoost,
-                            Covenant* parent);
-    bool splitRace(Covenant* covenant);
-    bool splitSubrace(Actor* planet, const String& subraceName, Quest* quest, float joinChance,
-                      float relationBoost);
-    void takePlanetForSubrace(Actor* planet, Covenant* formerCovenant, Entity* killer);
-    void getPlanetsOnLevel(int level, bool ownedOnly, Array<Actor*>& out);
-    Actor* getRandomOwnedPlanetOnLevel(int level);
-    void generatePlanets();
-    // Covenants that are not destroyed, players' included.
-    int countActiveCovenants() const;
-    // A dormant covenant (destroyed, computer-run) for a new race: one the
-    // players' covenant never met, else the first; null when none.
-    Covenant* findDormantCovenant(bool preferUnmet) const;
-    // The planet takes its starting people (home or not) and joins the
-    // covenant's planets; a home planet becomes the covenant's home.
-    void onPlanetColonized(Actor& planet, Covenant* covenant, bool home);
-    // Helpers of the race operations. A failed quest is reported to the
-    // players and dropped when nobody accepted it.
-    void failQuest(Quest* quest, int reason);
-    // Hands every quest of the list to tell, in list order; the size is
-    // re-read each step since a quest that reacts may add to the list.
-    void tellEveryQuest(const std::function<void(Quest&)>& tell);
-    // The loser hears who took its planets (the taker becomes its main
-    // enemy); a computer-run covenant left without planets is destroyed.
-    void reportPlanetTaken(Covenant* loser, Covenant* taker);
-    // A dormant covenant given the definition, woken and set up at the
-    // parent's level at position without a home start; null when none.
-    Covenant* awakenDormantCovenant(const CovenantDefinition* definition, bool preferUnmet,
-                                    const Covenant* parent, const Position& position);
-    // First relations both ways and Peace with everyone the parent knew.
-    void inheritContacts(Covenant& newcomer, const Covenant& parent);
-    static void copyKnowledge(Covenant& to, const Covenant& from);
-    // Never more than from holds.
-    static void moveMoney(Covenant& from, Covenant& to, int amount);
-    void raiseRelationTowardPlayers(Covenant& covenant, float boost);
-    // A covenant's set-up: a computer-run covenant sets itself up in the
-    // world (setupInWorld); any other gets the level, the start at position
-    // (with homeStart the planet there is colonised as home) and the
-    // persistent galaxy's record; a covenant without a valid start position
-    // is destroyed at once.
-    static void setCovenantDefinition(Covenant& covenant, const CovenantDefinition* definition);
-    void setUpCovenant(Covenant& covenant, int level, const Position& position, bool homeStart);
-    // Its relation toward every other covenant (and the other way when both).
-    void giveFirstRelations(Covenant& covenant, bool bothWays);
-
-    // ---- World story: quest-driven events, win rewards, deaths and raid
-    // endings (GameQuestEvents.cpp, GameWinRewards.cpp) ----
-    // Every frame: starting quests, the quest, leadership and event timers
-    // (the event timer also runs the lottery and the karma quests), the
-    // key town NPCs' quests, old quests, then every quest's own time.
-    // Nothing without a player or in a one-system world.
-    void updateQuestEvents(float dt);
-    // Once after generation; the pending flag is cleared when done.
-    void createStartingQuests();
-    // Fills the town's NPC slots by their chances; the slot list is sized
-    // to the definitions first.
-    void spawnStartingTownNpcs();
-    // Only while two computer-run covenants survive: a quest against the
-    // strongest and one for the weakest, each by how far it is from the
-    // average power.
-    void updateKarmaQuests();
-    // The world's side of any actor's death, after the lost-actor notice or
-    // the death announcement: reputation, fear and legend, derelicts and
-    // rescues, the cleared level, war quests, witnesses and the respawn.
-    void onActorKilled(Actor* dead, Entity* killer);
-    // A covenant's freighter reached planet: it may solve one of the
-    // planet's needed-item quests that a covenant can solve.
-    void deliverNeededItem(Entity* planet, Covenant* covenant, float chance);
-    // Pays each player's reward chests and extras for the win once; records
-    // the win kind of the first win test that holds.
-    void giveWinRewards();
-    // Before the destroyed flag is set; destroyer null: monsters did it.
-    void onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const Position& position) override;
-    // A town NPC without covenant died (also quest code): its quests fail,
-    // the town hears and grieves; quiet leaves out the announcement.
-    void announceDeath(Entity* dead, Entity* killer, bool quiet);
-    // A reward chest of the entry at level near anchor (25 to 125 away, on
-    // an open spot), facing SouthWest, openable only by player when given;
-    // null (nothing placed) for a missing entry or a full table.
-    Entity* placeRewardChest(const String& entryName, int level, const Position& anchor, Player* player);
 
     // ---- Members, in declaration order ----
     Array<CovenantBehaviorStack> covenantBehaviorStacks;
@@ -589,6 +318,7 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     CovenantRegistry& getCovenants() { return covenants; }
     CovenantRelations& getCovenantRelations() { return relations; }
     const CovenantRelations& getCovenantRelations() const { return relations; }
+    CovenantPlanets& getCovenantPlanets() { return territory; }
     const CovenantRegistry& getCovenants() const { return covenants; }
     GameClock& getClock() { return clock; }
     const GameClock& getClock() const { return clock; }
@@ -604,9 +334,12 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     WorldState& getWorldState() { return worldState; }
     const WorldState& getWorldState() const { return worldState; }
     WorldModifiers& getWorldModifiers() { return worldModifiers; }
+    WorldRules& getWorldRules() { return worldRules; }
+    const WorldRules& getWorldRules() const { return worldRules; }
     PriceFactors& getPriceFactors() { return priceFactors; }
-    // The baseline stream of a replicated object type (empty until built).
-    const PackedData& getBaselineData(int networkObjectType) const { return baselines[networkObjectType]; }
+    Baselines& getBaselines() { return baselines; }
+    const Baselines& getBaselines() const { return baselines; }
+    WorldStateRecord& getWorldStateRecord() { return stateRecord; }
     // The behaviour stacks made for the monster types (owned).
     const Array<BehaviorStack*>& getBehaviorStacks() const { return behaviorStacks; }
     // What the entities ask of this world (installed as gEntityWorld).
@@ -615,10 +348,21 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     ClientCommands& getClientCommands() { return clientCommands; }
     LocalEvents& getLocalEvents() { return localEvents; }
     PlayerEvents& getPlayerEvents() { return playerEvents; }
+    AdventureStart& getAdventureStart() { return adventureStart; }
+    LevelEvents& getLevelEvents() { return levelEvents; }
+    GameOutcome& getGameOutcome() { return gameOutcome; }
+    const GameOutcome& getGameOutcome() const { return gameOutcome; }
+    // The world's own story: quest events, deaths, kills, the win.
+    WorldStory& getWorldStory() { return story; }
+    WinTests& getWinTests() { return winTests; }
+    const WinTests& getWinTests() const { return winTests; }
 
   private:
     // Tests change a setting through this.
     friend struct GameSettingsAccess;
+
+    // The update's spawning around each player, and the town's tutor.
+    void spawnAroundPlayers();
 
     GameSettings settings;
     LevelState levelState;
@@ -640,22 +384,33 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     ClientCommands clientCommands;
     LocalEvents localEvents{worldServices, playerRoster};
     PlayerEvents playerEvents{playerRoster, news, victory, worldModifiers};
+    LevelEvents levelEvents{{worldState, levelState, entityTable, hooks, town, townChat}};
     WorldSave save{*this};
     CovenantRelations relations{{covenants, playerRoster, questBoard, news, clock, victory, entityTable, worldServices, *this}};
+    WinTests winTests{{victory, questBoard, covenants, relations, playerRoster}};
+    WorldStory story{{entityTable, playerRoster, questBoard, victory, news, town, townChat, covenants,
+                      relations, levelState, worldState, settings, playerEvents, worldModifiers, winTests,
+                      worldServices, worldServices, persistentGalaxy}};
+    CovenantPlanets territory{{covenants, relations, entityTable, questBoard, playerRoster, levelState, news, worldState,
+                               settings, worldServices, covenantDifficulty, persistentGalaxy}};
     std::unique_ptr<Weather> weather;
     GameHooks hooks;
     EntityReferences entityReferences;
     WorldModifiers worldModifiers;
+    WorldRules worldRules{{settings, worldModifiers}};
     // The spawn system's enhancement lists until it exists.
     EnhancementChanceRecorder enhancementChances;
     PriceFactors priceFactors;
     Array<BehaviorStack*> behaviorStacks; // owned
-    UserVarRef activeActorPrint;          // "ai_numActive"
-    // One baseline stream per replicated object type; built with the
-    // snapshot baselines, empty until then.
-    PackedData baselines[NetworkObjectTypeCount];
+    Baselines baselines{{clock, stateRecord}};
+    WorldStateRecord stateRecord{{*this, clock, victory, covenants, town, questBoard, news, weather, worldModifiers,
+                                  worldRules, levelState, persistentGalaxy, baselines}};
     ServerConnection* connection = nullptr;
     PersistentGalaxy* persistentGalaxy = nullptr;
+    GameOutcome gameOutcome{{worldState, victory, questBoard, covenants, relations, playerRoster, town, entityTable,
+                             news, connection, *this}};
+    AdventureStart adventureStart{{worldState, levelState, entityTable, covenants, relations, victory, questBoard,
+                                   worldModifiers, town, clock, hooks, worldServices, persistentGalaxy, *this}};
 };
 
 // The world modifiers' say on an ambient object's chance, in the form of the

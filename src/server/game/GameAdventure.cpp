@@ -1,36 +1,19 @@
-// Starting an adventure: a saved world or a newly generated one, the world
-// settings of the new-world screen (size, pace, modifiers, how settled the
-// galaxy is), the start announcement, and a fresh world that keeps the
-// connected players.
-#include <algorithm>
-#include <cmath>
-#include <vector>
-
-#include "assets/Database.h"
+// Starting an adventure: a saved world or a newly made one (the
+// AdventureStart part), the start announcement, and a fresh world that keeps
+// the connected players.
 #include "assets/LocalizationSystem.h"
 #include "core/LogSystem.h"
 #include "core/RandomGenerator.h"
 #include "platform/AdventureSettings.h"
-#include "rules/GameRules.h"
-#include "rules/WorldModifier.h"
 #include "server/covenants/Covenant.h"
 #include "server/covenants/PlayerCovenant.h"
 #include "server/creatures/Player.h"
-#include "server/entities/FactionSystem.h"
+#include "server/game/AdventureStart.h"
 #include "server/game/Game.h"
 #include "server/game/PersistentGalaxy.h"
 #include "shared/World.h"
 
 namespace {
-
-const char* const worldSizeNames[] = {"Tiny", "Small", "Standard", "Large", "Huge"};
-
-// Appended without activation: the whole list is activated once at the end.
-void appendModifier(WorldModifiers& modifiers, const String& name)
-{
-    if (std::unique_ptr<WorldModifier> modifier = WorldModifier::create(WorldModifier::findEntry(name)))
-        modifiers.append(std::move(modifier));
-}
 
 // Every stream from the one seed, each its own way, so that a start does not
 // depend on what ran before it.
@@ -41,83 +24,6 @@ void seedEveryStream(uint32_t seed)
 }
 
 } // namespace
-
-// ---- World settings ----
-
-String Game::chooseWorldSizeName(int setting, bool oneSystem)
-{
-    if (oneSystem)
-        return "OneSystem";
-    // Huge is only ever chosen, never drawn.
-    if (setting < 1 || setting > 5)
-        setting = randomIntRange(1, 4, 0);
-    return worldSizeNames[setting - 1];
-}
-
-String Game::getWorldPaceModifierName(int setting)
-{
-    switch (setting) {
-    case 0:
-        return "WorldModifierVerySlowPace";
-    case 1:
-        return "WorldModifierSlowPace";
-    case 3:
-        return "WorldModifierFastPace";
-    case 4:
-        return "WorldModifierVeryFastPace";
-    default:
-        return "WorldModifierNormalPace";
-    }
-}
-
-String Game::getNpcPaceModifierName(int setting)
-{
-    switch (setting) {
-    case 0:
-        return "WorldModifierSlowNpcPace";
-    case 2:
-        return "WorldModifierFastNpcPace";
-    default:
-        return "WorldModifierNormalNpcPace";
-    }
-}
-
-String Game::getLeadershipModifierName(const String& involvement)
-{
-    int value = gLeadershipInvolvementNames.nameToNum(involvement);
-    if (value < LeadershipInvolvementMinimal || value >= LeadershipInvolvementCount)
-        value = LeadershipInvolvementMinimal;
-    if (value == LeadershipInvolvementRandom)
-        value = randomInt(LeadershipInvolvementRandom, 0);
-    switch (value) {
-    case LeadershipInvolvementLight:
-        return "WorldModifierLeadershipInvolvementLight";
-    case LeadershipInvolvementMedium:
-        return "WorldModifierLeadershipInvolvementMedium";
-    case LeadershipInvolvementHeavy:
-        return "WorldModifierLeadershipInvolvementHeavy";
-    default:
-        return "WorldModifierLeadershipInvolvementMinimal";
-    }
-}
-
-int Game::getStartingPlanetsPerCovenant(int worldTime, int numberOfCovenants) const
-{
-    if (worldTime <= 1 || !gWorld || !gGameRules)
-        return 1;
-    const int systems = gWorld->getNumLevels() - gWorld->numSecretLevels;
-    double expected = systems;
-    if (DatabaseEntry* system = gDatabase ? gDatabase->findEntry("BaseSystem") : nullptr)
-        expected = systems * (system->getInt("MinPlanets", 0) + static_cast<double>(system->getInt("MaxPlanets", 0))) *
-                   0.5;
-    if (numberOfCovenants > 0)
-        expected /= numberOfCovenants;
-    const float percent =
-        worldTime == 2 ? gGameRules->partiallySettledSectorPercent : gGameRules->settledSectorPercent;
-    const double planets = std::ceil(expected * percent);
-    // Far more than any system holds; keeps hostile settings from overflowing.
-    return planets >= 1.0e6 ? 1000000 : std::max(static_cast<int>(planets), 1);
-}
 
 // ---- Starting ----
 
@@ -151,7 +57,7 @@ bool Game::startAdventure(const AdventureSettings& settings)
             persistentGalaxy->choose(settings.persistentWorldName);
             persistentGalaxy->load();
         }
-        if (!generateWorld(settings)) {
+        if (!adventureStart.generateWorld(settings)) {
             logError(formatString("The world \"%s\" could not be generated; the adventure does not start\n",
                                   settings.worldName.c_str()));
             reset();
@@ -167,92 +73,6 @@ bool Game::startAdventure(const AdventureSettings& settings)
         news.broadcastMessage(LocalizationSystem::makeKey("AdventureStarted", "%s", name.c_str()), WorldNews::MessageChat, true, 0,
                          -1, -1);
     return true;
-}
-
-bool Game::generateWorld(const AdventureSettings& settings)
-{
-    if (worldState.worldReady || !gWorld || !gGameRules)
-        return false;
-    const GameRules& rules = *gGameRules;
-    int offset =
-        settings.monsterStartingLevel > 0 ? std::min(settings.monsterStartingLevel, rules.maxLevel) : 1;
-    const int tier = std::clamp(settings.worldDifficulty, 0, static_cast<int>(WorldDifficultyLevelCount) - 1);
-    offset = std::max(offset - rules.difficultyMonsterLevelStart[tier], 0);
-
-    AdventureSettings world = settings;
-    world.monsterLevelOffset = offset;
-    if (worldState.oneSystemWorld || world.worldSizeName.empty())
-        world.worldSizeName = chooseWorldSizeName(settings.worldSize, worldState.oneSystemWorld);
-    // An entry that is no world (a name of something else) lays out no
-    // levels: nothing could be played in it.
-    if (!gWorld->create(world) || gWorld->getNumLevels() <= 0)
-        return false;
-
-    gWorld->setSecretSeed(randomNext(0));
-    const uint32_t seed = gWorld->getSeed();
-    setRandomSeed(0, seed);
-    setRandomSeed(3, seed);
-    setRandomSeed(4, seed);
-    gWorld->addPermanentAnchor(0);
-    resizeLevelData();
-    levelState.levelCovenantMasks.assign(gWorld->getNumLevels(), 0u);
-    if (gFactionSystem)
-        gFactionSystem->reload();
-
-    if (!worldState.oneSystemWorld) {
-        worldModifiers.selectWorldModifiers(*gWorld, gWorld->getMinMonsterLevel());
-        appendModifier(worldModifiers, getWorldPaceModifierName(settings.worldPace));
-        appendModifier(worldModifiers, getNpcPaceModifierName(settings.npcPace));
-        if (settings.dangerousMonsters)
-            appendModifier(worldModifiers, "WorldModifierDangerousMonsters");
-        appendModifier(worldModifiers, getLeadershipModifierName(settings.involvement));
-        for (const String& name : settings.extraModifiers)
-            appendModifier(worldModifiers, name);
-        worldModifiers.activateAll();
-    }
-
-    int worldTime = settings.worldTime;
-    if (worldTime < 1 || worldTime > 3)
-        worldTime = randomIntRange(1, 3, 0);
-    const int startingPlanets = getStartingPlanetsPerCovenant(worldTime, settings.numCovenants);
-
-    if (!worldState.oneSystemWorld)
-        town.placeGates(false);
-    generatePlanets();
-    if (!worldState.oneSystemWorld)
-        town.placeStashes();
-
-    setupCovenants(settings.covenantStartingLevel, settings.covenantDifficulty, gWorld->getDifficulty(),
-                   settings.numCovenants, startingPlanets);
-    chooseWinBonusCovenants();
-
-    covenantDifficulty = settings.covenantDifficulty;
-    clock.setHourOfDay(randomFloat(24.0f, 0));
-    dayOfYear = randomInt(360, 0);
-    // The first update with a player makes the new world's starting quests;
-    // the background world behind the menus tells no story.
-    questBoard.startingQuestsPending = !worldState.fakeGame;
-    worldState.worldReady = true;
-    return true;
-}
-
-// What the world's own creation lays out: the named entry, or the default
-// world for a name the database lacks, and at least one of its sections.
-bool Game::namesLayableWorld(const String& worldEntryName)
-{
-    if (!gDatabase)
-        return false;
-    DatabaseEntry* entry = gDatabase->findEntry(worldEntryName);
-    if (!entry)
-        entry = gDatabase->findEntry("World");
-    if (!entry)
-        return false;
-    Array<String> sections;
-    entry->getStringList("Section", sections);
-    for (const String& section : sections)
-        if (gDatabase->findEntry(section))
-            return true;
-    return false;
 }
 
 bool Game::restartKeepingPlayers(const AdventureSettings& settings)
@@ -291,11 +111,11 @@ bool Game::restartKeepingPlayers(const AdventureSettings& settings)
     if (keptCovenant) {
         // It takes the next index and is not one of the world's own
         // covenants, which the world save writes as computer-run.
-        addCovenant(keptCovenant);
+        covenants.addCovenant(keptCovenant);
         // Its town objects and crew are made again in the new world.
         if (auto* own = dynamic_cast<PlayerCovenant*>(keptCovenant))
             own->moveToNewWorld();
-        giveFirstRelations(*keptCovenant, true);
+        territory.giveFirstRelations(*keptCovenant, true);
     }
 
     for (Player* player : kept) {

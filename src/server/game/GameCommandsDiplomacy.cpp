@@ -127,7 +127,7 @@ void handleAlliedVictoryAccept(Game& game, const CommandArgs&, ClientData*, Play
     if (!game.getVictory().alliedVictoryOffered)
         return;
     game.getVictory().alliedVictoryOffered = false;
-    game.winGame(false);
+    game.getWorldStory().winGame(false);
 }
 
 // Every standing covenant turns on the player's covenant at the relation of
@@ -155,7 +155,7 @@ void handleConfirmWin(Game& game, const CommandArgs&, ClientData*, Player* playe
         return;
     player->winConfirmed = true;
     if (game.getPlayerRoster().isWinConfirmed(game.getVictory())) {
-        game.confirmPendingWin();
+        game.getWorldStory().confirmPendingWin();
         return;
     }
     if (game.getVictory().winConfirmTimer.isActive())
@@ -186,9 +186,9 @@ void handleGetPlanetStatus(Game& game, const CommandArgs&, ClientData*, Player* 
     if (!covenant)
         return;
     const float population = static_cast<float>(planet->getStat(StatPopulation));
-    const Game::PlanetOutput output = game.getHooks().planetOutputOf
+    const PlanetOutput output = game.getHooks().planetOutputOf
                                           ? game.getHooks().planetOutputOf(*planet, population)
-                                          : Game::PlanetOutput();
+                                          : PlanetOutput();
     const float foodNeed = population * (gGameRules ? gGameRules->foodEatenPerPopulation : 0.0f) *
                            covenant->getCovenantMultiplier(CovenantMultiplierTypeFoodNeeded);
     Covenant* own = player->getCovenant();

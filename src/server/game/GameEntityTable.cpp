@@ -58,6 +58,20 @@ Event* deleteEventType()
 EntityTable::EntityTable(const EntityTableLinks& links) : links(links)
 {
     slots.resize(MaxGameEntities);
+    if (gUserVarSystem)
+        activeActorPrint.setup("ai_numActive", "0");
+}
+
+void EntityTable::printActiveActors()
+{
+    if (activeActorPrint.getInt() == 0)
+        return;
+    int count = 0;
+    for (const GameEntityData& slot : slots)
+        if (const auto* actor = dynamic_cast<const Actor*>(slot.entity))
+            if (actor->active)
+                ++count;
+    logPrint(formatString("Active actors = %d\n", count));
 }
 
 int EntityTable::addEntity(Entity* entity, bool addedFlag, bool allowPurge)

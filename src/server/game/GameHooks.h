@@ -48,9 +48,11 @@ struct GameHooks {
     std::function<void(Entity& entity)> addEntityToSend;
     // Quests hear that a level became active.
     std::function<void(int level)> tellQuestsOfLevelActivated;
-    // The planet status reply's figures (the planet's own operations unless
-    // a test installs another).
+    // The planet status reply's figures (getPlanetOutput unless a test
+    // installs another).
     std::function<PlanetOutput(const Actor& planet, float population)> planetOutputOf;
+    // The shipped planetOutputOf: the planet's own productions and growth.
+    static PlanetOutput getPlanetOutput(const Actor& planet, float population);
     // A traded item the receiver has no room for is dropped near it and
     // reserved for it (false: not dropped, the giver keeps it).
     std::function<bool(ItemBase* item, Entity* receiver)> dropItemForReceiver;

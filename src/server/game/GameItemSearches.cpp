@@ -114,7 +114,7 @@ bool Game::payGateFee(Player* player, int level)
 {
     if (!player)
         return false;
-    const int price = getJumpGatePriceFor(player, level);
+    const int price = territory.getJumpGatePriceFor(player, level);
     if (!canAfford(*this, player, price, "$$CantAffordGate$$"))
         return false;
     const bool payOwners = gGameRules && gGameRules->vendorsUseRealMoney;
@@ -122,7 +122,7 @@ bool Game::payGateFee(Player* player, int level)
     if (payOwners && price != 0 && levelState.countJumpGateOwners(level) == 0)
         return false;
     takeMoney(player, price);
-    return !payOwners || payJumpGateOwners(price, level);
+    return !payOwners || territory.payJumpGateOwners(price, level);
 }
 
 void Game::updateItemSearches()

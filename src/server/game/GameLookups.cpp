@@ -1,5 +1,4 @@
-// The world's look-ups over creatures, players, covenants and jump gate
-// owners. Every
+// The world's look-ups over creatures, players and covenants. Every
 // one takes null or out-of-range arguments without harm and answers the
 // neutral value.
 #include <algorithm>
@@ -30,22 +29,6 @@ bool isSecretMonster(const MonsterType* type)
 }
 
 } // namespace
-
-// ---- Creatures ----
-
-MonsterType* Game::getBaseMonsterType(const Entity* entity) const
-{
-    const auto* creature = dynamic_cast<const Actor*>(entity);
-    MonsterType* type = creature ? creature->getMonsterType() : nullptr;
-    if (!type)
-        return nullptr;
-    if (type->rarity != MonsterRarityUnique && type->rarity != MonsterRarityLegend &&
-        type->rarity != MonsterRarityBoss)
-        return type;
-    if (!gGameRules || type->baseTypeName.empty())
-        return nullptr;
-    return gGameRules->findMonsterType(type->baseTypeName);
-}
 
 // ---- Players ----
 
@@ -290,11 +273,6 @@ bool Game::hasPlayerQuestOnLevel(int level) const
 
 // ---- Covenants ----
 
-void Game::addCovenant(Covenant* covenant)
-{
-    covenants.add(covenant);
-}
-
 Covenant* Game::getCovenant(int index)
 {
     return index < 0 || index >= static_cast<int>(covenants.size()) ? nullptr : covenants[index];
@@ -311,101 +289,6 @@ float Game::getCovenantCatchUpRatio(int covenantIndex)
     if (gGameRules)
         ratio = std::min(ratio, gGameRules->maxCovenantPowerQuestRewardMult);
     return ratio;
-}
-
-Entity* Game::getRandomCovenantPlanet(Entity* entity, bool excludeSelf, bool fallBackToSelf)
-{
-    Covenant* covenant = entity ? entity->getCovenant() : nullptr;
-    if (!covenant)
-        return nullptr;
-    if (Entity* planet = covenant->getRandomPlanet(excludeSelf ? entity : nullptr))
-        return planet;
-    return fallBackToSelf ? entity : nullptr;
-}
-
-void Game::removeTriggeredBeacon(Entity* entity)
-{
-    Covenant* covenant = entity ? entity->getCovenant() : nullptr;
-    if (!covenant || !covenant->isComputerRun() || covenant->getBeacon() != entity)
-        return;
-    entity->fadeRemove(1.0f);
-    covenant->setBeacon(nullptr);
-}
-
-void Game::applyQuestJealousy(Entity* entity, Covenant* target)
-{
-    if (!entity || !target)
-        return;
-    for (Covenant* covenant : covenants)
-        if (auto* judge = dynamic_cast<ActorCovenant*>(covenant))
-            judge->reactToQuestSolved(entity, target);
-}
-
-void Game::endAllCovenants()
-{
-    for (int i = 0; i < covenants.getWorldCovenantCount(); ++i) {
-        if (Covenant* covenant = covenants[i]) {
-            covenant->destroy(nullptr);
-            covenant->destroyed = true;
-        }
-    }
-}
-
-// ---- Jump gate owners ----
-
-bool Game::canUseGate(const Player* player, int gateLevel) const
-{
-    if (!player || !player->isGateKnown(gateLevel))
-        return false;
-    return levelState.countJumpGateOwners(gateLevel) > 0 || player->boundGateLevel == gateLevel;
-}
-
-int Game::getJumpGatePrice(const Covenant* payer, int level, const Covenant* singleOwner)
-{
-    if (!payer || !gGameRules || level < 0 || level >= worldServices.getNumLevels())
-        return 0;
-    const int monsterLevel = worldServices.getMonsterLevel(level);
-    float price = 0.0f;
-    if (singleOwner) {
-        price = gGameRules->getJumpGatePriceShare(singleOwner->getRelation(payer->covenantIndex),
-                                                  monsterLevel, 1);
-    } else if (int owners = levelState.countJumpGateOwners(level); owners > 0) {
-        for (int bit = 0; bit < MaxMaskedCovenants && bit < covenants.size(); ++bit) {
-            Covenant* owner = covenants[bit];
-            if (owner && (levelState.jumpGateOwners[level] & (1 << bit)))
-                price += gGameRules->getJumpGatePriceShare(owner->getRelation(payer->covenantIndex),
-                                                           monsterLevel, owners);
-        }
-    } else {
-        price =
-            gGameRules->getJumpGatePriceShare(gGameRules->relationForJumpGateEmptySystem, monsterLevel, 1);
-    }
-    return static_cast<int>(std::ceil(price));
-}
-
-int Game::getJumpGatePriceFor(const Player* player, int level)
-{
-    if (!player || player->boundGateLevel == level)
-        return 0;
-    return getJumpGatePrice(player->getCovenant(), level, nullptr);
-}
-
-bool Game::payJumpGateOwners(int amount, int level)
-{
-    if (amount == 0)
-        return true;
-    int owners = levelState.countJumpGateOwners(level);
-    if (owners == 0)
-        return false;
-    const int share = amount / owners;
-    for (int bit = 0; bit < MaxMaskedCovenants && bit < covenants.size(); ++bit) {
-        if (!(levelState.jumpGateOwners[level] & (1 << bit)))
-            continue;
-        Covenant* covenant = covenants[bit];
-        if (covenant && !covenant->destroyed)
-            covenant->addMoney(share);
-    }
-    return true;
 }
 
 // ---- What a joining player shares, town picks, group members (the

@@ -110,7 +110,7 @@ void Game::onPlayerJoined(Player* player)
     shareWithJoiningPlayer(player);
     playerRoster.shareKeysWithJoiningPlayer(player);
     offerBeginningQuest(player);
-    if (isMultiplayer()) {
+    if (connection && connection->isMultiplayer()) {
         const String name = connection ? connection->getPlayerName(*player) : String();
         news.broadcastMessage(LocalizationSystem::makeKey("PlayerJoinedGame", "%s", name.c_str()), WorldNews::MessageChat, true, 0,
                          -1, -1);

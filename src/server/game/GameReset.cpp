@@ -1,9 +1,5 @@
-// The reset that throws one world away, the modifiers added and removed by
-// name, and the unlock names.
-#include <vector>
-
+// The reset that throws one world away.
 #include "core/EventSystem.h"
-#include "core/UserVarSystem.h"
 #include "rules/GameRules.h"
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Player.h"
@@ -104,33 +100,4 @@ void Game::reset()
     town.tutorRefused = false;
     worldState.fakeGame = false;
     worldState.worldReady = false;
-}
-
-WorldModifier* Game::addWorldModifier(const String& name)
-{
-    return worldModifiers.add(name);
-}
-
-void Game::removeWorldModifier(const String& name)
-{
-    worldModifiers.remove(name);
-}
-
-void Game::addDebugWorldModifiers()
-{
-    if (!gUserVarSystem)
-        return;
-    std::vector<UserVar*> variables;
-    gUserVarSystem->collectByPrefix("WorldModifier_", variables);
-    Array<String> names;
-    for (UserVar* variable : variables)
-        if (variable && variable->getBool())
-            names.push_back(variable->getName());
-    worldModifiers.addDebugModifiers(names);
-}
-
-String Game::getUnlock(int index) const
-{
-    return index < 0 || index >= static_cast<int>(worldState.unlocks.size()) ? String()
-                                                                             : worldState.unlocks[index];
 }

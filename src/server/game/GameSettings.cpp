@@ -173,24 +173,25 @@ int initialQuestsFor(int level, const char* countKey, int fallback)
     return fallback;
 }
 
-int perCovenant(Game& game, int count)
+// With "InitialQuestsPerCovenant", count for each surviving covenant but one.
+int perCovenant(int count, int survivingCovenants)
 {
     DatabaseEntry* entry = findGameSystemEntry();
     if (entry && entry->getBool("InitialQuestsPerCovenant"))
-        return std::max(0, count * (game.getCovenantRelations().countSurvivingCovenants(true) - 1));
+        return std::max(0, count * (survivingCovenants - 1));
     return count;
 }
 
 } // namespace
 
-int Game::getMinInitialQuests(int level)
+int GameSettings::getMinInitialQuests(int level, int survivingCovenants) const
 {
-    return perCovenant(*this, initialQuestsFor(level, "MinInitialQuests", settings.minInitialQuests));
+    return perCovenant(initialQuestsFor(level, "MinInitialQuests", minInitialQuests), survivingCovenants);
 }
 
-int Game::getMaxInitialQuests(int level)
+int GameSettings::getMaxInitialQuests(int level, int survivingCovenants) const
 {
-    return perCovenant(*this, initialQuestsFor(level, "MaxInitialQuests", settings.maxInitialQuests));
+    return perCovenant(initialQuestsFor(level, "MaxInitialQuests", maxInitialQuests), survivingCovenants);
 }
 
 Vector2 GameSettings::getPedestalOffset(int index) const

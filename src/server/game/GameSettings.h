@@ -59,6 +59,11 @@ struct GameSettings {
 
     // A zero offset for an index outside the list.
     Vector2 getPedestalOffset(int index) const;
+    // Quests a new world starts with for its lowest monster level, from the
+    // "GameSystem" entry's level table; survivingCovenants counts the
+    // players' covenant too.
+    int getMinInitialQuests(int level, int survivingCovenants) const;
+    int getMaxInitialQuests(int level, int survivingCovenants) const;
 };
 
 // The running world's settings; null while no server world runs.

@@ -1,7 +1,6 @@
 // Spawning by level block: which blocks of each level the spawn system has
 // filled, the sweep around a position, single blocks and quest monsters in
-// a random unspawned block; the level record's save form. Also monsters
-// that kill growing into rarer ones.
+// a random unspawned block; the level record's save form.
 #include <algorithm>
 #include <cmath>
 
@@ -29,43 +28,6 @@ void setSpawnSystem(SpawnSystem* system)
 namespace {
 
 const int playStream = 0;
-const char* const newUndeadEffect = "EnhancementNewUndead";
-const int monsterUpgradeCategory = 6;
-
-// The range of replacement rarities for a killer's rarity; false for the
-// rarities that never upgrade.
-bool upgradeRarities(int rarity, int& lowest, int& highest)
-{
-    switch (rarity) {
-    case MonsterRarityNormal:
-        lowest = MonsterRarityCommon;
-        highest = MonsterRarityUncommon;
-        return true;
-    case MonsterRarityCommon:
-    case MonsterRarityUncommon:
-        lowest = MonsterRarityRare;
-        highest = MonsterRarityVeryRare;
-        return true;
-    case MonsterRarityRare:
-    case MonsterRarityVeryRare:
-        lowest = MonsterRarityUnique;
-        highest = MonsterRarityLegend;
-        return true;
-    default:
-        return false;
-    }
-}
-
-// How likely killing the victim makes its killer grow.
-float killUpgradeChanceOf(const Sentient& victim)
-{
-    if (const auto* actor = dynamic_cast<const Actor*>(&victim))
-        return actor->getKillUpgradeChance();
-    if (dynamic_cast<const Player*>(&victim) && gGameRules)
-        return gGameRules->monsterKillPlayerUpgradeChance;
-    return 0.0f;
-}
-
 // The least a respawn entry (a position's three values and a time) takes:
 // four words, or in bit mode four values in their 17-bit short form.
 uint32_t minRespawnEntryBits(const PackedData& data)
@@ -247,81 +209,4 @@ Entity* Game::spawnQuestMonster(MonsterType* type, int level, int& block, int op
         position = gWorld->getRandomPositionInBlock(level, column, row);
     }
     return gSpawnSystem ? gSpawnSystem->spawnMonster(position, type, optionA, optionB, optionC) : nullptr;
-}
-
-// ---- Kill upgrades ----
-
-void Game::upgradeKiller(Sentient* killer, Entity* victim)
-{
-    auto* actor = dynamic_cast<Actor*>(killer);
-    auto* prey = dynamic_cast<Sentient*>(victim);
-    if (!actor || !prey)
-        return;
-    const int rarity = actor->rarity;
-    if (rarity >= MonsterRarityUnique) {
-        // The quests about this monster count its kill instead.
-        for (size_t i = 0; i < questBoard.quests.size(); ++i) {
-            Quest* quest = questBoard.quests[i];
-            if (!quest || !quest->isOpen())
-                continue;
-            const bool aboutIt =
-                (quest->type == QuestTypeBoss || quest->type == QuestTypeUniqueMonsterSpotted) &&
-                quest->subject.get() == actor;
-            const bool ofItsKind = quest->type == QuestTypeKillMonsterGroup && quest->targetMonsterType &&
-                                   quest->targetMonsterType == actor->getMonsterType();
-            if (aboutIt || ofItsKind)
-                quest->advanceProgress(1);
-        }
-        return;
-    }
-
-    const float chance = killUpgradeChanceOf(*prey) * actor->getUpgradeChanceMult();
-    if (actor->isPet() || actor->isNpc() || actor->gargoyle || actor->gargoyleStatue ||
-        actor->isInanimate() || actor->isQuestMonster() || !(chance > 0.0f) ||
-        !(randomFloat(1.0f, 0) < chance))
-        return;
-    if (actor->hasStatusEffect(String(newUndeadEffect)) || actor->getLeader(false))
-        return;
-
-    int lowest = 0, highest = 0;
-    if (!upgradeRarities(rarity, lowest, highest) || !gSpawnSystem || !actor->getMonsterType())
-        return;
-    Entity* made = gSpawnSystem->spawnMonster(actor->getPosition(), actor->getMonsterType(),
-                                              actor->getStat(StatLevel), lowest, highest);
-    auto* replacement = dynamic_cast<Actor*>(made);
-    if (!replacement) {
-        if (made)
-            entityTable.removeEntity(made, true);
-        return;
-    }
-    if (lowest == MonsterRarityUnique && replacement->rarity != MonsterRarityUnique &&
-        replacement->rarity != MonsterRarityLegend) {
-        entityTable.removeEntity(replacement, true);
-        return;
-    }
-
-    replacement->setPosition(actor->getPosition());
-    replacement->setPreviousPosition(actor->getPreviousPosition());
-    replacement->setDirection(actor->getDirection(), false);
-    replacement->setHidden(false);
-    // The flags alone would leave the statue's effects on it.
-    replacement->clearGargoyle();
-
-    const String killerName = news.getEntityDisplayName(actor, true);
-    const String victimName = news.getEntityDisplayName(prey, true);
-    String text;
-    if (rarity == MonsterRarityNormal)
-        text = LocalizationSystem::makeKey("NormalMonsterUpgrade", "%s %s", killerName.c_str(),
-                                           victimName.c_str());
-    else if (rarity == MonsterRarityCommon || rarity == MonsterRarityUncommon)
-        text = LocalizationSystem::makeKey("ChampionMonsterUpgrade", "%s %s", killerName.c_str(),
-                                           victimName.c_str());
-    else
-        text = LocalizationSystem::makeKey("EliteMonsterUpgrade", "%s %s %s", killerName.c_str(),
-                                           victimName.c_str(),
-                                           news.getEntityDisplayName(replacement, true).c_str());
-    const float reach = gGameRules ? gGameRules->levelWidth : 0.0f;
-    news.sendMessageNear(text, WorldNews::MessageForeignNews, actor->getPosition(), reach, true,
-                         monsterUpgradeCategory, -1, -1);
-    entityTable.removeEntity(actor, false);
 }

@@ -4,17 +4,13 @@
 // the win and loss tests and the calendar, in that fixed order.
 #include <algorithm>
 
-#include "assets/LocalizationSystem.h"
-#include "core/LogSystem.h"
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/ServerConnection.h"
 #include "server/game/SpawnSystem.h"
-#include "server/game/Weather.h"
 #include "server/quests/Quest.h"
 #include "shared/World.h"
 
@@ -23,16 +19,10 @@ namespace {
 const int playStream = 0;
 const float winHoldSeconds = 3.0f;
 const int respawnSpawnKind = 7;
-const float rainStrength = 0.2f;
 
 const GameRules* rules()
 {
     return gGameRules;
-}
-
-bool isSurvivingComputerCovenant(const Covenant* covenant)
-{
-    return covenant && !covenant->destroyed && covenant->isComputerRun();
 }
 
 } // namespace
@@ -48,8 +38,8 @@ MonsterSpawnData makeRespawn(const Position& position, float respawnTime)
     MonsterSpawnData respawn;
     respawn.position = position;
     float time = randomVariance(respawnTime, 0.05f);
-    if (gGame)
-        time = gGame->getModifiedValue(ModifiedNumberRespawnTime, position.level, time);
+    if (const WorldRules* rules = worldRules())
+        time = rules->getModifiedValue(ModifiedNumberRespawnTime, position.level, time);
     respawn.respawnTimer.setManaged();
     respawn.respawnTimer.start(time);
     return respawn;
@@ -121,12 +111,6 @@ void GameLevelData::updateRespawns(float dt, int levelIndex)
 
 // ---- The update ----
 
-Player* Game::getHostPlayer() const
-{
-    const int number = connection ? connection->getHostEntityNumber() : -1;
-    return dynamic_cast<Player*>(entityTable.getEntity(number));
-}
-
 void Game::update(float dt)
 {
     clock.setLastTimeStep(dt);
@@ -175,10 +159,10 @@ void Game::update(float dt)
             if (Covenant* covenant = covenants[i])
                 covenant->think(dt);
     if (worldState.updateSwitches.questEvents)
-        updateQuestEvents(dt);
+        story.updateQuestEvents(dt);
     townChat.updateDynamicChats(dt);
     if (worldState.updateSwitches.weather)
-        updateWeather(dt);
+        townChat.updateWeather(weather.get(), dt);
     if (worldState.updateSwitches.covenantTurns &&
         (!covenants.getUpkeepTimer().isActive() || covenants.getUpkeepTimer().isDone())) {
         for (int i = 0; i < covenants.size(); ++i)
@@ -192,36 +176,36 @@ void Game::update(float dt)
     if (worldState.updateSwitches.gameEnd) {
         if (!victory.gameOver && !victory.alliedVictoryOffered) {
             Covenant* strongest = relations.getStrongestCovenant(true);
-            const bool wins = checkWinConditions(false) ||
-                              (checkAlliedVictory() && strongest && strongest == getPlayerCovenantOfSlot(0));
+            const bool wins = gameOutcome.checkWinConditions(false) ||
+                              (gameOutcome.checkAlliedVictory() && strongest && strongest == getPlayerCovenantOfSlot(0));
             if (wins) {
                 if (victory.winHoldTime < winHoldSeconds && !victory.winReached && !victory.winConfirmed) {
                     victory.winHoldTime += dt;
                 } else if (!(tuning && tuning->confirmWin) || victory.winConfirmed) {
-                    winGame(true);
+                    story.winGame(true);
                 } else {
                     victory.winReached = true;
                     if (!victory.winRewardsGiven) {
-                        announceWonSector(victory.winKind);
-                        giveWinRewards();
+                        gameOutcome.announceWonSector(victory.winKind);
+                        story.giveWinRewards();
                     }
                 }
             }
         }
         if (victory.winReached && (victory.winConfirmTimer.isDone() || playerRoster.isWinConfirmed(victory)))
-            confirmPendingWin();
-        if (!victory.alliedVictoryOffered && !victory.gameOver && checkAlliedVictory()) {
+            story.confirmPendingWin();
+        if (!victory.alliedVictoryOffered && !victory.gameOver && gameOutcome.checkAlliedVictory()) {
             Covenant* strongest = relations.getStrongestCovenant(true);
             if (strongest != getPlayerCovenantOfSlot(0))
                 victory.alliedVictoryOffered = true;
         }
-        if (checkLoseConditions()) {
+        if (gameOutcome.checkLoseConditions()) {
             victory.losing = true;
             if (!victory.gameOver) {
                 victory.loseCountdown -= dt;
                 if (!(victory.loseCountdown > 0.0f)) {
                     victory.loseCountdown = 0.0f;
-                    loseGame(victory.loseKind);
+                    gameOutcome.loseGame(victory.loseKind);
                 }
             }
         } else {
@@ -236,7 +220,7 @@ void Game::update(float dt)
     town.decideBanishments();
     town.endNpcFights();
     updateItemSearches();
-    printActiveActors();
+    entityTable.printActiveActors();
 }
 
 void Game::spawnAroundPlayers()
@@ -250,220 +234,4 @@ void Game::spawnAroundPlayers()
         if (!town.tutorialGuide)
             town.checkTutor(player);
     }
-}
-
-void Game::updateWeather(float dt)
-{
-    if (!weather)
-        return;
-    const int before = weather->getStateIndex();
-    weather->update(dt);
-    if (weather->getStateIndex() == before || !gWorld)
-        return;
-    float strength = 0.0f;
-    Vector2 wind;
-    weather->getWeatherAt(gWorld->townCenterPosition, strength, wind);
-    if (strength > rainStrength)
-        townChat.triggerNpcChat(NpcTypeNone, "Rain", String());
-}
-
-void Game::printActiveActors()
-{
-    if (activeActorPrint.getInt() == 0)
-        return;
-    int count = 0;
-    for (const GameEntityData& slot : entityTable.getSlots())
-        if (const auto* actor = dynamic_cast<const Actor*>(slot.entity))
-            if (actor->active)
-                ++count;
-    logPrint(formatString("Active actors = %d\n", count));
-}
-
-// ---- Win and loss ----
-
-namespace {
-
-// The kind of the win that holds, in the order the tests run.
-int winKindOf(const Game& game)
-{
-    if (game.isAllCovenantsAlliedWin())
-        return GameEndDiplomatic;
-    if (game.isAlliedWithWinnerWin())
-        return GameEndMilitary;
-    if (game.isEconomicWin())
-        return GameEndEconomic;
-    if (game.isFearWin())
-        return GameEndFear;
-    if (game.isLegendWin())
-        return GameEndLegend;
-    return GameEndMilitary;
-}
-
-} // namespace
-
-bool Game::checkWinConditions(bool ignoreStartingQuests) const
-{
-    const GameRules* tuning = rules();
-    if (!worldState.worldReady || worldState.fakeGame || !tuning)
-        return false;
-    if (victory.gameOver && const_cast<Game*>(this)->checkLoseConditions())
-        return false;
-    const Player* host = getHostPlayer();
-    if (!host || questBoard.isWinPrevented())
-        return false;
-    if (isAllCovenantsAlliedWin() || isAlliedWithWinnerWin() || isEconomicWin() || isFearWin() || isLegendWin()) {
-        const_cast<Game*>(this)->victory.winKind = winKindOf(*this);
-        return true;
-    }
-    if (tuning->winConditionCovenantsEliminated) {
-        for (int i = 0; i < covenants.getWorldCovenantCount(); ++i)
-            if (isSurvivingComputerCovenant(covenants[i]))
-                return false;
-        const_cast<Game*>(this)->victory.winKind = GameEndMilitary;
-        return true;
-    }
-    if (tuning->winConditionAllPlayerQuestsSolved) {
-        bool holdsValid = false;
-        for (size_t i = 0; i < questBoard.quests.size(); ++i) {
-            const Quest* quest = questBoard.quests[i];
-            if (!quest || !host->holdsQuest(static_cast<int>(i)))
-                continue;
-            if (quest->valid)
-                holdsValid = true;
-            if (!quest->completed && !quest->hasDefinitionFlag("Optional"))
-                return false;
-        }
-        return !questBoard.quests.empty() && holdsValid;
-    }
-    if (tuning->winConditionAllWorldQuestsSolved) {
-        if (questBoard.startingQuestsPending && !ignoreStartingQuests)
-            return false;
-        for (const Quest* quest : questBoard.quests)
-            if (quest && quest->valid && !quest->hasDefinitionFlag("Optional") && !quest->completed)
-                return false;
-        return true;
-    }
-    return false;
-}
-
-bool Game::checkAlliedVictory() const
-{
-    const GameRules* tuning = rules();
-    if (!tuning || tuning->winConditionAllCovenantsAllied || !getHostPlayer())
-        return false;
-    const Covenant* own = getPlayerCovenantOfSlot(0);
-    if (!own || own->destroyed)
-        return false;
-    bool allAllied = true;
-    for (const Covenant* covenant : covenants) {
-        if (!covenant || covenant->destroyed || covenant == own)
-            continue;
-        if (covenant->getTreaty(own) != CovenantTreatyAlliance) {
-            allAllied = false;
-            break;
-        }
-    }
-    if (allAllied)
-        return true;
-    const Covenant* strongest = relations.getStrongestCovenant(true);
-    if (!strongest || strongest == own)
-        return false;
-    for (const Covenant* covenant : covenants) {
-        if (!covenant || covenant->destroyed || covenant == strongest)
-            continue;
-        if (covenant->getTreaty(strongest) != CovenantTreatyAlliance)
-            return false;
-    }
-    return true;
-}
-
-bool Game::checkAllCovenantsHostile() const
-{
-    const GameRules* tuning = rules();
-    const Player* host = getHostPlayer();
-    const Covenant* own = host ? host->getCovenant() : nullptr;
-    if (!tuning || !tuning->loseConditionAllCovenantsEnemies || !own)
-        return false;
-    for (int i = 0; i < covenants.getWorldCovenantCount(); ++i) {
-        const Covenant* covenant = covenants[i];
-        if (isSurvivingComputerCovenant(covenant) && covenant->getTreaty(own) != CovenantTreatyWar)
-            return false;
-    }
-    return true;
-}
-
-bool Game::checkLoseConditions()
-{
-    const GameRules* tuning = rules();
-    const Player* host = getHostPlayer();
-    if (!worldState.worldReady || worldState.fakeGame || !host || !tuning)
-        return false;
-    if (checkAllCovenantsHostile()) {
-        victory.loseKind = GameEndDiplomatic;
-        return true;
-    }
-    if (isLostToUnalliedWinner()) {
-        victory.loseKind = GameEndMilitary;
-        return true;
-    }
-    if (isEconomicLoss()) {
-        victory.loseKind = GameEndEconomic;
-        return true;
-    }
-    const Covenant* own = host->getCovenant();
-    if (tuning->loseConditionCovenantEliminated && own && own->destroyed)
-        return true;
-    if (!tuning->loseConditionMainNpcsDead)
-        return false;
-    struct MainNpc {
-        bool unusable;
-        bool petrified;
-        bool missingOrDead;
-    };
-    auto judge = [&](NpcType type) {
-        Actor* npc = town.getTownNpcOfType(type);
-        MainNpc out{true, false, !npc || !npc->isAlive()};
-        if (npc) {
-            out.unusable = !npc->isAlive() || entityTable.getFactionRelationLevel(npc, host) < 2;
-            out.petrified = questBoard.findQuestOfTypeFor(npc, QuestTypePetrify, 0) != nullptr;
-        }
-        return out;
-    };
-    const MainNpc warmaster = judge(NpcTypeWarmaster);
-    const MainNpc apothecary = judge(NpcTypeApothecary);
-    const MainNpc steward = judge(NpcTypeSteward);
-    auto gone = [](const MainNpc& npc) { return npc.unusable || npc.petrified; };
-    if (gone(warmaster) && gone(apothecary) && gone(steward))
-        return true;
-    Actor* stewardNpc = town.getTownNpcOfType(NpcTypeSteward);
-    return apothecary.missingOrDead && stewardNpc && steward.petrified;
-}
-
-void Game::loseGame(int kind)
-{
-    victory.gameOver = true;
-    victory.loseKind = kind;
-    victory.lossReached = true;
-    announceLoss();
-    for (Player* player : playerRoster.players)
-        if (player)
-            player->onGameLost();
-}
-
-void Game::announceLoss()
-{
-    const char* key = nullptr;
-    if (isLostToUnalliedWinner())
-        key = "LostSectorMilitary";
-    else if (checkAllCovenantsHostile())
-        key = "LostSectorDiplomatic";
-    else if (isEconomicLoss())
-        key = "LostSectorEconomic";
-    if (key)
-        news.broadcastMessage(LocalizationSystem::makeKey(key), WorldNews::MessageForeignNews, true, 0, -1, -1);
-}
-
-bool Game::hasLost()
-{
-    return worldState.worldReady && checkLoseConditions() && victory.gameOver;
 }

@@ -56,7 +56,7 @@ void Game::spawnAmbientObjects()
     const bool townFirst = gGameRules && gGameRules->townIsFirstLevel;
     const float multiplier = levelIndex != 0 && townFirst
                                  ? 1.0f
-                                 : getModifiedValue(ModifiedNumberAmbientObjectChance, levelIndex, 1.0f);
+                                 : worldRules.getModifiedValue(ModifiedNumberAmbientObjectChance, levelIndex, 1.0f);
     const int monsterLevel = worldServices.getMonsterLevel(levelIndex);
     AmbientObjectRoll roll;
     level->area->rollAmbientObject(multiplier, monsterLevel, this, levelIndex, roll);

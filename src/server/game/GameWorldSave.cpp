@@ -208,7 +208,7 @@ class WorldReader {
         for (int i = 0; i < count; ++i) {
             auto* covenant = new ActorCovenant;
             covenant->playerControlled = false;
-            game.addCovenant(covenant);
+            game.getCovenants().addCovenant(covenant);
             if (!covenant->readSaveState(data, version))
                 return refuse(formatString("the record of covenant %d is damaged", i));
         }
@@ -256,7 +256,7 @@ class WorldReader {
         if (version <= leadershipModifierVersion)
             game.getWorldModifiers().append(
                 WorldModifier::create(WorldModifier::findEntry(leadershipModifierName)));
-        game.activateWorldModifiers();
+        game.getWorldRules().activateWorldModifiers();
         return true;
     }
 
@@ -457,7 +457,7 @@ bool WorldSave::saveWorld(const String& name)
 
 bool WorldSave::writeWorld(const String& name)
 {
-    if (!game.getWorldState().worldReady || !game.getHostPlayer() || !gFileSystem || !gWorld)
+    if (!game.getWorldState().worldReady || !game.getGameOutcome().getHostPlayer() || !gFileSystem || !gWorld)
         return false;
     PackedData data;
     writeWorldData(data);
@@ -511,7 +511,7 @@ void writeCovenants(Game& game, PackedData& data)
     for (int i = 0; i < computerRun; ++i)
         game.getCovenants()[i]->writeSaveState(data);
 
-    Player* host = game.getHostPlayer();
+    Player* host = game.getGameOutcome().getHostPlayer();
     const Covenant* hostCovenant = host ? host->getCovenant() : nullptr;
     data.writeBool(hostCovenant != nullptr);
     if (!hostCovenant)

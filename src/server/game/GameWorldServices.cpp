@@ -8,6 +8,7 @@
 #include "server/entities/Gate.h"
 #include "server/game/Game.h"
 #include "server/game/ServerConnection.h"
+#include "server/game/Weather.h"
 #include "server/game/SpawnSystem.h"
 #include "server/quests/Quest.h"
 #include "shared/Level.h"
@@ -16,6 +17,38 @@
 EntityTable* entityTable()
 {
     return gGame ? &gGame->getEntityTable() : nullptr;
+}
+
+// ---- StoryWorld ----
+
+bool GameWorldServices::checkWinConditions(bool ignoreStartingQuests) const
+{
+    return game.checkWinConditions(ignoreStartingQuests);
+}
+
+int GameWorldServices::getMinInitialQuests(int level)
+{
+    return game.getMinInitialQuests(level);
+}
+
+int GameWorldServices::getMaxInitialQuests(int level)
+{
+    return game.getMaxInitialQuests(level);
+}
+
+bool GameWorldServices::isLevelClearOfMonsters(int level) const
+{
+    return game.isLevelClearOfMonsters(level);
+}
+
+bool GameWorldServices::isMonster(const Entity* entity) const
+{
+    return game.isMonster(entity);
+}
+
+void GameWorldServices::endAllCovenants()
+{
+    game.endAllCovenants();
 }
 
 void GameWorldServices::onEntityUnlinked(Entity& entity, int number, bool held)
@@ -292,12 +325,13 @@ float GameWorldServices::getDistanceToNearestPlayer(const Position& position) co
 
 bool GameWorldServices::isPlayerControlled(const Entity* entity) const
 {
-    return game.isPlayerControlled(entity);
+    return game.getWorldRules().isPlayerControlled(entity);
 }
 
 bool GameWorldServices::isMultiplayer() const
 {
-    return game.isMultiplayer();
+    const ServerConnection* connection = game.getConnection();
+    return connection && connection->isMultiplayer();
 }
 
 bool GameWorldServices::isNight() const
@@ -312,7 +346,10 @@ bool GameWorldServices::isWorldFreezing() const
 
 void GameWorldServices::getWeatherAt(const Position& position, float& strength, Vector2& wind) const
 {
-    game.getWeatherAt(position, strength, wind);
+    strength = 0.0f;
+    wind = Vector2(0.0f, 0.0f);
+    if (const Weather* weather = game.getWeather())
+        weather->getWeatherAt(position, strength, wind);
 }
 
 Time GameWorldServices::getWorldTime() const
@@ -337,12 +374,12 @@ int GameWorldServices::getCurrentWorldNumber() const
 
 float GameWorldServices::getModifiedValue(ModifiedNumberType kind, int levelIndex, float value) const
 {
-    return game.getModifiedValue(kind, levelIndex, value);
+    return game.getWorldRules().getModifiedValue(kind, levelIndex, value);
 }
 
 float GameWorldServices::getChestOpenTime(int characterLevel, int chestLevel) const
 {
-    return game.getChestOpenTime(characterLevel, chestLevel);
+    return game.getWorldRules().getChestOpenTime(characterLevel, chestLevel);
 }
 
 void GameWorldServices::addLegendPoints(float amount)
@@ -370,7 +407,7 @@ Array<SafePtr<Actor>>* GameWorldServices::getTownNpcs()
 
 float GameWorldServices::getBanishReputation() const
 {
-    return game.getBanishReputation();
+    return game.getWorldRules().getBanishReputation();
 }
 
 void GameWorldServices::banishNpc(Actor* npc, bool decideNow)
@@ -410,7 +447,7 @@ int GameWorldServices::countGroupMembersOfType(const Entity* leader, int role) c
 
 Actor* GameWorldServices::getPlanetAt(const Position& position)
 {
-    return game.getPlanetAt(position);
+    return game.getCovenantPlanets().getPlanetAt(position);
 }
 
 Entity* GameWorldServices::getNearestBreakableObject(const Position& position, float radius, bool onlySolid)
@@ -420,7 +457,7 @@ Entity* GameWorldServices::getNearestBreakableObject(const Position& position, f
 
 Position GameWorldServices::getStartPosition()
 {
-    if (game.covenantStart) {
+    if (game.getWorldState().covenantStart) {
         const Covenant* covenant = game.getCovenantRelations().getRandomCovenant(
             false, nullptr, false, false, false, false, Position(), false, false, false, false);
         if (const Entity* home = covenant ? covenant->getHomePlanet() : nullptr)
@@ -434,32 +471,32 @@ Position GameWorldServices::getStartPosition()
 
 float GameWorldServices::getDifficultyArmorMult(const Entity* actor, int difficulty) const
 {
-    return game.getDifficultyArmorMult(actor, difficulty);
+    return game.getWorldRules().getDifficultyArmorMult(actor, difficulty);
 }
 
 float GameWorldServices::getDifficultyDefenseMult(const Entity* actor, int difficulty) const
 {
-    return game.getDifficultyDefenseMult(actor, difficulty);
+    return game.getWorldRules().getDifficultyDefenseMult(actor, difficulty);
 }
 
 float GameWorldServices::getDifficultyAttackMult(const Entity* actor, int difficulty) const
 {
-    return game.getDifficultyAttackMult(actor, difficulty);
+    return game.getWorldRules().getDifficultyAttackMult(actor, difficulty);
 }
 
 float GameWorldServices::getDifficultyHealthMult(const Entity* actor, int difficulty) const
 {
-    return game.getDifficultyHealthMult(actor, difficulty);
+    return game.getWorldRules().getDifficultyHealthMult(actor, difficulty);
 }
 
 float GameWorldServices::getDifficultyDamageMult(const Entity* actor, int difficulty) const
 {
-    return game.getDifficultyDamageMult(actor, difficulty);
+    return game.getWorldRules().getDifficultyDamageMult(actor, difficulty);
 }
 
 float GameWorldServices::getDifficultyResistanceMult(const Entity* actor, int difficulty) const
 {
-    return game.getDifficultyResistanceMult(actor, difficulty);
+    return game.getWorldRules().getDifficultyResistanceMult(actor, difficulty);
 }
 
 int GameWorldServices::getNpcFoodCost(int level) const
@@ -469,13 +506,13 @@ int GameWorldServices::getNpcFoodCost(int level) const
 
 int GameWorldServices::getNumItemEffects() const
 {
-    return game.getNumItemEffects();
+    return game.getItemEffects().size();
 }
 
 bool GameWorldServices::getItemEffect(int i, int& slot, DatabaseEntry*& modifier,
                                       DatabaseEntry*& statusEffect, int& batch) const
 {
-    return game.getItemEffect(i, slot, modifier, statusEffect, batch);
+    return game.getItemEffects().get(i, slot, modifier, statusEffect, batch);
 }
 
 bool GameWorldServices::isItemNeededByQuests(const ItemBase* item) const
@@ -495,7 +532,7 @@ void GameWorldServices::getQuestsOfNpc(const Actor* actor, int extra, Array<int>
 
 bool GameWorldServices::executePlayerTrade(Array<TradeItem>& items, Sentient* a, Sentient* b)
 {
-    return game.executePlayerTrade(items, a, b);
+    return game.getNews().executePlayerTrade(items, a, b);
 }
 
 void GameWorldServices::addFearPoints(float amount)
@@ -591,7 +628,7 @@ void GameWorldServices::raiseTownNpcsToLevel(const Player* player)
 
 void GameWorldServices::onActorKilled(Actor* dead, Entity* killer)
 {
-    game.onActorKilled(dead, killer);
+    game.getWorldStory().onActorKilled(dead, killer);
 }
 
 void GameWorldServices::onActorLost(Actor* actor, Entity* killer)
@@ -601,12 +638,12 @@ void GameWorldServices::onActorLost(Actor* actor, Entity* killer)
 
 void GameWorldServices::recordActorDeath(Entity* actor)
 {
-    game.recordActorDeath(actor);
+    game.getWorldStory().recordActorDeath(actor);
 }
 
 void GameWorldServices::announceDeath(Entity* dead, Entity* killer, bool quiet)
 {
-    game.announceDeath(dead, killer, quiet);
+    game.getWorldStory().announceDeath(dead, killer, quiet);
 }
 
 void GameWorldServices::onSentientResurrected(Entity* sentient)
@@ -616,7 +653,7 @@ void GameWorldServices::onSentientResurrected(Entity* sentient)
 
 void GameWorldServices::upgradeKiller(Sentient* killer, Entity* victim)
 {
-    game.upgradeKiller(killer, victim);
+    game.getWorldStory().upgradeKiller(killer, victim);
 }
 
 void GameWorldServices::onStarbaseBuilt(Entity* sentient)
@@ -636,7 +673,7 @@ void GameWorldServices::onNpcFightStopped(Actor* npc, Actor* other)
 
 void GameWorldServices::announceMonsterAttackingPlanet(Entity* monster, Entity* planet)
 {
-    game.announceMonsterAttackingPlanet(monster, planet);
+    game.getNews().announceMonsterAttackingPlanet(monster, planet);
 }
 
 void GameWorldServices::transferPlanetGuards(Entity* oldLeader, Entity* newLeader)
@@ -646,12 +683,12 @@ void GameWorldServices::transferPlanetGuards(Entity* oldLeader, Entity* newLeade
 
 bool GameWorldServices::colonizePlanet(Actor* planet, Covenant* covenant, bool home)
 {
-    return game.colonizePlanet(planet, covenant, home);
+    return game.getCovenantPlanets().colonizePlanet(planet, covenant, home);
 }
 
 void GameWorldServices::deliverNeededItem(Entity* planet, Covenant* covenant, float chance)
 {
-    game.deliverNeededItem(planet, covenant, chance);
+    game.getWorldStory().deliverNeededItem(planet, covenant, chance);
 }
 
 void GameWorldServices::onItemMoved(ItemBase* item, Player* player)
@@ -785,7 +822,7 @@ bool GameWorldServices::isFreeForQuest(const Entity* entity) const
 float GameWorldServices::getActivityChance(const DatabaseEntry* activity, const Entity* actor, int levelIndex,
                                            float chance) const
 {
-    return game.getActivityChance(activity, actor, levelIndex, chance);
+    return game.getWorldRules().getActivityChance(activity, actor, levelIndex, chance);
 }
 
 void GameWorldServices::npcLeavesTown(Actor* npc, bool afterVote)
@@ -832,12 +869,12 @@ void GameWorldServices::setLastMonsterHidden(bool hidden)
 
 float GameWorldServices::getPlanetScanTime(int characterLevel, int planetLevel) const
 {
-    return game.getPlanetScanTime(characterLevel, planetLevel);
+    return game.getWorldRules().getPlanetScanTime(characterLevel, planetLevel);
 }
 
 bool GameWorldServices::onPlanetDiscovered(Entity* planet, Entity* discoverer)
 {
-    return game.onPlanetDiscovered(planet, discoverer);
+    return game.getNews().onPlanetDiscovered(planet, discoverer);
 }
 
 void GameWorldServices::giveDiscoveryChest(Entity& receiver, DatabaseEntry& chest, const Position& near,
@@ -849,7 +886,7 @@ void GameWorldServices::giveDiscoveryChest(Entity& receiver, DatabaseEntry& ches
 
 void GameWorldServices::takePlanetForSubrace(Actor* planet, Covenant* formerCovenant, Entity* killer)
 {
-    game.takePlanetForSubrace(planet, formerCovenant, killer);
+    game.getCovenantPlanets().takePlanetForSubrace(planet, formerCovenant, killer);
 }
 
 void GameWorldServices::onNpcRemoved(Entity* sentient, int reason)
@@ -859,7 +896,7 @@ void GameWorldServices::onNpcRemoved(Entity* sentient, int reason)
 
 void GameWorldServices::updateLevelCovenantMask(int level)
 {
-    game.updateLevelCovenantMask(level);
+    game.getCovenantPlanets().updateLevelCovenantMask(level);
 }
 
 Covenant* GameWorldServices::getStrongestCovenant(bool includePlayerCovenants) const
@@ -968,12 +1005,12 @@ Gate* GameWorldServices::getMainGate()
 
 bool GameWorldServices::canUseGate(const Player* player, int gateLevel) const
 {
-    return game.canUseGate(player, gateLevel);
+    return game.getCovenantPlanets().canUseGate(player, gateLevel);
 }
 
 int GameWorldServices::getJumpGatePriceFor(const Player* player, int level)
 {
-    return game.getJumpGatePriceFor(player, level);
+    return game.getCovenantPlanets().getJumpGatePriceFor(player, level);
 }
 
 bool GameWorldServices::payGateFee(Player* player, int level)
@@ -983,7 +1020,7 @@ bool GameWorldServices::payGateFee(Player* player, int level)
 
 bool GameWorldServices::payJumpGateOwners(int amount, int level)
 {
-    return game.payJumpGateOwners(amount, level);
+    return game.getCovenantPlanets().payJumpGateOwners(amount, level);
 }
 
 void GameWorldServices::bindToJumpGate(Player* player, int level)
@@ -1040,7 +1077,7 @@ void GameWorldServices::onPlayerTeleported(Player* player, const Position& from,
 
 void GameWorldServices::onDungeonDepthReached(Player* player)
 {
-    game.onDungeonDepthReached(player);
+    game.getWorldRules().onDungeonDepthReached(player);
 }
 
 void GameWorldServices::onProjectileEvent(Entity* projectile, Entity* entity)
@@ -1066,5 +1103,5 @@ void GameWorldServices::fireTrigger(Entity* activator, Entity* source, const Str
 
 void GameWorldServices::removeTriggeredBeacon(Entity* entity)
 {
-    game.removeTriggeredBeacon(entity);
+    game.getCovenantPlanets().removeTriggeredBeacon(entity);
 }

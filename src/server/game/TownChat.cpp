@@ -18,6 +18,7 @@
 #include "server/game/PlayerRoster.h"
 #include "server/game/Town.h"
 #include "server/game/TownChat.h"
+#include "server/game/Weather.h"
 #include "server/game/WorldNews.h"
 #include "shared/World.h"
 
@@ -86,6 +87,28 @@ bool TownChat::hasDynamicChat(const Entity* subject, const Covenant* covenant, N
         if (chat.isActive() && chat.matches(subject, definitionEntryOf(covenant), type, excludedText))
             return true;
     return false;
+}
+
+namespace {
+
+// Stronger weather over the town centre counts as rain.
+const float rainStrength = 0.2f;
+
+} // namespace
+
+void TownChat::updateWeather(Weather* weather, float dt)
+{
+    if (!weather)
+        return;
+    const int before = weather->getStateIndex();
+    weather->update(dt);
+    if (weather->getStateIndex() == before || !gWorld)
+        return;
+    float strength = 0.0f;
+    Vector2 wind;
+    weather->getWeatherAt(gWorld->townCenterPosition, strength, wind);
+    if (strength > rainStrength)
+        triggerNpcChat(NpcTypeNone, "Rain", String());
 }
 
 void TownChat::updateDynamicChats(float seconds)

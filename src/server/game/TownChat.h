@@ -18,6 +18,7 @@ class GameSettings;
 class Player;
 class PlayerRoster;
 class Town;
+class Weather;
 class WorldNews;
 
 // The parts the chat works with; any may be null.
@@ -37,6 +38,9 @@ class TownChat {
     bool hasDynamicChat(const Entity* subject, const Covenant* covenant, NpcType type,
                         const String& excludedText) const;
     void updateDynamicChats(float seconds);
+    // One step of the weather; when it turns to rain in town, the town
+    // talks of it. Nothing without a weather.
+    void updateWeather(Weather* weather, float dt);
     void addDynamicChat(NpcType type, const String& text, float time, Entity* subject,
                         const Covenant* covenant);
     // False when no active line matches; with useUp the line is spent.

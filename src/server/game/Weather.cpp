@@ -83,7 +83,8 @@ void capLength(Vector2& v, float limit)
 
 float modified(ModifiedNumberType kind, int level, float value)
 {
-    return gGame ? gGame->getModifiedValue(kind, level, value) : value;
+    const WorldRules* rules = worldRules();
+    return rules ? rules->getModifiedValue(kind, level, value) : value;
 }
 
 Event* deleteEvent()

@@ -323,7 +323,7 @@ void WorldModifiers::activateAll()
         activate(*modifier);
 }
 
-WorldModifier* WorldModifiers::add(const String& name)
+WorldModifier* WorldModifiers::addWorldModifier(const String& name)
 {
     std::unique_ptr<WorldModifier> modifier = WorldModifier::create(WorldModifier::findEntry(name));
     if (!modifier)
@@ -332,7 +332,7 @@ WorldModifier* WorldModifiers::add(const String& name)
     return append(std::move(modifier));
 }
 
-bool WorldModifiers::remove(const String& name)
+bool WorldModifiers::removeWorldModifier(const String& name)
 {
     const DatabaseEntry* entry = WorldModifier::findEntry(name);
     if (!entry)
@@ -347,16 +347,16 @@ bool WorldModifiers::remove(const String& name)
     return false;
 }
 
-void WorldModifiers::addDebugModifiers(const Array<String>& variableNames)
+void WorldModifiers::addDebugWorldModifiers(const Array<String>& variableNames)
 {
     const String prefix(debugPrefix);
     for (const String& variable : variableNames)
         if (variable.size() > prefix.size() &&
             String(variable.substr(0, prefix.size())).compareNoCase(prefix) == 0)
-            add(variable.substr(prefix.size()));
+            addWorldModifier(variable.substr(prefix.size()));
 }
 
-void WorldModifiers::addDebugModifiers()
+void WorldModifiers::addDebugWorldModifiers()
 {
     if (!gUserVarSystem)
         return;
@@ -366,7 +366,7 @@ void WorldModifiers::addDebugModifiers()
     for (const UserVar* variable : variables)
         if (variable && variable->getBool())
             names.push_back(variable->getName());
-    addDebugModifiers(names);
+    addDebugWorldModifiers(names);
 }
 
 bool WorldModifiers::canAdd(const String& name, int level) const

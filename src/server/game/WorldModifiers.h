@@ -124,15 +124,15 @@ class WorldModifiers {
 
     // By entry name: create, activate, append (no compatibility test); null
     // when no WorldModifier entry has the name.
-    WorldModifier* add(const String& name);
+    WorldModifier* addWorldModifier(const String& name);
     // The first active modifier of that entry: deactivated and deleted.
     // False when there is none.
-    bool remove(const String& name);
+    bool removeWorldModifier(const String& name);
     // For every name in variableNames beginning with "WorldModifier_", add
     // the modifier the rest of the name names.
-    void addDebugModifiers(const Array<String>& variableNames);
+    void addDebugWorldModifiers(const Array<String>& variableNames);
     // The same for the user variables of that prefix that are set.
-    void addDebugModifiers();
+    void addDebugWorldModifiers();
     // canAdd against the list.
     bool canAdd(const String& name, int level) const;
 

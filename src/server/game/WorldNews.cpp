@@ -1,14 +1,26 @@
 // The lines the server world sends its players: news and chat ("msg"),
-// reputation changes ("dmg") and covenant statements.
+// reputation changes ("dmg") and covenant statements; the diplomacy and
+// discovery news: trades between two sentients, refused peace, monsters at
+// covenant planets, overthrown rulers, discovered planets and technologies.
 #include "server/game/WorldNews.h"
 
+#include <algorithm>
+
+#include "assets/Database.h"
 #include "assets/LocalizationSystem.h"
 #include "core/CommandSystem.h"
+#include "core/LogSystem.h"
+#include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
 #include "server/covenants/Covenant.h"
+#include "server/creatures/Actor.h"
+#include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
 #include "server/game/Game.h"
 #include "server/game/ServerConnection.h"
+#include "server/quests/Quest.h"
+#include "shared/World.h"
+#include "shared/items/ItemBase.h"
 
 namespace {
 
@@ -168,6 +180,233 @@ int WorldNews::playSoundToAllPlayers(const String& sound, float range, int value
         if (player && connection)
             connection->playSoundAt(sound, player->getEntityNumber(), player->getPosition(), range, value);
     return game.getPlayerRoster().getNumPlayerSlots();
+}
+
+// ---- Diplomacy and discovery news ----
+
+namespace {
+
+// Relation filter 1: the players' covenant has met the covenant.
+const int metFilter = CovenantTreatyNone;
+// What a sentient receives from a trade goes into this group.
+const int tradeReceiveGroup = 2;
+
+bool isStanding(const Covenant* covenant)
+{
+    return covenant && !covenant->destroyed;
+}
+
+String levelNameOf(const Entity* entity)
+{
+    return gWorld && entity ? gWorld->getLevelName(entity->getPosition().level) : String();
+}
+
+// An announcement to every player: news, logged, category 0.
+void broadcastNews(WorldNews& news, const String& text)
+{
+    news.broadcastMessage(text, WorldNews::MessageForeignNews, true, 0, -1, -1);
+}
+
+DatabaseEntry* findQuestEntry(const char* name)
+{
+    DatabaseEntry* entry = gDatabase ? gDatabase->findEntry(name, String(), DbTypeQuest) : nullptr;
+    return entry && gDatabase->getEntryType(entry) == DbTypeQuest ? entry : nullptr;
+}
+
+void tellTraded(WorldNews& news, Sentient* sentient)
+{
+    if (auto* player = dynamic_cast<Player*>(sentient))
+        news.sendMessageToPlayer(player, "$$TradeExecuted$$", WorldNews::MessageOwnNews, true, 0, -1, -1);
+    if (sentient)
+        sentient->playSound("Sounds/gamblingSuccess.ogg", 0.0f, 0);
+}
+
+// Into the first empty slot of the group; false when there is none.
+bool placeInGroup(Entity& receiver, ItemBase* item, int group)
+{
+    Inventory* inventory = receiver.getInventory();
+    if (!inventory)
+        return false;
+    for (int slot = 0; slot < inventory->getInventorySize(group); ++slot) {
+        if (!inventory->getItem(group, slot)) {
+            inventory->setItem(group, slot, item);
+            return true;
+        }
+    }
+    return false;
+}
+
+void handOverMoney(int amount, Sentient& giver, Sentient& receiver)
+{
+    const int held = giver.getStat(StatMoney);
+    const int paid = std::min(std::max(amount, 0), std::max(held, 0));
+    giver.setStat(StatMoney, held - paid);
+    const int cap = gGameRules ? gGameRules->maxMoney : 0;
+    int money = receiver.getStat(StatMoney) + paid;
+    if (cap > 0)
+        money = std::min(money, cap);
+    receiver.setStat(StatMoney, money);
+}
+
+void handOverItem(Game& game, WorldNews& news, int value, Sentient& giver, Sentient& receiver)
+{
+    const int group = value & 0xffff;
+    const int slot = static_cast<int>(static_cast<uint32_t>(value) >> 16);
+    Inventory* inventory = giver.getInventory();
+    ItemBase* item = inventory ? inventory->removeItem(group, slot) : nullptr;
+    if (!item || placeInGroup(receiver, item, tradeReceiveGroup))
+        return;
+    if (game.getHooks().dropItemForReceiver && game.getHooks().dropItemForReceiver(item, &receiver)) {
+        if (auto* player = dynamic_cast<Player*>(&receiver))
+            news.sendMessageToPlayer(player, "$$TradeItemDropped$$", WorldNews::MessageOwnNews, true, 0, -1,
+                                     -1);
+        return;
+    }
+    // No ground to drop it on: it goes back where it was rather than being lost.
+    logDeveloper("A traded item found no room and no ground; the giver keeps it\n");
+    inventory->setItem(group, slot, item);
+}
+
+} // namespace
+
+bool WorldNews::executePlayerTrade(Array<TradeItem>& items, Sentient* a, Sentient* b)
+{
+    if (!a || !b || a == b)
+        return false;
+    game.getCovenantRelations().netTradeItems(items);
+    if (!game.canSidesPay(items, a, b))
+        return false;
+    tellTraded(*this, a);
+    tellTraded(*this, b);
+    for (const TradeItem& item : items) {
+        Sentient& giver = item.side == 0 ? *a : *b;
+        Sentient& receiver = item.side == 0 ? *b : *a;
+        if (item.kind == TradeGold)
+            handOverMoney(item.value, giver, receiver);
+        else if (item.kind == TradeInventoryItem)
+            handOverItem(game, *this, item.value, giver, receiver);
+    }
+    return true;
+}
+
+void WorldNews::announcePeaceRejected(Covenant* proposer, Covenant* answerer, const TradeOffer& offer,
+                                      bool accepted)
+{
+    if (accepted || offer.extra != 1 || !proposer || !answerer)
+        return;
+    broadcastNews(*this, LocalizationSystem::makeKey("XRejectsPeaceTreatyFromY", "%s %s",
+                                                     getCovenantName(answerer->covenantIndex).c_str(),
+                                                     getCovenantName(proposer->covenantIndex).c_str()));
+}
+
+void WorldNews::announceMonsterAttackingPlanet(Entity* monster, Entity* planet)
+{
+    const auto* actor = dynamic_cast<const Actor*>(monster);
+    Covenant* covenant = planet && planet->isPlanet() ? planet->getCovenant() : nullptr;
+    if (!actor || !covenant || actor->rarity <= MonsterRarityVeryRare)
+        return;
+    const String text = LocalizationSystem::makeKey(
+        "XMonsterAttackingPlanetYInZ", "%s %s %s", getEntityDisplayName(monster, true, true).c_str(),
+        getEntityDisplayName(planet, true).c_str(), levelNameOf(planet).c_str());
+    broadcastRelationMessage(covenant, nullptr, nullptr, text, metFilter, 1);
+}
+
+void WorldNews::overthrowRace(Covenant* covenant)
+{
+    if (!isStanding(covenant) || !covenant->definition || !gGameRules)
+        return;
+    const int rebels = gGameRules->getCovenantDefinitionIndex(covenant->definition->rebelsVersion);
+    const CovenantDefinition* rebelDefinition =
+        rebels >= 0 ? gGameRules->getCovenantDefinition(rebels) : nullptr;
+    if (!rebelDefinition)
+        return;
+    for (const Covenant* other : game.getCovenants())
+        if (isStanding(other) && other->definition == rebelDefinition)
+            return;
+    if (!covenant->isComputerRun())
+        return;
+    const String oldName = getCovenantName(covenant->covenantIndex);
+    covenant->takeOverDefinition(rebels);
+    covenant->recalculateStats();
+    covenant->refresh();
+    if (!covenant->destroyed)
+        broadcastNews(*this, LocalizationSystem::makeKey("RaceOverthrow", "%s %s", oldName.c_str(),
+                                                         getCovenantName(covenant->covenantIndex).c_str()));
+    for (size_t i = 0; i < game.getQuestBoard().quests.size(); ++i)
+        if (Quest* quest = game.getQuestBoard().quests[i])
+            quest->onCovenantChanged(covenant);
+}
+
+bool WorldNews::onPlanetDiscovered(Entity* planet, Entity* discoverer)
+{
+    DatabaseEntry* entry = planet && discoverer ? findQuestEntry("QuestPlanetKnowledge") : nullptr;
+    if (!entry)
+        return false;
+    for (int i = 0; i < game.getCovenants().size(); ++i) {
+        Covenant* covenant = game.getCovenants().at(i);
+        if (!isStanding(covenant) || !covenant->isComputerRun() || covenant->knowsPlanet(planet))
+            continue;
+        if (Entity* giver = covenant->getRandomPlanet(nullptr))
+            game.getQuestBoard().createQuest(entry, giver, planet, nullptr, false, nullptr);
+    }
+    if (gGameRules)
+        game.getVictory().addLegendPoints(gGameRules->legendChangePlanetDiscovered);
+    return true;
+}
+
+bool WorldNews::onTechnologyDiscovered(Entity* sentient, ItemBase* item)
+{
+    DatabaseEntry* technology = sentient && item ? item->entry : nullptr;
+    if (!technology)
+        return false;
+    for (size_t i = 0; i < game.getQuestBoard().quests.size(); ++i)
+        if (Quest* quest = game.getQuestBoard().quests[i])
+            quest->onTechnologyDiscovered(sentient, technology);
+    DatabaseEntry* entry = findQuestEntry("QuestTechnologyKnowledge");
+    if (!entry)
+        return false;
+    for (int i = 0; i < game.getCovenants().size(); ++i) {
+        Covenant* covenant = game.getCovenants().at(i);
+        if (!isStanding(covenant) || !covenant->canResearch(technology))
+            continue;
+        game.getQuestBoard().createQuest(entry, covenant->getRandomPlanet(nullptr), nullptr, technology,
+                                         false, nullptr);
+    }
+    const String name = gGameRules ? gGameRules->getItemQualityName(technology) : item->getDisplayName();
+    broadcastNews(*this, LocalizationSystem::makeKey("DiscoveredXTechnology", "%s %d", name.c_str(),
+                                                     technology->getInt("ItemLevel", 0)));
+    return true;
+}
+
+void WorldNews::playNonAggressionSound(Covenant* a, Covenant* b)
+{
+    if (!a || !b)
+        return;
+    Covenant* players = game.getCovenants().at(game.getPlayerCovenantIndex());
+    if (players && (a->hasMet(players) || b->hasMet(players)))
+        playSoundToAllPlayers("Sounds/non-aggressionAgreementSigned.ogg", 0.0f, 0);
+}
+
+void WorldNews::announceWonSector(int)
+{
+    const WinTests& winTests = game.getWinTests();
+    const CovenantRelations& relations = game.getCovenantRelations();
+    if (winTests.isAlliedWithWinnerWin()) {
+        if (Covenant* winner = relations.getLastCovenant(false))
+            broadcastNews(*this, LocalizationSystem::makeKey("WonSectorMilitary", "%s",
+                                                             getCovenantName(winner->covenantIndex).c_str()));
+    } else if (winTests.isAllCovenantsAlliedWin()) {
+        const int count = relations.countSurvivingCovenants(false);
+        const String ending = gLocalizationSystem ? gLocalizationSystem->getPluralEnding(count) : String();
+        broadcastNews(*this,
+                      LocalizationSystem::makeKey("WonSectorDiplomatic", "%d %s", count, ending.c_str()));
+    } else if (winTests.isEconomicWin()) {
+        broadcastNews(*this, "$$WonSectorEconomic$$");
+    } else if (winTests.isFearWin()) {
+        broadcastNews(*this, "$$WonSectorFear$$");
+    } else if (winTests.isLegendWin()) {
+        broadcastNews(*this, "$$WonSectorLegend$$");
+    }
 }
 
 WorldNews* worldNews()

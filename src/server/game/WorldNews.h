@@ -6,19 +6,24 @@
 // decided by their callers.
 //
 // The desk also makes the names the lines give: an entity's display name
-// and a covenant's name.
+// and a covenant's name; and it tells the diplomacy and discovery news.
 //
 // Names, chat, covenant names and statements come from players, so every
 // text goes into a line as one quoted, escaped argument; a player's text can
 // neither end the line nor add a command to it.
+#include "core/Containers.h"
 #include "core/String.h"
 #include "server/entities/NewsMessageTypes.h"
 
 class Covenant;
 class Entity;
 class Game;
+class ItemBase;
 class Player;
 class Position;
+class Sentient;
+struct TradeItem;
+struct TradeOffer;
 
 class WorldNews : public NewsMessageTypes {
   public:
@@ -62,6 +67,27 @@ class WorldNews : public NewsMessageTypes {
                                 bool actorNameOption = false) const;
     // "" for an index without covenant or without rules.
     String getCovenantName(int covenantIndex) const;
+
+    // ---- Diplomacy and discovery news ----
+    // The exchange between two sentients: netted, then checked (canSidesPay)
+    // before anything moves; false, with nothing moved, when a side cannot
+    // pay.
+    bool executePlayerTrade(Array<TradeItem>& items, Sentient* a, Sentient* b);
+    // Refused peace is news; an accepted offer or another kind says nothing.
+    void announcePeaceRejected(Covenant* proposer, Covenant* answerer, const TradeOffer& offer,
+                               bool accepted);
+    // Only a monster rarer than very rare at a covenant's planet.
+    void announceMonsterAttackingPlanet(Entity* monster, Entity* planet);
+    // A computer-run covenant takes its rebels' definition unless they
+    // already stand; the quests hear of the change.
+    void overthrowRace(Covenant* covenant);
+    bool onPlanetDiscovered(Entity* planet, Entity* discoverer);
+    bool onTechnologyDiscovered(Entity* sentient, ItemBase* item);
+    // Heard by everyone when the players' covenant met either side.
+    void playNonAggressionSound(Covenant* a, Covenant* b);
+    // The sector-won news announces the first win test that holds; the kind
+    // is not read.
+    void announceWonSector(int winKind);
 
   private:
     Game& game;

@@ -48,6 +48,10 @@ struct WorldState {
     bool worldReady = false;
     // The galaxy is one system (no gates between systems).
     bool oneSystemWorld = false;
+    // Set when the world starts players at a covenant's home: the home
+    // planet of a covenant drawn evenly among the surviving computer-run
+    // ones; without one, the gate or the rules decide.
+    bool covenantStart = false;
     // Which world of the series is played.
     int currentWorldNumber = 0;
     // Whether the last actor set up hid (the next may hide with it).
@@ -57,6 +61,11 @@ struct WorldState {
     Array<Vector2> remainingStartPositions;
     int remainingStartCount = 0;
     Array<String> unlocks;
+    // The unlock earned at index; "" for a negative or too large index.
+    String getUnlock(int index) const
+    {
+        return index < 0 || index >= static_cast<int>(unlocks.size()) ? String() : unlocks[index];
+    }
     Array<ItemSearch> itemSearches;
     // The world's supply multipliers that quests divide and multiply.
     float foodSupplyMult = 1.0f;

@@ -184,9 +184,10 @@ void Item::startInstall(EntityBase* entity, int group, int slot, bool announce)
 
 void Item::startIdentify(Sentient* holder)
 {
-    if (!holder || !gGame)
+    const WorldRules* rules = worldRules();
+    if (!holder || !rules)
         return;
-    holder->startIdentifyItem(this, gGame->getIdentifyTime(holder->getStat(StatLevel), levelRequirement));
+    holder->startIdentifyItem(this, rules->getIdentifyTime(holder->getStat(StatLevel), levelRequirement));
 }
 
 void Item::endBoarding(Entity* target, int tag)
@@ -290,7 +291,7 @@ bool Item::use(Sentient* holder, Sentient* target, Entity* source)
         return false;
     }
     if (itemType == ItemTypeTechnology)
-        return gGame && holder && gGame->onTechnologyDiscovered(holder, this);
+        return gGame && holder && gGame->getNews().onTechnologyDiscovered(holder, this);
     if (needsIdentification()) {
         startIdentify(holder);
         return false;

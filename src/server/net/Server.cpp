@@ -242,7 +242,7 @@ void Server::registerCommands()
     maxPlayers.setup("ServerMaxPlayers", "4");
     registerConsoleCommands();
     // Every snapshot's player list is a delta against this record.
-    Game::registerBaselineRecorder(ProtocolPlayerListObject, [](Game&, PackedData& data) {
+    Baselines::registerBaselineRecorder(ProtocolPlayerListObject, [](PackedData& data) {
         if (gServer)
             gServer->writePlayerList(data, nullptr);
         else
@@ -345,7 +345,7 @@ void Server::saveWorld(const String& playerName)
 {
     if (!gGame || !gGame->getWorldSave().saveWorld(playerName))
         return;
-    const Player* host = gGame->getHostPlayer();
+    const Player* host = gGame->getGameOutcome().getHostPlayer();
     const Position at = host ? host->getPosition() : Position();
     logPrint(formatString("Server: the world of %s saved, the host at level %d, position (%.1f, %.1f)\n",
                           playerName.c_str(), at.level, at.x, at.y));
@@ -360,7 +360,7 @@ String Server::getServerName() const
         return name;
     // Unnamed, the game goes by its host's captain: a row of the local list
     // without a name could not be told from another.
-    const ClientData* host = findClientByPlayer(gGame ? gGame->getHostPlayer() : nullptr);
+    const ClientData* host = findClientByPlayer(gGame ? gGame->getGameOutcome().getHostPlayer() : nullptr);
     return host ? host->name : String();
 }
 

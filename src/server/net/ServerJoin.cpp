@@ -149,7 +149,7 @@ void Server::answerJoin(const NetAddress& sender, PackedData& message)
     PackedData reply;
     writeJoinResponse(reply, answer, [](PackedData& data) {
         if (gGame)
-            gGame->writeBaselines(data);
+            gGame->getBaselines().writeBaselines(data);
     });
     sendToClient(*client, reply);
     printName("SS - JoinResponse", sender);
@@ -216,7 +216,7 @@ void Server::answerConnect(ClientData& client, PackedData& message)
             covenant = covenantMaker->create();
             newCovenant = covenant != nullptr;
             if (covenant) {
-                gGame->addCovenant(covenant);
+                gGame->getCovenants().addCovenant(covenant);
                 covenant->setDefinition("RacePlayer");
             }
         }

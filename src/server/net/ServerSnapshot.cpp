@@ -35,7 +35,7 @@ class SnapshotRecords : public SnapshotRecordWriter {
     void writeGameState(PackedData& data) override
     {
         if (gGame)
-            gGame->writeWorldState(&player, data);
+            gGame->getWorldStateRecord().writeWorldState(&player, data);
     }
     void writeEntity(PackedData& data, int index, int) override
     {

@@ -130,7 +130,7 @@ bool Quest::canStart()
         return false;
     if (!d.worldModifier.empty() && !isWorldModifierActive(d.worldModifier))
         return false;
-    if (d.highStress && !game.allowsHighStressQuests())
+    if (d.highStress && !game.getWorldRules().allowsHighStressQuests())
         return false;
     return true;
 }

@@ -115,7 +115,7 @@ void Quest::winWar()
         endQuest(*uprising, true);
         return;
     }
-    if (!gGame->endFactionFeud(target, enemy))
+    if (!gGame->getWorldRules().endFactionFeud(target, enemy))
         return;
     gGame->getNews().broadcastMessage(
         LocalizationSystem::makeKey("QuestEventWonWar", "%s %s", ownFaction.c_str(), enemyFaction.c_str()),
@@ -234,7 +234,7 @@ bool Quest::deliverColonyPackage(Player* player, Entity* planet)
     bool colonise = true;
     if (roll(crossRaceChance)) {
         const CovenantDefinition* race = gGame->getCovenantRelations().pickUnusedCovenantDefinition(false);
-        Covenant* newRace = race && target ? gGame->createNewRace(target, race->name, relationBoost, giverSide) : nullptr;
+        Covenant* newRace = race && target ? gGame->getCovenantPlanets().createNewRace(target, race->name, relationBoost, giverSide) : nullptr;
         if (newRace) {
             newRace->setRelation(giverSide->covenantIndex, 100.0f);
             giverSide->setRelation(newRace->covenantIndex, 100.0f);
@@ -250,7 +250,7 @@ bool Quest::deliverColonyPackage(Player* player, Entity* planet)
         }
     }
     if (colonise && target)
-        gGame->colonizePlanet(target, giverSide, false);
+        gGame->getCovenantPlanets().colonizePlanet(target, giverSide, false);
     if (mineralsForShip && gGameRules) {
         const double cost = std::max(2.0 * value, static_cast<double>(lastShipMineralCost(giverSide)));
         const int minerals = static_cast<int>(std::ceil(gGameRules->raceShipMineralCostMult * cost));

@@ -151,7 +151,7 @@ void Quest::fail(bool obsolete, bool skipFailQuests)
     float change = static_cast<float>(d.reputationChangeFail);
     if (obsolete)
         change = std::ceil(change * (gGameRules ? gGameRules->obsoleteReputationPercent : 0.0f));
-    change = std::ceil(gGame->getModifiedValue(ModifiedNumberQuestFailedReputationChange, -1, change));
+    change = std::ceil(gGame->getWorldRules().getModifiedValue(ModifiedNumberQuestFailedReputationChange, -1, change));
     if (!d.optional)
         gGame->getNews().changeReputationOfPlayers(static_cast<int>(change), questLevel);
 
@@ -165,7 +165,7 @@ void Quest::fail(bool obsolete, bool skipFailQuests)
     (this->*questServerKind(questType).failedCleanUp)(d);
 
     if (d.leadership)
-        gGame->loseGame(leadershipLossEnding);
+        gGame->getGameOutcome().loseGame(leadershipLossEnding);
 }
 
 // ---- Completion ----
@@ -201,7 +201,7 @@ void Quest::complete()
     if (questType == QuestTypeNeededItem)
         stopQuests(d.onFinishStopQuestName);
     if (!refused && !d.worldModifier.empty())
-        gGame->removeWorldModifier(d.worldModifier);
+        gGame->getWorldModifiers().removeWorldModifier(d.worldModifier);
 }
 
 // ---- Solving ----

@@ -198,7 +198,7 @@ Step worldEvents(Quest& q)
     if (roll(d.escalateOtherQuestTryChance))
         q.escalateOtherQuests();
     if (roll(d.covenantSplitChance) && q.npc1) {
-        if (gGame->splitRace(q.getNpcCovenant(0)))
+        if (gGame->getCovenantPlanets().splitRace(q.getNpcCovenant(0)))
             return Step::Stop;
         if (d.covenantSplitChance >= 1.0f) {
             endQuest(q, false);
@@ -206,7 +206,7 @@ Step worldEvents(Quest& q)
         }
     }
     if (roll(d.subraceSplitChance)) {
-        if (gGame->splitSubrace(dynamic_cast<Actor*>(q.npc1.get()), d.subraceName, &q, d.subraceJoinChance,
+        if (gGame->getCovenantPlanets().splitSubrace(dynamic_cast<Actor*>(q.npc1.get()), d.subraceName, &q, d.subraceJoinChance,
                                 d.subracePlayerRelationBoost))
             return Step::Stop;
         if (d.subraceSplitChance >= 1.0f) {
@@ -216,11 +216,11 @@ Step worldEvents(Quest& q)
     }
     if (roll(d.covenantOverthrowChance)) {
         if (q.npc1)
-            gGame->overthrowRace(q.getNpcCovenant(0));
+            gGame->getNews().overthrowRace(q.getNpcCovenant(0));
         return Step::Stop;
     }
     if (roll(d.planetLeavesCovenantChance)) {
-        gGame->planetLeavesCovenant(dynamic_cast<Actor*>(q.npc1.get()));
+        gGame->getCovenantPlanets().planetLeavesCovenant(dynamic_cast<Actor*>(q.npc1.get()));
         return Step::Stop;
     }
     if (roll(d.uprisingChance)) {
@@ -317,7 +317,7 @@ Step followOnEvents(Quest& q)
 {
     const QuestDefinition& d = *q.definition;
     q.startQuestsFromList(d.onEventQuestName, d.onEventQuestChance, d.onEventQuestOnlyOne, d.onEventQuestAlwaysOne);
-    const float townAttack = gGame->getModifiedValue(ModifiedNumberTownAttack, q.levelIndex, d.townAttackChance);
+    const float townAttack = gGame->getWorldRules().getModifiedValue(ModifiedNumberTownAttack, q.levelIndex, d.townAttackChance);
     if (roll(townAttack) && d.townAttackMinLevel < q.level) {
         if (q.questType == QuestTypeRenegade) {
             if (startChild(q, QuestTypeRenegadeAttack)) {
@@ -558,7 +558,7 @@ bool endWar(Quest& q, const QuestDefinition&, const String&)
 {
     const MonsterType* first = q.getTargetMonsterType(0);
     const MonsterType* second = q.getTargetMonsterType(1);
-    if (factionsAtWar(first, second) && gGame->endFactionFeud(first, second))
+    if (factionsAtWar(first, second) && gGame->getWorldRules().endFactionFeud(first, second))
         gGame->getNews().broadcastMessage(L::makeKey("QuestEventEndWar", "%s %s", factionNameOf(first).c_str(),
                                            factionNameOf(second).c_str()),
                                 WorldNews::MessageForeignNews, true, 0, -1, -1);

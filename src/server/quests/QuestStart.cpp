@@ -1256,11 +1256,11 @@ void QuestStarter::applyStartEffects()
     }
     if (restart || !gGame)
         return;
-    if (!d.worldModifier.empty() && gGame->addWorldModifier(d.worldModifier)) {
+    if (!d.worldModifier.empty() && gGame->getWorldModifiers().addWorldModifier(d.worldModifier)) {
         const String name = d.worldModifier;
         q.noteUndo([name] {
             if (gGame)
-                gGame->removeWorldModifier(name);
+                gGame->getWorldModifiers().removeWorldModifier(name);
         });
     }
     if (d.returnToSpecificNpc) {

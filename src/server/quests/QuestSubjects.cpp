@@ -302,7 +302,7 @@ bool QuestSubjectChooser::uprising()
     Actor* giverActor = asActor(giverEntity);
     MonsterType* type = nullptr;
     if (giverActor && game.getTown().getTownNpcSlot(giverActor) < 0) {
-        type = game.getBaseMonsterType(giverActor);
+        type = game.getWorldRules().getBaseMonsterType(giverActor);
         if (!reachable(giverActor))
             return false;
     } else if (MonsterType* first = parentGoal(0)) {
@@ -647,7 +647,7 @@ void QuestSubjectChooser::truce()
 {
     MonsterType* first = parentGoal(0);
     MonsterType* second = parentGoal(1);
-    if (parent && game.endFactionFeud(first, second))
+    if (parent && game.getWorldRules().endFactionFeud(first, second))
         game.getNews().broadcastMessage(LocalizationSystem::makeKey("QuestEventEndWar", "%s %s",
                                                           factionName(first).c_str(),
                                                           factionName(second).c_str()),

@@ -99,7 +99,8 @@ ItemGround* SpawnSystem::createLootItem(int level, const Position& position, Ent
     if (!item)
         return nullptr;
     // 4-5. World modifiers may roll again for a cursed item.
-    float c = gGame ? gGame->getModifiedValue(ModifiedNumberCursedItemTries, position.level, 0.0f) : 0.0f;
+    const WorldRules* rules = worldRules();
+    float c = rules ? rules->getModifiedValue(ModifiedNumberCursedItemTries, position.level, 0.0f) : 0.0f;
     while (!item->cursed && wins(c)) {
         delete item;
         item = rollLootItem(level, position, moneyExtra, magicFind, startRarity, money, tech);

@@ -1,14 +1,10 @@
-// The snapshot baselines: for every network object type the record that a
-// freshly made, default object of that type writes. Snapshots are deltas
-// against them, and every joining client receives the same ones, so they
-// are built once per world object and never change.
-//
 // Entity kinds and the connection register the recorder that makes and
 // writes their default object. The player (types 0 and 10), the item, the
 // quest, the world state, the actor, the plain entity and the covenant are
 // recorded here; the client input (type 15) has no record, and a type
 // nobody records goes to clients as an empty record. Making the default
 // objects leaves every random stream as it was.
+#include "server/game/Baselines.h"
 #include "assets/Database.h"
 #include "core/Color.h"
 #include "core/PackedDataObject.h"
@@ -25,6 +21,8 @@
 #include "server/entities/ItemGround.h"
 #include "server/entities/Torch.h"
 #include "server/game/Game.h"
+#include "server/game/GameClock.h"
+#include "server/game/WorldStateRecord.h"
 #include "server/items/Item.h"
 #include "server/quests/Quest.h"
 
@@ -58,54 +56,54 @@ void recordDefaultActor(PackedData& data)
     recordEntity(actor, data);
 }
 
-Game::BaselineRecorder& registeredRecorder(int type)
+Baselines::BaselineRecorder& registeredRecorder(int type)
 {
-    static Game::BaselineRecorder recorders[NetworkObjectTypeCount];
+    static Baselines::BaselineRecorder recorders[NetworkObjectTypeCount];
     return recorders[type];
 }
 
-Game::BaselineRecorder recorderFor(int type)
+Baselines::BaselineRecorder recorderFor(int type, const BaselinesLinks& links)
 {
-    if (const Game::BaselineRecorder& registered = registeredRecorder(type))
+    if (const Baselines::BaselineRecorder& registered = registeredRecorder(type))
         return registered;
     switch (type) {
     case PlayerStateType:
-        return [](Game&, PackedData& data) {
+        return [](PackedData& data) {
             Player player;
             player.writeState(data);
         };
     case ItemRecordType:
-        return [](Game&, PackedData& data) {
+        return [](PackedData& data) {
             Item item;
             item.setDatabaseEntry(gDatabase ? gDatabase->findEntry("BaseItem") : nullptr);
             item.validate();
             item.writeRecord(data, false);
         };
     case QuestType:
-        return [](Game& game, PackedData& data) {
+        return [&links](PackedData& data) {
             Quest quest;
             quest.setUp(gDatabase ? gDatabase->findEntry("BaseQuest") : nullptr, 0, 0,
-                        game.getClock().getGameTime(), nullptr);
+                        links.clock.getGameTime(), nullptr);
             quest.QuestBase::writePackedData(data, false);
         };
     case WorldStateType:
-        return [](Game& game, PackedData& data) { game.writeWorldState(nullptr, data); };
+        return [&links](PackedData& data) { links.worldState.writeWorldState(nullptr, data); };
     case ActorType:
-        return [](Game&, PackedData& data) { recordDefaultActor(data); };
+        return [](PackedData& data) { recordDefaultActor(data); };
     case PlainEntityType:
-        return [](Game&, PackedData& data) {
+        return [](PackedData& data) {
             Entity entity;
             recordEntity(entity, data);
         };
     case PlayerEntityType:
-        return [](Game&, PackedData& data) {
+        return [](PackedData& data) {
             Player player;
             recordEntity(player, data);
         };
     case CovenantType:
-        return [](Game&, PackedData& data) {
+        return [](PackedData& data) {
             ActorCovenant covenant;
-            Game::setCovenantDefinition(covenant, gGameRules ? gGameRules->getCovenantDefinition(0) : nullptr);
+            CovenantPlanets::setCovenantDefinition(covenant, gGameRules ? gGameRules->getCovenantDefinition(0) : nullptr);
             covenant.writeState(data);
         };
     default:
@@ -136,20 +134,20 @@ void appendBits(const PackedData& source, PackedData& out)
 
 } // namespace
 
-void Game::registerBaselineRecorder(int networkObjectType, BaselineRecorder recorder)
+void Baselines::registerBaselineRecorder(int networkObjectType, BaselineRecorder recorder)
 {
-    if (networkObjectType >= 0 && networkObjectType < NetworkObjectTypeCount && networkObjectType != ClientInputType)
+    if (networkObjectType >= 0 && networkObjectType < NetworkObjectTypeCount &&
+        networkObjectType != ClientInputType)
         registeredRecorder(networkObjectType) = std::move(recorder);
 }
 
 void registerEntityBaseline(int networkObjectType, EntityBaselineWriter writer)
 {
     if (writer)
-        Game::registerBaselineRecorder(networkObjectType,
-                                       [writer](Game&, PackedData& data) { writer(data); });
+        Baselines::registerBaselineRecorder(networkObjectType, writer);
 }
 
-void Game::createBaselines()
+void Baselines::createBaselines()
 {
     // Registering a kind's class records its baseline writer.
     Chest::registerClass();
@@ -170,10 +168,10 @@ void Game::createBaselines()
             baseline.endDeltaWrite(false);
             continue;
         }
-        BaselineRecorder recorder = recorderFor(type);
+        BaselineRecorder recorder = recorderFor(type, links);
         baseline.beginDeltaWrite(nullptr, true);
         if (recorder)
-            recorder(*this, baseline);
+            recorder(baseline);
         baseline.endDeltaWrite(true);
         // A type nobody records yet (or whose default object holds nothing
         // but defaults) still goes to clients as an empty record, so that
@@ -186,9 +184,16 @@ void Game::createBaselines()
         gRandomGenerator->setSeed(stream, streams[stream]);
 }
 
-void Game::writeBaselines(PackedData& data) const
+void Baselines::writeBaselines(PackedData& data) const
 {
     data.bitMode = true;
     for (const PackedData& baseline : baselines)
         appendBits(baseline, data);
+}
+
+PackedDataObject* Baselines::getBaseline(int networkObjectType) const
+{
+    if (networkObjectType < 0 || networkObjectType >= NetworkObjectTypeCount)
+        return nullptr;
+    return baselines[networkObjectType].deltaObject;
 }

@@ -1,11 +1,12 @@
-// Planets, colonies and races: the stars, planets and nebulae of a new
-// world, covenant home positions, the planet at a place, colonising and handing planets over, the
-// level covenant masks, and the ways a covenant's territory breaks apart
-// (a planet defecting, a new race, a race split, a subrace).
+// The covenants' territory (CovenantPlanets.h): the stars, planets and
+// nebulae of a new world, covenant home positions, the planet at a place,
+// colonising and handing planets over, the level covenant masks, the ways a
+// covenant's territory breaks apart (a planet defecting, a new race, a race
+// split, a subrace), a covenant's set-up and first relations, and the gate
+// owners' fees.
 //
 // The planets' own operations (maximum population, production, the colonised
-// step) are the actor's; here are the covenant set-up, relations and
-// knowledge copying the race operations need.
+// step) are the actor's.
 #include <algorithm>
 #include <cmath>
 
@@ -22,7 +23,19 @@
 #include "server/covenants/ActorCovenant.h"
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Game.h"
+#include "server/covenants/CovenantPlanets.h"
+#include "server/covenants/CovenantRegistry.h"
+#include "server/covenants/CovenantRelations.h"
+#include "server/creatures/Player.h"
+#include "server/entities/EntityWorld.h"
+#include "server/game/EntityTable.h"
+#include "server/game/GameSettings.h"
+#include "server/game/LevelState.h"
+#include "server/game/PersistentGalaxy.h"
+#include "server/game/PlayerRoster.h"
+#include "server/game/QuestBoard.h"
+#include "server/game/WorldNews.h"
+#include "server/game/WorldState.h"
 #include "server/quests/Quest.h"
 #include "shared/Level.h"
 #include "shared/World.h"
@@ -45,9 +58,9 @@ Actor* asPlanet(Entity* entity)
     return entity && entity->isPlanet() ? dynamic_cast<Actor*>(entity) : nullptr;
 }
 
-String planetName(Game& game, const Entity* planet)
+String planetName(const WorldNews& news, const Entity* planet)
 {
-    return game.getNews().getEntityDisplayName(planet, false);
+    return news.getEntityDisplayName(planet, false);
 }
 
 String levelName(int level)
@@ -66,6 +79,16 @@ int countPlanets(const Covenant* covenant)
     return count;
 }
 
+int definitionIndexOf(const CovenantDefinition* definition)
+{
+    if (!definition || !gGameRules)
+        return -1;
+    for (int i = 0; i < gGameRules->getNumCovenantDefinitions(); ++i)
+        if (gGameRules->getCovenantDefinition(i) == definition)
+            return i;
+    return -1;
+}
+
 // The quest's giver or subject is this entity.
 bool isBoundTo(const Quest& quest, const Entity* entity)
 {
@@ -76,7 +99,7 @@ bool isBoundTo(const Quest& quest, const Entity* entity)
 
 // ---- The planet's side ----
 
-void Game::onPlanetColonized(Actor& planet, Covenant* covenant, bool home)
+void CovenantPlanets::onPlanetColonized(Actor& planet, Covenant* covenant, bool home)
 {
     if (!covenant)
         return;
@@ -86,57 +109,46 @@ void Game::onPlanetColonized(Actor& planet, Covenant* covenant, bool home)
         covenant->homePlanet = &planet;
 }
 
-Game::PlanetOutput Game::getPlanetOutput(const Actor& planet, float population)
-{
-    PlanetOutput output;
-    output.food = planet.getFoodProduction(population);
-    output.minerals = planet.getMineralsProduction(population, true);
-    output.technology = planet.getTechnologyProduction(population, true);
-    output.money = planet.getMoneyProduction(population, true);
-    output.growth = planet.populationGrowth;
-    return output;
-}
-
 // ---- Look-ups ----
 
-Actor* Game::getPlanetAt(const Position& position)
+Actor* CovenantPlanets::getPlanetAt(const Position& position)
 {
     Array<int> numbers;
-    entityTable.getEntityNumbersOnLevel(position.level, numbers);
+    p.entities.getEntityNumbersOnLevel(position.level, numbers);
     for (int number : numbers) {
-        Actor* planet = asPlanet(entityTable.getEntity(number));
+        Actor* planet = asPlanet(p.entities.getEntity(number));
         if (planet && planet->getPosition().isWithinSquare(position, planetSearchHalfSize))
             return planet;
     }
     return nullptr;
 }
 
-bool Game::isPlanetReservedByQuest(const Position& position, const Covenant* covenant)
+bool CovenantPlanets::isPlanetReservedByQuest(const Position& position, const Covenant* covenant)
 {
     const Actor* planet = getPlanetAt(position);
     if (!planet || !covenant)
         return false;
-    for (const Quest* quest : questBoard.quests) {
+    for (const Quest* quest : p.quests.quests) {
         if (!quest || !quest->isOpen() || quest->type != QuestTypeColonize || quest->subject.get() != planet)
             continue;
         const Entity* giverEntity = quest->giver.get();
-        if (giverEntity && giverEntity->getCovenant() == covenant && questBoard.isQuestInAnyJournal(quest->index))
+        if (giverEntity && giverEntity->getCovenant() == covenant && p.quests.isQuestInAnyJournal(quest->index))
             return true;
     }
     return false;
 }
 
-void Game::getPlanetsOnLevel(int level, bool ownedOnly, Array<Actor*>& out)
+void CovenantPlanets::getPlanetsOnLevel(int level, bool ownedOnly, Array<Actor*>& out)
 {
     Array<int> numbers;
-    entityTable.getEntityNumbersOnLevel(level, numbers);
+    p.entities.getEntityNumbersOnLevel(level, numbers);
     for (int number : numbers)
-        if (Actor* planet = asPlanet(entityTable.getEntity(number)))
+        if (Actor* planet = asPlanet(p.entities.getEntity(number)))
             if (!ownedOnly || planet->getCovenantIndex() != -1)
                 out.push_back(planet);
 }
 
-Actor* Game::getRandomOwnedPlanetOnLevel(int level)
+Actor* CovenantPlanets::getRandomOwnedPlanetOnLevel(int level)
 {
     Array<Actor*> owned;
     getPlanetsOnLevel(level, true, owned);
@@ -145,20 +157,11 @@ Actor* Game::getRandomOwnedPlanetOnLevel(int level)
     return owned[randomInt(static_cast<int>(owned.size()), 0)];
 }
 
-int Game::countActiveCovenants() const
+Covenant* CovenantPlanets::findDormantCovenant(bool preferUnmet) const
 {
-    int count = 0;
-    for (const Covenant* covenant : covenants)
-        if (covenant && !covenant->destroyed)
-            ++count;
-    return count;
-}
-
-Covenant* Game::findDormantCovenant(bool preferUnmet) const
-{
-    const Covenant* players = playerRoster.getPlayerCovenant();
+    const Covenant* players = p.players.getPlayerCovenant();
     Covenant* first = nullptr;
-    for (Covenant* covenant : covenants) {
+    for (Covenant* covenant : p.covenants) {
         if (!covenant || !covenant->destroyed || covenant->playerControlled)
             continue;
         if (preferUnmet && (!players || !players->hasMet(covenant)))
@@ -169,15 +172,34 @@ Covenant* Game::findDormantCovenant(bool preferUnmet) const
     return first;
 }
 
+Entity* CovenantPlanets::getRandomCovenantPlanet(Entity* entity, bool excludeSelf, bool fallBackToSelf)
+{
+    Covenant* covenant = entity ? entity->getCovenant() : nullptr;
+    if (!covenant)
+        return nullptr;
+    if (Entity* planet = covenant->getRandomPlanet(excludeSelf ? entity : nullptr))
+        return planet;
+    return fallBackToSelf ? entity : nullptr;
+}
+
+void CovenantPlanets::removeTriggeredBeacon(Entity* entity)
+{
+    Covenant* covenant = entity ? entity->getCovenant() : nullptr;
+    if (!covenant || !covenant->isComputerRun() || covenant->getBeacon() != entity)
+        return;
+    entity->fadeRemove(1.0f);
+    covenant->setBeacon(nullptr);
+}
+
 // ---- The level covenant mask ----
 
-void Game::updateLevelCovenantMask(int level)
+void CovenantPlanets::updateLevelCovenantMask(int level)
 {
     const int count = gWorld ? gWorld->getNumLevels() : 0;
     if (level < 0 || level >= count)
         return;
-    if (static_cast<int>(levelState.levelCovenantMasks.size()) != count)
-        levelState.levelCovenantMasks.resize(count, 0u);
+    if (static_cast<int>(p.levels.levelCovenantMasks.size()) != count)
+        p.levels.levelCovenantMasks.resize(count, 0u);
     unsigned mask = 0;
     Array<Actor*> planets;
     getPlanetsOnLevel(level, true, planets);
@@ -187,37 +209,37 @@ void Game::updateLevelCovenantMask(int level)
         if (index >= 0 && index < MaxMaskedCovenants)
             mask |= 1u << index;
     }
-    levelState.levelCovenantMasks[level] = mask;
+    p.levels.levelCovenantMasks[level] = mask;
 }
 
 // ---- Quests that lose their point ----
 
-void Game::tellEveryQuest(const std::function<void(Quest&)>& tell)
+void CovenantPlanets::tellEveryQuest(const std::function<void(Quest&)>& tell)
 {
-    for (size_t i = 0; i < questBoard.quests.size(); ++i)
-        if (Quest* quest = questBoard.quests[i])
+    for (size_t i = 0; i < p.quests.quests.size(); ++i)
+        if (Quest* quest = p.quests.quests[i])
             tell(*quest);
 }
 
-void Game::failQuest(Quest* quest, int reason)
+void CovenantPlanets::failQuest(Quest* quest, int reason)
 {
     if (!quest || !quest->isOpen())
         return;
     quest->failed = true;
     quest->failureFlag = reason;
     const int index = quest->index;
-    questBoard.failQuestForPlayers(index);
-    questBoard.deleteQuestIfUnused(index);
+    p.quests.failQuestForPlayers(index);
+    p.quests.deleteQuestIfUnused(index);
 }
 
 // ---- Colonising and handing over ----
 
-void Game::transferPlanet(Actor* planet, Covenant* covenant)
+void CovenantPlanets::transferPlanet(Actor* planet, Covenant* covenant)
 {
     if (!planet || !covenant)
         return;
     Array<Quest*> bound;
-    for (Quest* quest : questBoard.quests)
+    for (Quest* quest : p.quests.quests)
         if (quest && quest->isOpen() && isBoundTo(*quest, planet))
             bound.push_back(quest);
     for (Quest* quest : bound)
@@ -233,7 +255,7 @@ void Game::transferPlanet(Actor* planet, Covenant* covenant)
         follower->setCovenantIndex(covenant->covenantIndex);
 }
 
-bool Game::colonizePlanet(Actor* planet, Covenant* covenant, bool home)
+bool CovenantPlanets::colonizePlanet(Actor* planet, Covenant* covenant, bool home)
 {
     if (!planet || !covenant || planet->getCovenantIndex() != -1)
         return false;
@@ -244,17 +266,17 @@ bool Game::colonizePlanet(Actor* planet, Covenant* covenant, bool home)
     planet->setFlag(EntityFlagUndiscovered, false);
     const int level = planet->getPosition().level;
     updateLevelCovenantMask(level);
-    news.broadcastRelationMessage(covenant, nullptr, nullptr,
+    p.news.broadcastRelationMessage(covenant, nullptr, nullptr,
                              LocalizationSystem::makeKey("XColonizesYInZ", "%s %s %s",
-                                                         getCovenantName(covenant->covenantIndex).c_str(),
-                                                         planetName(*this, planet).c_str(),
+                                                         p.news.getCovenantName(covenant->covenantIndex).c_str(),
+                                                         planetName(p.news, planet).c_str(),
                                                          levelName(level).c_str()),
                              CovenantTreatyNone, 4);
     tellEveryQuest([&](Quest& quest) { quest.onPlanetColonized(planet, covenant); });
     return true;
 }
 
-void Game::reportPlanetTaken(Covenant* loser, Covenant* taker)
+void CovenantPlanets::reportPlanetTaken(Covenant* loser, Covenant* taker)
 {
     if (!loser)
         return;
@@ -267,28 +289,28 @@ void Game::reportPlanetTaken(Covenant* loser, Covenant* taker)
         loser->destroy(nullptr);
 }
 
-void Game::planetLeavesCovenant(Actor* planet)
+void CovenantPlanets::planetLeavesCovenant(Actor* planet)
 {
     Covenant* owner = planet && planet->isPlanet() ? planet->getCovenant() : nullptr;
     if (!owner)
         return;
-    Covenant* taker = relations.getRandomCovenant(false, nullptr, false, false, false, false, Position(),
+    Covenant* taker = p.relations.getRandomCovenant(false, nullptr, false, false, false, false, Position(),
                                                   false, false, false, false);
     if (!taker || !taker->isComputerRun() || taker == owner || !(planet->getMaxPopulation(taker) > 0.0f))
         return;
     transferPlanet(planet, taker);
     reportPlanetTaken(owner, taker);
-    news.broadcastMessage(LocalizationSystem::makeKey("PlanetXLeftYForZ", "%s %s %s",
-                                                 planetName(*this, planet).c_str(),
-                                                 getCovenantName(owner->covenantIndex).c_str(),
-                                                 getCovenantName(taker->covenantIndex).c_str()),
+    p.news.broadcastMessage(LocalizationSystem::makeKey("PlanetXLeftYForZ", "%s %s %s",
+                                                 planetName(p.news, planet).c_str(),
+                                                 p.news.getCovenantName(owner->covenantIndex).c_str(),
+                                                 p.news.getCovenantName(taker->covenantIndex).c_str()),
                      WorldNews::MessageForeignNews, true, 0, -1, -1);
     tellEveryQuest([&](Quest& quest) { quest.onPlanetLeftCovenant(planet); });
 }
 
 // ---- New races ----
 
-Covenant* Game::awakenDormantCovenant(const CovenantDefinition* definition, bool preferUnmet,
+Covenant* CovenantPlanets::awakenDormantCovenant(const CovenantDefinition* definition, bool preferUnmet,
                                       const Covenant* parent, const Position& position)
 {
     Covenant* covenant = findDormantCovenant(preferUnmet);
@@ -303,7 +325,7 @@ Covenant* Game::awakenDormantCovenant(const CovenantDefinition* definition, bool
     return covenant;
 }
 
-void Game::inheritContacts(Covenant& newcomer, const Covenant& parent)
+void CovenantPlanets::inheritContacts(Covenant& newcomer, const Covenant& parent)
 {
     // A computer-run newcomer starts its relations afresh and meets whom
     // its parent knew.
@@ -312,16 +334,16 @@ void Game::inheritContacts(Covenant& newcomer, const Covenant& parent)
         return;
     }
     giveFirstRelations(newcomer, true);
-    for (Covenant* other : covenants) {
+    for (Covenant* other : p.covenants) {
         if (!other || other == &newcomer || other == &parent || other->destroyed)
             continue;
         if (other->hasMet(&parent) || parent.hasMet(other))
-            relations.setTreaty(newcomer.covenantIndex, other->covenantIndex, CovenantTreatyPeace, true,
+            p.relations.setTreaty(newcomer.covenantIndex, other->covenantIndex, CovenantTreatyPeace, true,
                                 nullptr);
     }
 }
 
-void Game::copyKnowledge(Covenant& to, const Covenant& from)
+void CovenantPlanets::copyKnowledge(Covenant& to, const Covenant& from)
 {
     // Between computer-run covenants the map, planet knowledge, guard
     // powers and technologies go along.
@@ -336,7 +358,7 @@ void Game::copyKnowledge(Covenant& to, const Covenant& from)
             to.technologies.push_back(technology);
 }
 
-void Game::moveMoney(Covenant& from, Covenant& to, int amount)
+void CovenantPlanets::moveMoney(Covenant& from, Covenant& to, int amount)
 {
     if (amount <= 0)
         return;
@@ -344,20 +366,20 @@ void Game::moveMoney(Covenant& from, Covenant& to, int amount)
     to.earnMoney(paid, nullptr);
 }
 
-void Game::raiseRelationTowardPlayers(Covenant& covenant, float boost)
+void CovenantPlanets::raiseRelationTowardPlayers(Covenant& covenant, float boost)
 {
-    Covenant* players = playerRoster.getPlayerCovenant();
+    Covenant* players = p.players.getPlayerCovenant();
     if (boost > 0.0f && players && players != &covenant)
         covenant.changeRelationWithCause(players->covenantIndex, boost, true, nullptr, 8);
 }
 
-Covenant* Game::createNewRace(Actor* planet, const String& definitionName, float relationBoost, Covenant* parent)
+Covenant* CovenantPlanets::createNewRace(Actor* planet, const String& definitionName, float relationBoost, Covenant* parent)
 {
-    if (!planet || !parent || countActiveCovenants() >= maxActiveCovenants || !gGameRules || !gDatabase)
+    if (!planet || !parent || p.covenants.countActiveCovenants() >= maxActiveCovenants || !gGameRules || !gDatabase)
         return nullptr;
     DatabaseEntry* entry = gDatabase->findEntry(definitionName, String(), DbTypeCovenant);
     const CovenantDefinition* definition = entry ? gGameRules->findCovenantDefinition(entry) : nullptr;
-    if (!definition || covenants.findCovenantByDefinitionName(definitionName))
+    if (!definition || p.covenants.findCovenantByDefinitionName(definitionName))
         return nullptr;
     Covenant* covenant = awakenDormantCovenant(definition, true, parent, planet->getPosition());
     if (!covenant)
@@ -368,22 +390,22 @@ Covenant* Game::createNewRace(Actor* planet, const String& definitionName, float
     const float mult = gGameRules->subraceStartingGoldMult;
     moveMoney(*parent, *covenant, static_cast<int>(std::ceil(parent->getTradeCrystals(nullptr) * mult)));
     colonizePlanet(planet, covenant, true);
-    news.broadcastMessage(
-        LocalizationSystem::makeKey("NewRaceX", "%s", getCovenantName(covenant->covenantIndex).c_str()),
+    p.news.broadcastMessage(
+        LocalizationSystem::makeKey("NewRaceX", "%s", p.news.getCovenantName(covenant->covenantIndex).c_str()),
         WorldNews::MessageForeignNews, true, 0, -1, -1);
     return covenant;
 }
 
-bool Game::splitRace(Covenant* covenant)
+bool CovenantPlanets::splitRace(Covenant* covenant)
 {
-    if (!covenant || covenant->destroyed || countActiveCovenants() >= maxActiveCovenants || !gGameRules ||
+    if (!covenant || covenant->destroyed || p.covenants.countActiveCovenants() >= maxActiveCovenants || !gGameRules ||
         !gDatabase || !covenant->definition)
         return false;
     const String& rebelsName = covenant->definition->rebelsVersion;
     DatabaseEntry* rebelsEntry =
         rebelsName.empty() ? nullptr : gDatabase->findEntry(rebelsName, String(), DbTypeCovenant);
     const CovenantDefinition* rebelsDefinition = rebelsEntry ? gGameRules->findCovenantDefinition(rebelsEntry) : nullptr;
-    if (!rebelsDefinition || covenants.findCovenantByDefinitionName(rebelsName))
+    if (!rebelsDefinition || p.covenants.findCovenantByDefinitionName(rebelsName))
         return false;
 
     Array<Actor*> owned;
@@ -425,33 +447,33 @@ bool Game::splitRace(Covenant* covenant)
     if (countPlanets(covenant) == 0)
         reportPlanetTaken(covenant, rebels);
     if (!covenant->destroyed)
-        news.broadcastMessage(LocalizationSystem::makeKey("RaceSplitInto2", "%s %s",
-                                                     getCovenantName(covenant->covenantIndex).c_str(),
-                                                     getCovenantName(rebels->covenantIndex).c_str()),
+        p.news.broadcastMessage(LocalizationSystem::makeKey("RaceSplitInto2", "%s %s",
+                                                     p.news.getCovenantName(covenant->covenantIndex).c_str(),
+                                                     p.news.getCovenantName(rebels->covenantIndex).c_str()),
                          WorldNews::MessageForeignNews, true, 0, -1, -1);
     tellEveryQuest([&](Quest& quest) { quest.onCovenantSplit(covenant); });
     return true;
 }
 
-bool Game::splitSubrace(Actor* planet, const String& subraceName, Quest* quest, float joinChance,
+bool CovenantPlanets::splitSubrace(Actor* planet, const String& subraceName, Quest* quest, float joinChance,
                         float relationBoost)
 {
     Covenant* owner = planet ? planet->getCovenant() : nullptr;
-    if (!owner || owner->destroyed || countActiveCovenants() >= maxActiveCovenants || !gGameRules || !gDatabase)
+    if (!owner || owner->destroyed || p.covenants.countActiveCovenants() >= maxActiveCovenants || !gGameRules || !gDatabase)
         return false;
     DatabaseEntry* subraceEntry = gDatabase->findEntry(subraceName, String(), DbTypeCovenant);
     const CovenantDefinition* definition = subraceEntry ? gGameRules->findCovenantDefinition(subraceEntry) : nullptr;
     if (!definition)
         return false;
 
-    if (Covenant* existing = covenants.findCovenantByDefinitionName(subraceName)) {
+    if (Covenant* existing = p.covenants.findCovenantByDefinitionName(subraceName)) {
         if (existing == owner)
             return false;
         transferPlanet(planet, existing);
-        news.broadcastMessage(LocalizationSystem::makeKey("PlanetXLeftYForZ", "%s %s %s",
-                                                     planetName(*this, planet).c_str(),
-                                                     getCovenantName(owner->covenantIndex).c_str(),
-                                                     getCovenantName(existing->covenantIndex).c_str()),
+        p.news.broadcastMessage(LocalizationSystem::makeKey("PlanetXLeftYForZ", "%s %s %s",
+                                                     planetName(p.news, planet).c_str(),
+                                                     p.news.getCovenantName(owner->covenantIndex).c_str(),
+                                                     p.news.getCovenantName(existing->covenantIndex).c_str()),
                          WorldNews::MessageForeignNews, true, 0, -1, -1);
         failQuest(quest, questFailObsolete);
         if (countPlanets(owner) == 0)
@@ -474,7 +496,7 @@ bool Game::splitSubrace(Actor* planet, const String& subraceName, Quest* quest, 
 
     if (quest) {
         Array<Quest*> joining;
-        for (Quest* other : questBoard.quests) {
+        for (Quest* other : p.quests.quests) {
             if (!other || other == quest || !other->isOpen() || !other->definitionEntry)
                 continue;
             if (!(other->definitionEntry->getFloat("SubraceSplitChance", 0.0f) > 0.0f) ||
@@ -495,7 +517,7 @@ bool Game::splitSubrace(Actor* planet, const String& subraceName, Quest* quest, 
         }
     }
 
-    for (Covenant* covenant : covenants)
+    for (Covenant* covenant : p.covenants)
         if (covenant && covenant != subrace && !covenant->destroyed && countPlanets(covenant) == 0 &&
             !covenant->playerControlled)
             reportPlanetTaken(covenant, subrace);
@@ -512,16 +534,16 @@ bool Game::splitSubrace(Actor* planet, const String& subraceName, Quest* quest, 
     else if (localization && localization->hasTranslation(withName))
         key = withName;
     const String plural = localization ? localization->getPluralEnding(beyondFirst) : String();
-    news.broadcastMessage(LocalizationSystem::makeKey(
-                         key, "%s %s %d %s", getCovenantName(owner->covenantIndex).c_str(),
-                         getCovenantName(subrace->covenantIndex).c_str(), beyondFirst, plural.c_str()),
+    p.news.broadcastMessage(LocalizationSystem::makeKey(
+                         key, "%s %s %d %s", p.news.getCovenantName(owner->covenantIndex).c_str(),
+                         p.news.getCovenantName(subrace->covenantIndex).c_str(), beyondFirst, plural.c_str()),
                      WorldNews::MessageForeignNews, true, 0, -1, -1);
     return true;
 }
 
-void Game::takePlanetForSubrace(Actor* planet, Covenant* former, Entity* killer)
+void CovenantPlanets::takePlanetForSubrace(Actor* planet, Covenant* former, Entity* killer)
 {
-    if (!planet || !former || !killer || countActiveCovenants() > maxActiveCovenants - 1 || !gGameRules ||
+    if (!planet || !former || !killer || p.covenants.countActiveCovenants() > maxActiveCovenants - 1 || !gGameRules ||
         !gDatabase || !(planet->getMaxPopulation(nullptr) > 0.0f))
         return;
     auto* killerActor = dynamic_cast<Actor*>(killer);
@@ -545,7 +567,7 @@ void Game::takePlanetForSubrace(Actor* planet, Covenant* former, Entity* killer)
     if (!definition)
         return;
 
-    Covenant* subrace = covenants.findCovenantByDefinitionName(subraceName);
+    Covenant* subrace = p.covenants.findCovenantByDefinitionName(subraceName);
     if (subrace == former)
         subrace = nullptr;
     if (!subrace) {
@@ -576,14 +598,60 @@ void Game::takePlanetForSubrace(Actor* planet, Covenant* former, Entity* killer)
     if (countPlanets(former) == 0)
         reportPlanetTaken(former, subrace);
 
-    news.broadcastRelationMessage(former, subrace, nullptr,
+    p.news.broadcastRelationMessage(former, subrace, nullptr,
                              LocalizationSystem::makeKey("PlanetXTakenFromYToZ", "%s %s %s",
-                                                         planetName(*this, planet).c_str(),
-                                                         getCovenantName(former->covenantIndex).c_str(),
-                                                         getCovenantName(subrace->covenantIndex).c_str()),
+                                                         planetName(p.news, planet).c_str(),
+                                                         p.news.getCovenantName(former->covenantIndex).c_str(),
+                                                         p.news.getCovenantName(subrace->covenantIndex).c_str()),
                              CovenantTreatyNone, 0);
     if (!former->destroyed)
-        relations.setTreaty(former->covenantIndex, subrace->covenantIndex, CovenantTreatyWar, false, nullptr);
+        p.relations.setTreaty(former->covenantIndex, subrace->covenantIndex, CovenantTreatyWar, false, nullptr);
+}
+
+// ---- A covenant's set-up: a computer-run covenant sets itself up in the
+// world; any other keeps the least form (level, home planet, record) ----
+
+void CovenantPlanets::setCovenantDefinition(Covenant& covenant, const CovenantDefinition* definition)
+{
+    covenant.definition = definition;
+    covenant.definitionIndex = definition ? definition->index : -1;
+    if (definition)
+        covenant.name = definition->name;
+}
+
+void CovenantPlanets::setUpCovenant(Covenant& covenant, int level, const Position& position, bool homeStart)
+{
+    if (auto* computerRun = dynamic_cast<ActorCovenant*>(&covenant)) {
+        computerRun->setupInWorld(level, std::clamp(p.covenantDifficulty, 0, CovenantDifficultyLevelCount - 1),
+                                  position, !homeStart, false);
+        return;
+    }
+    covenant.level = std::max(level, 1);
+    if (position.level < 0 || (gWorld && position.level >= gWorld->getNumLevels())) {
+        covenant.destroy(nullptr);
+        return;
+    }
+    if (homeStart)
+        if (Actor* planet = getPlanetAt(position))
+            colonizePlanet(planet, &covenant, true);
+    if (p.galaxy)
+        p.galaxy->onCovenantSetUp(&covenant, false);
+}
+
+void CovenantPlanets::giveFirstRelations(Covenant& covenant, bool bothWays)
+{
+    const int ownIndex = definitionIndexOf(covenant.definition);
+    for (Covenant* other : p.covenants) {
+        if (!other || other == &covenant)
+            continue;
+        const int otherIndex = definitionIndexOf(other->definition);
+        covenant.setRelation(other->covenantIndex, covenant.definition
+                                                       ? covenant.definition->getStartingRelation(otherIndex)
+                                                       : 50.0f);
+        if (bothWays && !other->destroyed && other->isComputerRun())
+            other->setRelation(covenant.covenantIndex,
+                               other->definition ? other->definition->getStartingRelation(ownIndex) : 50.0f);
+    }
 }
 
 // ---- Generation ----
@@ -592,7 +660,7 @@ namespace {
 
 // A star or planet actor of the type at position, added to the table; null
 // when the type is missing or the table refuses it.
-Actor* placeBody(Game& game, MonsterType* type, const Position& position, bool undiscovered)
+Actor* placeBody(EntityTable& entities, MonsterType* type, const Position& position, bool undiscovered)
 {
     if (!type)
         return nullptr;
@@ -601,7 +669,7 @@ Actor* placeBody(Game& game, MonsterType* type, const Position& position, bool u
     body->setPosition(position);
     if (undiscovered)
         body->setFlag(EntityFlagUndiscovered, true);
-    if (game.getEntityTable().addEntity(body) == -1) {
+    if (entities.addEntity(body) == -1) {
         delete body;
         return nullptr;
     }
@@ -618,14 +686,14 @@ Vector2 ringPoint(const Vector2& centre, float distance)
     return centre + randomUnitVector2(0) * distance;
 }
 
-void renamePlanets(Game& game, Array<Actor*>& planets)
+void renamePlanets(const WorldNews& news, Array<Actor*>& planets)
 {
     for (size_t i = 1; i < planets.size(); ++i) {
         Actor* planet = planets[i];
         auto repeats = [&]() {
-            const String name = planetName(game, planet);
+            const String name = planetName(news, planet);
             for (size_t j = 0; j < i; ++j)
-                if (planetName(game, planets[j]) == name)
+                if (planetName(news, planets[j]) == name)
                     return true;
             return false;
         };
@@ -633,7 +701,7 @@ void renamePlanets(Game& game, Array<Actor*>& planets)
         while (repeats()) {
             if (tries == maxPlanetRenames) {
                 logDeveloper(formatString("Planet \"%s\" keeps a name used on its level after %d new seeds\n",
-                                          planetName(game, planet).c_str(), tries));
+                                          planetName(news, planet).c_str(), tries));
                 break;
             }
             planet->setNameSeed(randomNext(3));
@@ -644,7 +712,7 @@ void renamePlanets(Game& game, Array<Actor*>& planets)
 
 } // namespace
 
-void Game::generatePlanets()
+void CovenantPlanets::generatePlanets()
 {
     if (!gWorld || !gGameRules)
         return;
@@ -655,7 +723,7 @@ void Game::generatePlanets()
         if (!level || !level->star)
             continue;
         DatabaseEntry* current = level->star;
-        Actor* primary = placeBody(*this, typeOf(current), Position(index, centre), false);
+        Actor* primary = placeBody(p.entities, typeOf(current), Position(index, centre), false);
         (void)primary;
 
         int rings = 2;
@@ -666,7 +734,7 @@ void Game::generatePlanets()
                 ringPoint(centre, randomRange(rules.minDistanceBetweenStars, rules.maxDistanceBetweenStars, 0));
             if (DatabaseEntry* drawn = level->pickStarSpawn()) {
                 current = drawn;
-                if (placeBody(*this, typeOf(drawn), Position(index, spot), false)) {
+                if (placeBody(p.entities, typeOf(drawn), Position(index, spot), false)) {
                     reference = spot;
                     haveReference = true;
                     rings = 3;
@@ -680,7 +748,7 @@ void Game::generatePlanets()
             if (DatabaseEntry* drawn = level->pickStarSpawn()) {
                 current = drawn;
                 if ((spot - reference).length() >= rules.minDistanceBetweenStars &&
-                    placeBody(*this, typeOf(drawn), Position(index, spot), false))
+                    placeBody(p.entities, typeOf(drawn), Position(index, spot), false))
                     ++rings;
             }
         }
@@ -705,10 +773,10 @@ void Game::generatePlanets()
             DatabaseEntry* planetEntry = index == 0 && j == 0
                                              ? gDatabase->findEntry("PlanetTerranMedium", String(), DbTypeMonsterType)
                                              : level->pickPlanetSpawn();
-            if (Actor* planet = placeBody(*this, typeOf(planetEntry), Position(index, spot), true))
+            if (Actor* planet = placeBody(p.entities, typeOf(planetEntry), Position(index, spot), true))
                 made.push_back(planet);
         }
-        renamePlanets(*this, made);
+        renamePlanets(p.news, made);
 
         if (rules.nebulaChance > 0.0f && rules.nebulaChance > randomFloat(1.0f, 0)) {
             const Vector2 spot = ringPoint(centre, rules.outOfLevelDistance * randomRange(0.2f, 0.8f, 0));
@@ -717,7 +785,7 @@ void Game::generatePlanets()
                 auto* body = new Actor;
                 body->setMonsterType(type, level->monsterLevel, false);
                 body->setPosition(Position(index, spot));
-                if (entityTable.addEntity(body) == -1)
+                if (p.entities.addEntity(body) == -1)
                     delete body;
             }
         }
@@ -726,7 +794,7 @@ void Game::generatePlanets()
 
 // ---- Home positions ----
 
-Position Game::chooseHomePosition(bool notFirst, Covenant* covenant)
+Position CovenantPlanets::chooseHomePosition(bool notFirst, Covenant* covenant)
 {
     const bool galaxy = gWorld && gWorld->galaxyWidth > 0.0f;
     if (!notFirst && galaxy) {
@@ -734,17 +802,17 @@ Position Game::chooseHomePosition(bool notFirst, Covenant* covenant)
             if (Entity* planet = findBestHomePlanet(town->galaxyPosition, covenant))
                 return planet->getPosition();
     }
-    if (worldState.remainingStartCount <= 0) {
-        worldState.remainingStartPositions = settings.covenantStartPositions;
-        worldState.remainingStartCount = static_cast<int>(worldState.remainingStartPositions.size());
+    if (p.state.remainingStartCount <= 0) {
+        p.state.remainingStartPositions = p.settings.covenantStartPositions;
+        p.state.remainingStartCount = static_cast<int>(p.state.remainingStartPositions.size());
     }
     // Nothing to draw from: no start positions were given.
-    if (worldState.remainingStartCount <= 0)
+    if (p.state.remainingStartCount <= 0)
         return Position();
-    const int i = randomInt(worldState.remainingStartCount, 0);
-    const Vector2 drawn = worldState.remainingStartPositions[i];
-    std::swap(worldState.remainingStartPositions[i], worldState.remainingStartPositions[worldState.remainingStartCount - 1]);
-    --worldState.remainingStartCount;
+    const int i = randomInt(p.state.remainingStartCount, 0);
+    const Vector2 drawn = p.state.remainingStartPositions[i];
+    std::swap(p.state.remainingStartPositions[i], p.state.remainingStartPositions[p.state.remainingStartCount - 1]);
+    --p.state.remainingStartCount;
     if (galaxy) {
         Entity* planet = findBestHomePlanet(drawn, covenant);
         return planet ? planet->getPosition() : Position();
@@ -756,7 +824,7 @@ Position Game::chooseHomePosition(bool notFirst, Covenant* covenant)
 // without one, such as stations below a system, are passed over), the
 // unowned planet where the most people of the covenant could live; null
 // when no system has one.
-Entity* Game::findBestHomePlanet(const Vector2& galaxyPosition, Covenant* covenant)
+Entity* CovenantPlanets::findBestHomePlanet(const Vector2& galaxyPosition, Covenant* covenant)
 {
     if (!gWorld)
         return nullptr;

@@ -4,14 +4,25 @@
 // visible world modifiers, the jump-gate owners, the light and the scores.
 // The client reads the same fields in the same order; the layout never
 // changes with what the world holds.
+#include "server/game/WorldStateRecord.h"
 #include "assets/Database.h"
 #include "server/covenants/Covenant.h"
+#include "server/covenants/CovenantRegistry.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
-#include "server/game/Game.h"
+#include "server/game/Baselines.h"
+#include "server/game/GameClock.h"
+#include "server/game/LevelState.h"
 #include "server/game/PersistentGalaxy.h"
+#include "server/game/QuestBoard.h"
+#include "server/game/Town.h"
+#include "server/game/VictoryState.h"
 #include "server/game/Weather.h"
+#include "server/game/WorldModifiers.h"
+#include "server/game/WorldNews.h"
+#include "server/game/WorldRules.h"
 #include "server/quests/Quest.h"
+#include "shared/game/GameBase.h"
 
 namespace {
 
@@ -26,10 +37,11 @@ int entryId(const DatabaseEntry* entry)
 
 } // namespace
 
-void Game::writeWorldState(Player* player, PackedData& data)
+void WorldStateRecord::writeWorldState(Player* player, PackedData& data) const
 {
-    clock.getGameTime().writePacked(data);
-    data.writeInt(covenantDifficulty, 32, true);
+    const VictoryState& victory = links.victory;
+    links.clock.getGameTime().writePacked(data);
+    data.writeInt(links.world.covenantDifficulty, 32, true);
     data.writeBool(victory.gameWon, true);
     data.writeBool(victory.lossReached, true);
     data.writeBool(victory.losing, true);
@@ -45,29 +57,30 @@ void Game::writeWorldState(Player* player, PackedData& data)
     data.writeInt(victory.winKind, 32, true);
     data.writeInt(victory.loseKind, 32, true);
 
-    data.writeObjectStart(covenants.size());
-    for (Covenant* covenant : covenants) {
-        data.writeOptionalObjectStart(covenant != nullptr, getBaseline(CovenantObjectType));
+    data.writeObjectStart(links.covenants.size());
+    for (Covenant* covenant : links.covenants) {
+        data.writeOptionalObjectStart(covenant != nullptr, links.baselines.getBaseline(CovenantObjectType));
         if (covenant)
             covenant->writeState(data);
         data.writeOptionalObjectEnd();
     }
     data.writeObjectEnd();
 
-    data.writeFloat(static_cast<float>(clock.getHourOfDay()), false);
-    data.writeInt(dayOfYear, 32, false);
+    data.writeFloat(static_cast<float>(links.clock.getHourOfDay()), false);
+    data.writeInt(links.world.dayOfYear, 32, false);
 
-    data.writeObjectStart(town.getNumTownNpcSlots());
-    for (int slot = 0; slot < town.getNumTownNpcSlots(); ++slot) {
-        Actor* npc = town.getTownNpc(slot);
+    data.writeObjectStart(links.town.getNumTownNpcSlots());
+    for (int slot = 0; slot < links.town.getNumTownNpcSlots(); ++slot) {
+        Actor* npc = links.town.getTownNpc(slot);
         data.writeInt(npc ? npc->getNpcType() : 0, 32, true);
-        data.writeString(npc ? news.getEntityDisplayName(npc) : String(), true);
+        data.writeString(npc ? links.news.getEntityDisplayName(npc) : String(), true);
     }
     data.writeObjectEnd();
 
-    data.writeObjectStart(static_cast<int>(questBoard.quests.size()));
-    for (Quest* quest : questBoard.quests) {
-        data.writeOptionalObjectStart(quest != nullptr, quest ? getBaseline(QuestObjectType) : nullptr);
+    data.writeObjectStart(static_cast<int>(links.quests.quests.size()));
+    for (Quest* quest : links.quests.quests) {
+        data.writeOptionalObjectStart(quest != nullptr,
+                                      quest ? links.baselines.getBaseline(QuestObjectType) : nullptr);
         // The shared record clients read; the player's own slots keep theirs.
         if (quest)
             quest->QuestBase::writePackedData(data, false);
@@ -75,17 +88,17 @@ void Game::writeWorldState(Player* player, PackedData& data)
     }
     data.writeObjectEnd();
 
-    data.writeFloat(worldScale1, true);
-    data.writeFloat(worldScale2, true);
-    data.writeFloat(worldScale3, true);
+    data.writeFloat(links.world.worldScale1, true);
+    data.writeFloat(links.world.worldScale2, true);
+    data.writeFloat(links.world.worldScale3, true);
     const Position weatherAt = player ? player->getPosition() : Position(0, Vector2(0.0f, 0.0f));
-    if (weather)
-        weather->writePlayerWeather(data, weatherAt);
+    if (links.weather)
+        links.weather->writePlayerWeather(data, weatherAt);
     else
         Weather().writePlayerWeather(data, weatherAt);
 
     // Secret modifiers stay on the server; the count is of the others.
-    const Array<WorldModifier*>& modifiers = worldModifiers.getList();
+    const Array<WorldModifier*>& modifiers = links.modifiers.getList();
     int visible = 0;
     for (const WorldModifier* modifier : modifiers)
         if (modifier && !modifier->secret)
@@ -99,17 +112,17 @@ void Game::writeWorldState(Player* player, PackedData& data)
     }
     data.writeObjectEnd();
 
-    data.writeObjectStart(static_cast<int>(levelState.jumpGateOwners.size()));
-    for (int owners : levelState.jumpGateOwners)
+    data.writeObjectStart(static_cast<int>(links.levels.jumpGateOwners.size()));
+    for (int owners : links.levels.jumpGateOwners)
         data.writeInt(owners, 32, true);
     data.writeObjectEnd();
 
     data.writeBool(victory.alliedVictoryOffered, true);
     data.writeBool(victory.winReached, true);
-    data.writeFloat(getModifiedValue(ModifiedNumberWorldLighting, -1, 1.0f), true);
-    data.writeFloat(getModifiedValue(ModifiedNumberEntityLighting, -1, 1.0f), true);
+    data.writeFloat(links.rules.getModifiedValue(ModifiedNumberWorldLighting, -1, 1.0f), true);
+    data.writeFloat(links.rules.getModifiedValue(ModifiedNumberEntityLighting, -1, 1.0f), true);
     data.writeFloat(victory.economicPoints, true);
     data.writeFloat(victory.fearPoints, true);
     data.writeFloat(victory.legendPoints, true);
-    data.writeString(persistentGalaxy ? persistentGalaxy->getName() : String(), true);
+    data.writeString(links.galaxy ? links.galaxy->getName() : String(), true);
 }

@@ -14,13 +14,24 @@
 #include "rules/MonsterType.h"
 #include "server/covenants/ActorCovenant.h"
 #include "server/covenants/Covenant.h"
+#include "server/covenants/CovenantRegistry.h"
+#include "server/covenants/CovenantRelations.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
 #include "server/entities/Chest.h"
 #include "server/entities/FactionSystem.h"
-#include "server/game/Game.h"
+#include "server/game/EntityTable.h"
+#include "server/game/PlayerRoster.h"
+#include "server/game/QuestBoard.h"
+#include "server/game/Town.h"
+#include "server/game/TownChat.h"
+#include "server/game/VictoryState.h"
+#include "server/game/WinTests.h"
+#include "server/game/WorldNews.h"
+#include "server/game/WorldStory.h"
 #include "server/quests/Quest.h"
 #include "shared/World.h"
+#include "shared/game/GameEndKind.h"
 
 namespace {
 
@@ -77,7 +88,8 @@ String colorNameOf(const DatabaseEntry* definition)
 
 } // namespace
 
-Entity* Game::placeRewardChest(const String& entryName, int level, const Position& anchor, Player* player)
+Entity* WorldStory::placeRewardChest(const String& entryName, int level, const Position& anchor,
+                                     Player* player)
 {
     Chest* chest = makeChest(entryName, level);
     if (!chest)
@@ -87,14 +99,14 @@ Entity* Game::placeRewardChest(const String& entryName, int level, const Positio
     const Position wanted(
         anchor.level, Vector2(anchor.x + std::cos(angle) * distance, anchor.y + std::sin(angle) * distance));
     Position spot = wanted;
-    entityTable.findOpenPosition(wanted, blockRings(), spot, chest, false, false, true,
-                                 chest->getCollisionMask());
+    links.entities.findOpenPosition(wanted, blockRings(), spot, chest, false, false, true,
+                                    chest->getCollisionMask());
     chest->setPosition(spot);
     chest->setPreviousPosition(spot);
     chest->setDirection(getDirectionAngle(chestFacing), false);
     if (player)
         chest->setSpecificPlayer(player);
-    if (entityTable.addEntity(chest) == -1) {
+    if (links.entities.addEntity(chest) == -1) {
         delete chest;
         return nullptr;
     }
@@ -103,19 +115,19 @@ Entity* Game::placeRewardChest(const String& entryName, int level, const Positio
 
 // ---- Win rewards ----
 
-void Game::giveWinRewards()
+void WorldStory::giveWinRewards()
 {
-    if (victory.winRewardsGiven || !gGameRules)
+    if (links.victory.winRewardsGiven || !gGameRules)
         return;
     const GameRules& rules = *gGameRules;
     const int level = (gWorld ? (gWorld->getMinMonsterLevel() + gWorld->getMaxMonsterLevel()) / 2 : 0) +
                       rules.rewardChestLevelBonus;
 
-    const bool allied = isAlliedWithWinnerWin();
-    const bool allAllied = isAllCovenantsAlliedWin();
-    const bool economic = isEconomicWin();
-    const bool fear = isFearWin();
-    const bool legend = isLegendWin();
+    const bool allied = links.winTests.isAlliedWithWinnerWin();
+    const bool allAllied = links.winTests.isAllCovenantsAlliedWin();
+    const bool economic = links.winTests.isEconomicWin();
+    const bool fear = links.winTests.isFearWin();
+    const bool legend = links.winTests.isLegendWin();
     int kind = 0;
     if (allied)
         kind = GameEndMilitary;
@@ -128,20 +140,20 @@ void Game::giveWinRewards()
     else if (legend)
         kind = GameEndLegend;
     if (kind != 0)
-        victory.winKind = kind;
+        links.victory.winKind = kind;
 
-    const int survivors = relations.countSurvivingCovenants(false);
-    Covenant* winner = allied ? relations.getLastCovenant(false) : nullptr;
+    const int survivors = links.relations.countSurvivingCovenants(false);
+    Covenant* winner = allied ? links.relations.getLastCovenant(false) : nullptr;
     Covenant* keptAlive = nullptr;
-    if (victory.winBonusKeepCovenantAlive)
-        for (Covenant* covenant : covenants)
+    if (links.victory.winBonusKeepCovenantAlive)
+        for (Covenant* covenant : links.covenants)
             if (covenant && !covenant->destroyed &&
-                covenant->getDefinitionEntry() == victory.winBonusKeepCovenantAlive)
+                covenant->getDefinitionEntry() == links.victory.winBonusKeepCovenantAlive)
                 keptAlive = covenant;
     const int flag = gWorld ? gWorld->winPlayerFlag : -1;
     const String firstWinName = gWorld ? gWorld->firstWinRewardChest : String();
 
-    for (Player* player : playerRoster.players) {
+    for (Player* player : links.roster.players) {
         if (!player)
             continue;
         String firstWin;
@@ -176,8 +188,9 @@ void Game::giveWinRewards()
         for (const String& name : plan)
             placed = placeRewardChest(name, level, player->getPosition(), player) != nullptr || placed;
         if (placed)
-            news.sendMessageToPlayer(player, LocalizationSystem::makeKey("RewardChestAvailable", "%d", level),
-                                messageNews, true, 0, -1, -1);
+            links.news.sendMessageToPlayer(player,
+                                           LocalizationSystem::makeKey("RewardChestAvailable", "%d", level),
+                                           messageNews, true, 0, -1, -1);
 
         if (allied) {
             DatabaseEntry* type = winner ? winner->getRandomComponentType() : nullptr;
@@ -187,22 +200,22 @@ void Game::giveWinRewards()
                 if (shown.empty())
                     shown = type->getName();
                 if (given != Player::GivenNowhere)
-                    news.sendMessageToPlayer(player,
-                                        LocalizationSystem::makeKey(given == Player::GivenToGround
-                                                                        ? "MilitaryWinRewardGround"
-                                                                        : "MilitaryWinReward",
-                                                                    "%s", shown.c_str()),
-                                        messageNews, true, 0, -1, -1);
+                    links.news.sendMessageToPlayer(player,
+                                                   LocalizationSystem::makeKey(given == Player::GivenToGround
+                                                                                   ? "MilitaryWinRewardGround"
+                                                                                   : "MilitaryWinReward",
+                                                                               "%s", shown.c_str()),
+                                                   messageNews, true, 0, -1, -1);
             }
         } else if (economic) {
             const int64_t reward =
-                static_cast<int64_t>(std::floor(victory.economicPoints * rules.economicWinRewardMult));
+                static_cast<int64_t>(std::floor(links.victory.economicPoints * rules.economicWinRewardMult));
             if (reward > 0) {
                 int64_t money = static_cast<int64_t>(player->getStat(StatMoney)) + reward;
                 if (rules.maxMoney > 0)
                     money = std::min<int64_t>(money, rules.maxMoney);
                 player->setStat(StatMoney, static_cast<int>(std::min<int64_t>(money, INT32_MAX)));
-                news.sendMessageToPlayer(
+                links.news.sendMessageToPlayer(
                     player,
                     LocalizationSystem::makeKey("EconomicWinReward", "%s",
                                                 LocalizationSystem::formatNumber(
@@ -212,58 +225,64 @@ void Game::giveWinRewards()
             }
         } else if (legend) {
             const int gained = player->awardKillExperience(level, legendRewardExperienceKind, 1.0f);
-            news.sendMessageToPlayer(player,
-                                LocalizationSystem::makeKey("LegendWinReward", "%s",
-                                                            LocalizationSystem::formatNumber(gained).c_str()),
-                                messageNews, true, 0, -1, -1);
+            links.news.sendMessageToPlayer(
+                player,
+                LocalizationSystem::makeKey("LegendWinReward", "%s",
+                                            LocalizationSystem::formatNumber(gained).c_str()),
+                messageNews, true, 0, -1, -1);
         }
 
         if (keptAlive && placeRewardChest(mediumRewardChest, level, player->getPosition(), player))
-            news.sendMessageToPlayer(player,
-                                LocalizationSystem::makeKey("BonusChestForKeepingCovenantAlive", "%s",
-                                                            colorNameOf(victory.winBonusKeepCovenantAlive).c_str()),
-                                messageNews, true, 0, -1, -1);
+            links.news.sendMessageToPlayer(
+                player,
+                LocalizationSystem::makeKey("BonusChestForKeepingCovenantAlive", "%s",
+                                            colorNameOf(links.victory.winBonusKeepCovenantAlive).c_str()),
+                messageNews, true, 0, -1, -1);
     }
 
-    townChat.triggerNpcChat(NpcTypeNone, "TownSaved",
-                   LocalizationSystem::makeArgs("%s", gWorld ? gWorld->getLevelName(0).c_str() : ""));
-    news.changeReputationOfPlayers(rules.townSavedReputationChange, level);
+    links.townChat.triggerNpcChat(
+        NpcTypeNone, "TownSaved",
+        LocalizationSystem::makeArgs("%s", gWorld ? gWorld->getLevelName(0).c_str() : ""));
+    links.news.changeReputationOfPlayers(rules.townSavedReputationChange, level);
     // The persistent galaxy scores the win when the win is declared
     // (winGame), once, while the covenants still stand.
-    tellEveryQuest([](Quest& quest) {
-        if (quest.valid)
-            quest.onGameWon();
-    });
-    victory.winRewardsGiven = true;
+    // Re-read the size: a quest that reacts may add others.
+    for (size_t i = 0; i < links.quests.quests.size(); ++i)
+        if (Quest* quest = links.quests.quests[i]; quest && quest->valid)
+            quest->onGameWon();
+    links.victory.winRewardsGiven = true;
 }
 
 // ---- A covenant's end ----
 
-void Game::onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const Position& position)
+void WorldStory::onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const Position& position)
 {
     if (!destroyed || !gGameRules)
         return;
-    relations.tellWatcher(CovenantRelations::NoticeCovenantDestroyed, destroyed->covenantIndex,
-                          destroyer ? destroyer->covenantIndex : -1, nullptr);
+    links.relations.tellWatcher(CovenantRelations::NoticeCovenantDestroyed, destroyed->covenantIndex,
+                                destroyer ? destroyer->covenantIndex : -1, nullptr);
     const GameRules& rules = *gGameRules;
-    const String destroyedName = getCovenantName(destroyed->covenantIndex);
+    const String destroyedName = links.news.getCovenantName(destroyed->covenantIndex);
 
-    if (victory.winBonusDestroyCovenant && destroyed->getDefinitionEntry() == victory.winBonusDestroyCovenant)
-        for (Player* player : playerRoster.players)
+    if (links.victory.winBonusDestroyCovenant &&
+        destroyed->getDefinitionEntry() == links.victory.winBonusDestroyCovenant)
+        for (Player* player : links.roster.players)
             if (player &&
                 placeRewardChest(mediumRewardChest, destroyed->level, player->getPosition(), player))
-                news.sendMessageToPlayer(player,
-                                    LocalizationSystem::makeKey("BonusChestForDestroyingCovenant", "%s",
-                                                                colorNameOf(victory.winBonusDestroyCovenant).c_str()),
-                                    messageNews, true, 0, -1, -1);
+                links.news.sendMessageToPlayer(
+                    player,
+                    LocalizationSystem::makeKey("BonusChestForDestroyingCovenant", "%s",
+                                                colorNameOf(links.victory.winBonusDestroyCovenant).c_str()),
+                    messageNews, true, 0, -1, -1);
     if (!destroyer) {
-        news.broadcastMessage(LocalizationSystem::makeKey("XDestroyedByMonsters", "%s", destroyedName.c_str()),
-                         messageNews, true, 0, -1, -1);
-        townChat.triggerNpcChat(NpcTypeNone, "MonstersDestroyedCovenant",
-                       LocalizationSystem::makeArgs("%s", destroyedName.c_str()));
+        links.news.broadcastMessage(
+            LocalizationSystem::makeKey("XDestroyedByMonsters", "%s", destroyedName.c_str()), messageNews,
+            true, 0, -1, -1);
+        links.townChat.triggerNpcChat(NpcTypeNone, "MonstersDestroyedCovenant",
+                                      LocalizationSystem::makeArgs("%s", destroyedName.c_str()));
     }
-    for (size_t i = 0; i < questBoard.quests.size(); ++i)
-        if (Quest* quest = questBoard.quests[i]; quest && quest->isOpen())
+    for (size_t i = 0; i < links.quests.quests.size(); ++i)
+        if (Quest* quest = links.quests.quests[i]; quest && quest->isOpen())
             quest->onCovenantDestroyed(destroyed);
     if (!destroyer)
         return;
@@ -272,21 +291,22 @@ void Game::onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const P
     destroyer->onCovenantDefeated(destroyed);
     const int influence = destroyer->influence.addForDestroyedCovenant(
         destroyed->influence, destroyer->getCovenantMultiplier(CovenantMultiplierTypeInfluence));
-    const String destroyerName = getCovenantName(destroyer->covenantIndex);
+    const String destroyerName = links.news.getCovenantName(destroyer->covenantIndex);
 
-    const bool destroyerIsPlayers = destroyer->playerControlled || relations.isPlayerCovenant(destroyer);
+    const bool destroyerIsPlayers =
+        destroyer->playerControlled || links.relations.isPlayerCovenant(destroyer);
     const bool playersInvolved =
-        destroyerIsPlayers || destroyed->playerControlled || relations.isPlayerCovenant(destroyed);
+        destroyerIsPlayers || destroyed->playerControlled || links.relations.isPlayerCovenant(destroyed);
     if (playersInvolved) {
         if (position.level >= 0)
             for (int i = 0; i < rules.maxNumTakeTechTriesOnRaceConquer; ++i) {
                 DatabaseEntry* technology = destroyed->getRandomTechnology();
-                if (technology && relations.canAnyCovenantUseForTechnology(technology))
-                    relations.dropTechnology(technology, position);
+                if (technology && links.relations.canAnyCovenantUseForTechnology(technology))
+                    links.relations.dropTechnology(technology, position);
             }
-        news.broadcastMessage(LocalizationSystem::makeKey("CovenantXDestroysCovenantYSimple", "%s %s",
-                                                     destroyerName.c_str(), destroyedName.c_str()),
-                         messageNews, true, 0, -1, -1);
+        links.news.broadcastMessage(LocalizationSystem::makeKey("CovenantXDestroysCovenantYSimple", "%s %s",
+                                                                destroyerName.c_str(), destroyedName.c_str()),
+                                    messageNews, true, 0, -1, -1);
     } else {
         const int crystals = destroyed->getTradeCrystals(nullptr);
         const int money = crystals >= 1 ? crystals : 0;
@@ -299,11 +319,12 @@ void Game::onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const P
                 ++learned;
             }
         }
-        news.broadcastMessage(LocalizationSystem::makeKey(
-                             "CovenantXDestroysCovenantY", "%s %s %s %s %d", destroyerName.c_str(),
-                             destroyedName.c_str(), LocalizationSystem::formatNumber(influence).c_str(),
-                             LocalizationSystem::formatNumber(money).c_str(), learned),
-                         messageNews, true, 0, -1, -1);
+        links.news.broadcastMessage(
+            LocalizationSystem::makeKey("CovenantXDestroysCovenantY", "%s %s %s %s %d", destroyerName.c_str(),
+                                        destroyedName.c_str(),
+                                        LocalizationSystem::formatNumber(influence).c_str(),
+                                        LocalizationSystem::formatNumber(money).c_str(), learned),
+            messageNews, true, 0, -1, -1);
     }
 
     // The fallen covenant's home keeps a chest of what it held.
@@ -312,29 +333,31 @@ void Game::onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const P
         Chest* chest = chestLevel > 0 ? makeChest(smallRewardChest, chestLevel) : nullptr;
         if (chest && destroyerIsPlayers) {
             Position spot = home->getPosition();
-            entityTable.findOpenPosition(home->getPosition(), homeChestRings, spot, chest, false, false, true,
-                                         chest->getCollisionMask());
+            links.entities.findOpenPosition(home->getPosition(), homeChestRings, spot, chest, false, false,
+                                            true, chest->getCollisionMask());
             chest->setPosition(spot);
             chest->setPreviousPosition(spot);
             chest->setDirection(getDirectionAngle(chestFacing), false);
-            if (entityTable.addEntity(chest) == -1) {
+            if (links.entities.addEntity(chest) == -1) {
                 delete chest;
             } else {
                 Player* hero = nullptr;
-                for (Player* player : playerRoster.players)
+                for (Player* player : links.roster.players)
                     if (player && !hero && player->getCovenant() == destroyer)
                         hero = player;
                 if (hero)
-                    news.sendMessageToPlayer(hero,
-                                        LocalizationSystem::makeKey(
-                                            "RewardChestAvailableInHouse", "%d %s%s", chestLevel,
-                                            destroyedName.c_str(), possessiveEnding(destroyed->name).c_str()),
-                                        messageNews, true, 0, -1, -1);
-                townChat.triggerNpcChat(NpcTypeNone, "PlayerDestroyedCovenant",
-                               LocalizationSystem::makeArgs("%s", destroyedName.c_str()), false, hero);
+                    links.news.sendMessageToPlayer(
+                        hero,
+                        LocalizationSystem::makeKey("RewardChestAvailableInHouse", "%d %s%s", chestLevel,
+                                                    destroyedName.c_str(),
+                                                    possessiveEnding(destroyed->name).c_str()),
+                        messageNews, true, 0, -1, -1);
+                links.townChat.triggerNpcChat(NpcTypeNone, "PlayerDestroyedCovenant",
+                                              LocalizationSystem::makeArgs("%s", destroyedName.c_str()),
+                                              false, hero);
             }
         } else if (chest) {
-            townChat.triggerNpcChat(
+            links.townChat.triggerNpcChat(
                 NpcTypeNone, "CovenantDestroyedCovenant",
                 LocalizationSystem::makeArgs("%s %s", destroyerName.c_str(), destroyedName.c_str()));
             // A computer-run destroyer opens it at once; nobody else would.
@@ -345,21 +368,21 @@ void Game::onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const P
     }
 
     if (destroyerIsPlayers) {
-        victory.fearPoints += rules.fearChangeDestroyedRace;
-        victory.legendPoints += rules.legendChangeDestroyedRace;
+        links.victory.fearPoints += rules.fearChangeDestroyedRace;
+        links.victory.legendPoints += rules.legendChangeDestroyedRace;
     }
 }
 
 // ---- A town NPC's death ----
 
-void Game::announceDeath(Entity* dead, Entity* killer, bool quiet)
+void WorldStory::announceDeath(Entity* dead, Entity* killer, bool quiet)
 {
     if (!dead)
         return;
-    town.onNpcRemoved(dead, questGiverLostReason);
+    links.town.onNpcRemoved(dead, questGiverLostReason);
     auto* npc = dynamic_cast<Actor*>(dead);
     auto* killerActor = dynamic_cast<Actor*>(killer);
-    const String deadName = news.getEntityDisplayName(dead, true);
+    const String deadName = links.news.getEntityDisplayName(dead, true);
     const MonsterType* killerType = killerActor ? killerActor->getMonsterType() : nullptr;
     const String killerTypeName = killerType ? killerType->name : String();
     const String rarityColor =
@@ -386,38 +409,41 @@ void Game::announceDeath(Entity* dead, Entity* killer, bool quiet)
                     gFactionSystem->getFactionIndex(type->getFactionName()),
                     gGameRules->fightKillOthersReputationChange);
             text = LocalizationSystem::makeKey("XWasKilledByY", "%s %s", deadName.c_str(),
-                                               news.getEntityDisplayName(killer, true).c_str());
+                                               links.news.getEntityDisplayName(killer, true).c_str());
         } else if (dynamic_cast<Player*>(killer)) {
             text = LocalizationSystem::makeKey("XWasKilledByY", "%s %s", deadName.c_str(),
-                                               news.getEntityDisplayName(killer, true).c_str());
+                                               links.news.getEntityDisplayName(killer, true).c_str());
         } else {
             text = LocalizationSystem::makeKey("XHasDied", "%s", deadName.c_str());
         }
-        news.broadcastMessage(text, messageNews, true, 0, -1, -1);
+        links.news.broadcastMessage(text, messageNews, true, 0, -1, -1);
     }
 
     if (killerActor && !killerTypeName.empty()) {
         const int ownType = npc ? npc->getNpcType() : NpcTypeNone;
-        const String killerName = news.getEntityDisplayName(killer, false);
+        const String killerName = links.news.getEntityDisplayName(killer, false);
         if (isRareKiller(killerActor->rarity)) {
-            townChat.triggerNpcChat(ownType, "NpcKilledByUniqueMonster",
-                           LocalizationSystem::makeArgs("%s%s%s", rarityColor.c_str(), killerName.c_str(),
-                                                        plainColor.c_str()));
-            townChat.triggerNpcChat(NpcTypeNone, "OtherNpcKilledByUniqueMonster",
-                           LocalizationSystem::makeArgs("%s %s%s%s", deadName.c_str(), rarityColor.c_str(),
-                                                        killerName.c_str(), plainColor.c_str()));
+            links.townChat.triggerNpcChat(ownType, "NpcKilledByUniqueMonster",
+                                          LocalizationSystem::makeArgs("%s%s%s", rarityColor.c_str(),
+                                                                       killerName.c_str(),
+                                                                       plainColor.c_str()));
+            links.townChat.triggerNpcChat(
+                NpcTypeNone, "OtherNpcKilledByUniqueMonster",
+                LocalizationSystem::makeArgs("%s %s%s%s", deadName.c_str(), rarityColor.c_str(),
+                                             killerName.c_str(), plainColor.c_str()));
         } else {
-            townChat.triggerNpcChat(ownType, "NpcKilledByNormalMonster",
-                           LocalizationSystem::makeArgs("%s", killerName.c_str()));
-            townChat.triggerNpcChat(NpcTypeNone, "OtherNpcKilledByNormalMonster",
-                           LocalizationSystem::makeArgs("%s %s", deadName.c_str(), killerName.c_str()));
+            links.townChat.triggerNpcChat(ownType, "NpcKilledByNormalMonster",
+                                          LocalizationSystem::makeArgs("%s", killerName.c_str()));
+            links.townChat.triggerNpcChat(
+                NpcTypeNone, "OtherNpcKilledByNormalMonster",
+                LocalizationSystem::makeArgs("%s %s", deadName.c_str(), killerName.c_str()));
         }
     }
 
     if (npc && gGameRules)
-        town.applyTownReaction(npc, gGameRules->npcKilledHappinessChangeFamily,
-                               gGameRules->npcKilledHappinessChangeFriendsMult,
-                               gGameRules->npcKilledHappinessChangeInView);
+        links.town.applyTownReaction(npc, gGameRules->npcKilledHappinessChangeFamily,
+                                     gGameRules->npcKilledHappinessChangeFriendsMult,
+                                     gGameRules->npcKilledHappinessChangeInView);
     if (gFactionSystem)
         gFactionSystem->setNpcFate(dead, killedNpcFate);
 }

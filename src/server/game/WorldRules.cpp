@@ -9,7 +9,9 @@
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
 #include "server/entities/FactionSystem.h"
-#include "server/game/Game.h"
+#include "server/game/GameSettings.h"
+#include "server/game/WorldModifiers.h"
+#include "server/game/WorldRules.h"
 #include "shared/World.h"
 
 namespace {
@@ -35,72 +37,76 @@ float curveDuration(const DurationCurve& curve, int characterLevel, int thingLev
 // Used when the rules are not loaded.
 const int defaultLevelCap = 100;
 
-float difficultyFactor(const Game& game, const float (GameSystemTuning::*table)[WorldDifficultyLevelCount],
-                       const Entity* actor, int difficulty)
+float difficultyFactor(const WorldRules& rules,
+                       const float (GameSystemTuning::*table)[WorldDifficultyLevelCount], const Entity* actor,
+                       int difficulty)
 {
     // The level comes from a save or the new-world settings.
     if (difficulty < 0 || difficulty >= WorldDifficultyLevelCount || !gGameRules)
         return 1.0f;
-    if (!game.isSubjectToDifficulty(actor))
+    if (!rules.isSubjectToDifficulty(actor))
         return 1.0f;
     return (gGameRules->*table)[difficulty];
 }
 
 } // namespace
 
-float Game::getIdentifyTime(int characterLevel, int itemLevel) const
+float WorldRules::getIdentifyTime(int characterLevel, int itemLevel) const
 {
-    return curveDuration({settings.minIdentifyTime, settings.baseIdentifyTime,
-                          settings.identifyTimeIncreasePerLevel, settings.identifyTimeDecreasePerLevel},
+    const GameSettings& s = links.settings;
+    return curveDuration({s.minIdentifyTime, s.baseIdentifyTime, s.identifyTimeIncreasePerLevel,
+                          s.identifyTimeDecreasePerLevel},
                          characterLevel, itemLevel);
 }
 
-float Game::getChestOpenTime(int characterLevel, int chestLevel) const
+float WorldRules::getChestOpenTime(int characterLevel, int chestLevel) const
 {
-    return curveDuration({settings.minChestOpenTime, settings.baseChestOpenTime,
-                          settings.chestOpenTimeIncreasePerLevel, settings.chestOpenTimeDecreasePerLevel},
+    const GameSettings& s = links.settings;
+    return curveDuration({s.minChestOpenTime, s.baseChestOpenTime, s.chestOpenTimeIncreasePerLevel,
+                          s.chestOpenTimeDecreasePerLevel},
                          characterLevel, chestLevel);
 }
 
-float Game::getPlanetScanTime(int characterLevel, int planetLevel) const
+float WorldRules::getPlanetScanTime(int characterLevel, int planetLevel) const
 {
     const int cap = gGameRules && gGameRules->levelCap > 0 ? gGameRules->levelCap : defaultLevelCap;
-    return curveDuration({settings.minPlanetScanTime, settings.basePlanetScanTime,
-                          settings.planetScanTimeIncreasePerLevel, settings.planetScanTimeDecreasePerLevel},
+    const GameSettings& s = links.settings;
+    return curveDuration({s.minPlanetScanTime, s.basePlanetScanTime, s.planetScanTimeIncreasePerLevel,
+                          s.planetScanTimeDecreasePerLevel},
                          characterLevel, std::min(planetLevel, cap));
 }
 
-float Game::getDifficultyArmorMult(const Entity* actor, int difficulty) const
+float WorldRules::getDifficultyArmorMult(const Entity* actor, int difficulty) const
 {
     return difficultyFactor(*this, &GameSystemTuning::difficultyArmorMult, actor, difficulty);
 }
 
-float Game::getDifficultyDefenseMult(const Entity* actor, int difficulty) const
+float WorldRules::getDifficultyDefenseMult(const Entity* actor, int difficulty) const
 {
     return difficultyFactor(*this, &GameSystemTuning::difficultyDefenseMult, actor, difficulty);
 }
 
-float Game::getDifficultyAttackMult(const Entity* actor, int difficulty) const
+float WorldRules::getDifficultyAttackMult(const Entity* actor, int difficulty) const
 {
     return difficultyFactor(*this, &GameSystemTuning::difficultyAttackMult, actor, difficulty);
 }
 
-float Game::getDifficultyHealthMult(const Entity* actor, int difficulty) const
+float WorldRules::getDifficultyHealthMult(const Entity* actor, int difficulty) const
 {
     return difficultyFactor(*this, &GameSystemTuning::difficultyHealthMult, actor, difficulty);
 }
 
-float Game::getDifficultyDamageMult(const Entity* actor, int difficulty) const
+float WorldRules::getDifficultyDamageMult(const Entity* actor, int difficulty) const
 {
     return difficultyFactor(*this, &GameSystemTuning::difficultyDamageMult, actor, difficulty);
 }
 
-float Game::getDifficultyResistanceMult(const Entity* actor, int difficulty) const
+float WorldRules::getDifficultyResistanceMult(const Entity* actor, int difficulty) const
 {
     return difficultyFactor(*this, &GameSystemTuning::difficultyResistanceMult, actor, difficulty);
 }
 
-bool Game::isSubjectToDifficulty(const Entity* actor) const
+bool WorldRules::isSubjectToDifficulty(const Entity* actor) const
 {
     if (!actor)
         return false;
@@ -110,49 +116,49 @@ bool Game::isSubjectToDifficulty(const Entity* actor) const
     return !(creature && creature->isNpc() && actor->getNpcType() != NpcTypeNone);
 }
 
-float Game::getModifiedValue(ModifiedNumberType kind, int levelIndex, float value) const
+float WorldRules::getModifiedValue(ModifiedNumberType kind, int levelIndex, float value) const
 {
-    for (const WorldModifier* modifier : worldModifiers.getList())
+    for (const WorldModifier* modifier : links.modifiers.getList())
         modifier->modifyNumber(kind, levelIndex, value);
     return value;
 }
 
-float Game::getBanishReputation() const
+float WorldRules::getBanishReputation() const
 {
     return getModifiedValue(ModifiedNumberBanishReputation, -1,
                             gGameRules ? gGameRules->banishReputationLevel : 0.0f);
 }
 
-float Game::getActivityChance(const DatabaseEntry* activity, const Entity*, int levelIndex,
-                              float chance) const
+float WorldRules::getActivityChance(const DatabaseEntry* activity, const Entity*, int levelIndex,
+                                    float chance) const
 {
     if (!activity)
         return chance;
     // The actor's personalities join with the creatures subsystem.
-    return worldModifiers.modifyActivityChance(activity, levelIndex, chance);
+    return links.modifiers.modifyActivityChance(activity, levelIndex, chance);
 }
 
-bool Game::allowsHighStressQuests() const
+bool WorldRules::allowsHighStressQuests() const
 {
-    return !worldModifiers.preventsHighStressQuests();
+    return !links.modifiers.preventsHighStressQuests();
 }
 
-bool Game::isNpcTypeDisallowedOnStart(NpcType type) const
+bool WorldRules::isNpcTypeDisallowedOnStart(NpcType type) const
 {
-    return worldModifiers.isNpcTypeDisallowedOnStart(type);
+    return links.modifiers.isNpcTypeDisallowedOnStart(type);
 }
 
-void Game::activateWorldModifiers()
+void WorldRules::activateWorldModifiers()
 {
-    worldModifiers.activateAll();
+    links.modifiers.activateAll();
 }
 
-bool Game::canAddWorldModifier(const String& name) const
+bool WorldRules::canAddWorldModifier(const String& name) const
 {
-    return worldModifiers.canAdd(name, gWorld ? gWorld->getLevelMonsterLevel(0) : 0);
+    return links.modifiers.canAdd(name, gWorld ? gWorld->getLevelMonsterLevel(0) : 0);
 }
 
-bool Game::isPlayerControlled(const Entity* entity) const
+bool WorldRules::isPlayerControlled(const Entity* entity) const
 {
     if (!entity)
         return false;
@@ -165,7 +171,7 @@ bool Game::isPlayerControlled(const Entity* entity) const
     return role && dynamic_cast<const Player*>(role->getLeader());
 }
 
-bool Game::isNotable(const Entity* entity) const
+bool WorldRules::isNotable(const Entity* entity) const
 {
     if (!entity)
         return false;
@@ -178,7 +184,7 @@ bool Game::isNotable(const Entity* entity) const
     return entity->isPet();
 }
 
-bool Game::isMonster(const Entity* entity) const
+bool WorldRules::isMonster(const Entity* entity) const
 {
     if (!entity || entity->isInanimate())
         return false;
@@ -186,7 +192,7 @@ bool Game::isMonster(const Entity* entity) const
     return !(creature && creature->isNpc());
 }
 
-bool Game::endFactionFeud(const MonsterType* a, const MonsterType* b)
+bool WorldRules::endFactionFeud(const MonsterType* a, const MonsterType* b)
 {
     if (!a || !b || !gFactionSystem)
         return false;
@@ -198,7 +204,7 @@ bool Game::endFactionFeud(const MonsterType* a, const MonsterType* b)
     return true;
 }
 
-void Game::onDungeonDepthReached(Player* player)
+void WorldRules::onDungeonDepthReached(Player* player)
 {
     if (!player || !gGameRules)
         return;
@@ -208,7 +214,7 @@ void Game::onDungeonDepthReached(Player* player)
         player->clearKeys();
 }
 
-void Game::bringNear(Entity* sentient, Entity* entity, int tries)
+void WorldRules::bringNear(Entity* sentient, Entity* entity, int tries)
 {
     if (!sentient || !entity)
         return;
@@ -224,4 +230,18 @@ void Game::bringNear(Entity* sentient, Entity* entity, int tries)
         if (auto* role = dynamic_cast<Actor*>(entity))
             role->setHomePosition(entity->getPosition());
     }
+}
+
+MonsterType* WorldRules::getBaseMonsterType(const Entity* entity) const
+{
+    const auto* creature = dynamic_cast<const Actor*>(entity);
+    MonsterType* type = creature ? creature->getMonsterType() : nullptr;
+    if (!type)
+        return nullptr;
+    if (type->rarity != MonsterRarityUnique && type->rarity != MonsterRarityLegend &&
+        type->rarity != MonsterRarityBoss)
+        return type;
+    if (!gGameRules || type->baseTypeName.empty())
+        return nullptr;
+    return gGameRules->findMonsterType(type->baseTypeName);
 }

@@ -13,9 +13,23 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
 #include "server/covenants/Covenant.h"
+#include "server/covenants/CovenantRegistry.h"
+#include "server/covenants/CovenantRelations.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
-#include "server/game/Game.h"
+#include "server/entities/EntityWorld.h"
+#include "server/game/EntityTable.h"
+#include "server/game/GameSettings.h"
+#include "server/game/LevelState.h"
+#include "server/game/PlayerEvents.h"
+#include "server/game/PlayerRoster.h"
+#include "server/game/QuestBoard.h"
+#include "server/game/Town.h"
+#include "server/game/VictoryState.h"
+#include "server/game/WorldModifiers.h"
+#include "server/game/WorldNews.h"
+#include "server/game/WorldState.h"
+#include "server/game/WorldStory.h"
 #include "server/quests/Quest.h"
 #include "shared/World.h"
 
@@ -29,7 +43,7 @@ const int maxWinBlockingQuests = 100;
 const int maxKarmaQuestDraws = 10;
 // A freighter's crew within this distance of the wreck takes care of it.
 const float freighterHelpDistance = 500.0f;
-// Large centred text of the "LevelCleared" news.
+// Large centred text of the "LevelCleared" links.news.
 const int messageLargeCentred = 2;
 // Experience kind of clearing a level.
 const int levelClearedExperienceKind = 7;
@@ -83,119 +97,123 @@ float karmaChance(float ratio, float maxMult, float minChance, float maxChance)
 
 // ---- The frame's quest events ----
 
-void Game::updateQuestEvents(float dt)
+void WorldStory::updateQuestEvents(float dt)
 {
-    if (!playerRoster.hasPlayers() || worldState.oneSystemWorld)
+    if (!links.roster.hasPlayers() || links.worldState.oneSystemWorld)
         return;
-    if (questBoard.startingQuestsPending)
+    if (links.quests.startingQuestsPending)
         createStartingQuests();
 
-    if (questBoard.newQuestTimer.isDone()) {
-        float chance =
-            chanceForCount(settings.questThresholds, settings.questChances, questBoard.countActiveQuests());
-        if (settings.questsAllowed) {
-            chance = getModifiedValue(ModifiedNumberQuests, -1, chance);
+    if (links.quests.newQuestTimer.isDone()) {
+        float chance = chanceForCount(links.settings.questThresholds, links.settings.questChances,
+                                      links.quests.countActiveQuests());
+        if (links.settings.questsAllowed) {
+            chance = links.world.getModifiedValue(ModifiedNumberQuests, -1, chance);
             if (rollBelow(chance))
-                questBoard.createRandomQuest(nullptr, nullptr, -1, false, false);
+                links.quests.createRandomQuest(nullptr, nullptr, -1, false, false);
         }
-        questBoard.createTownNpcQuest(NpcTypeWarmaster, "QuestNewNpcWarmasterWait");
-        questBoard.createTownNpcQuest(NpcTypeApothecary, "QuestNewNpcApothecaryWait");
-        questBoard.createTownNpcQuest(NpcTypeSteward, "QuestNewNpcStewardWait");
+        links.quests.createTownNpcQuest(NpcTypeWarmaster, "QuestNewNpcWarmasterWait");
+        links.quests.createTownNpcQuest(NpcTypeApothecary, "QuestNewNpcApothecaryWait");
+        links.quests.createTownNpcQuest(NpcTypeSteward, "QuestNewNpcStewardWait");
     }
-    if (questBoard.newLeadershipQuestTimer.isDone()) {
-        float chance = chanceForCount(settings.leadershipQuestThresholds, settings.leadershipQuestChances,
-                                      questBoard.countOpenLeadershipQuests());
-        chance = getModifiedValue(ModifiedNumberLeadershipQuests, -1, chance);
+    if (links.quests.newLeadershipQuestTimer.isDone()) {
+        float chance =
+            chanceForCount(links.settings.leadershipQuestThresholds, links.settings.leadershipQuestChances,
+                           links.quests.countOpenLeadershipQuests());
+        chance = links.world.getModifiedValue(ModifiedNumberLeadershipQuests, -1, chance);
         if (rollBelow(chance))
-            questBoard.createLeadershipQuest();
+            links.quests.createLeadershipQuest();
     }
-    if (questBoard.newEventTimer.isDone()) {
-        if (settings.eventsAllowed &&
-            rollBelow(getModifiedValue(ModifiedNumberEvents, -1, settings.eventChance)))
-            questBoard.createRandomEvent();
-        town.runLottery();
+    if (links.quests.newEventTimer.isDone()) {
+        if (links.settings.eventsAllowed &&
+            rollBelow(links.world.getModifiedValue(ModifiedNumberEvents, -1, links.settings.eventChance)))
+            links.quests.createRandomEvent();
+        links.town.runLottery();
         updateKarmaQuests();
     }
 
-    questBoard.deleteOldQuest();
-    if (!questBoard.newQuestTimer.isActive() || questBoard.newQuestTimer.isDone())
-        questBoard.newQuestTimer.start();
-    if (questBoard.newLeadershipQuestTimer.isDone())
-        questBoard.newLeadershipQuestTimer.start();
-    if (questBoard.newEventTimer.isDone())
-        questBoard.newEventTimer.start();
+    links.quests.deleteOldQuest();
+    if (!links.quests.newQuestTimer.isActive() || links.quests.newQuestTimer.isDone())
+        links.quests.newQuestTimer.start();
+    if (links.quests.newLeadershipQuestTimer.isDone())
+        links.quests.newLeadershipQuestTimer.start();
+    if (links.quests.newEventTimer.isDone())
+        links.quests.newEventTimer.start();
 
-    town.townFocusPosition = Position(-1, Vector2(0.0f, 0.0f));
+    links.town.townFocusPosition = Position(-1, Vector2(0.0f, 0.0f));
     // Re-read the size: a quest's update may add others.
-    for (size_t i = 0; i < questBoard.quests.size(); ++i)
-        if (Quest* quest = questBoard.quests[i])
+    for (size_t i = 0; i < links.quests.quests.size(); ++i)
+        if (Quest* quest = links.quests.quests[i])
             quest->update(dt);
 }
 
 // ---- Starting quests ----
 
-void Game::createStartingQuests()
+void WorldStory::createStartingQuests()
 {
-    if (!gWorld || !worldState.worldReady)
+    if (!gWorld || !links.worldState.worldReady)
         return;
-    playerEvents.announceGameStart();
-    if (town.countLivingTownNpcs() <= 2) {
+    links.playerEvents.announceGameStart();
+    if (links.town.countLivingTownNpcs() <= 2) {
         // A town this small has one story only: rebuilding it.
         if (DatabaseEntry* entry = questEntryNamed("BaseQuestTownDestroyed"))
-            if (questBoard.createQuest(entry, nullptr, nullptr, nullptr, false, nullptr)) {
-                questBoard.startingQuestsPending = false;
+            if (links.quests.createQuest(entry, nullptr, nullptr, nullptr, false, nullptr)) {
+                links.quests.startingQuestsPending = false;
                 return;
             }
     }
 
     const int lowest = gWorld->getMinMonsterLevel();
     auto startingLevel = [&] {
-        return randomIntRange(lowest + settings.initialQuestsMinLevelOffset,
-                              lowest + settings.initialQuestsMaxLevelOffset, playStream);
+        return randomIntRange(lowest + links.settings.initialQuestsMinLevelOffset,
+                              lowest + links.settings.initialQuestsMaxLevelOffset, playStream);
     };
     const bool randomQuests = gWorld->allowRandomStartingQuests;
     if (randomQuests) {
-        const int drawn =
-            randomIntRange(getMinInitialQuests(lowest), getMaxInitialQuests(lowest), playStream);
-        const int count = static_cast<int>(
-            std::ceil(getModifiedValue(ModifiedNumberStartingQuests, -1, static_cast<float>(drawn))));
+        const int drawn = randomIntRange(links.host.getMinInitialQuests(lowest),
+                                         links.host.getMaxInitialQuests(lowest), playStream);
+        const int count = static_cast<int>(std::ceil(
+            links.world.getModifiedValue(ModifiedNumberStartingQuests, -1, static_cast<float>(drawn))));
         for (int i = 0; i < count; ++i)
-            questBoard.createRandomQuest(nullptr, nullptr, startingLevel(), false, false);
+            links.quests.createRandomQuest(nullptr, nullptr, startingLevel(), false, false);
     }
     for (int i = 0; i < gWorld->getNumBeginningQuests(); ++i)
         if (DatabaseEntry* entry = questEntryNamed(gWorld->getBeginningQuest(i)))
-            questBoard.createQuest(entry, nullptr, nullptr, nullptr, false, nullptr);
+            links.quests.createQuest(entry, nullptr, nullptr, nullptr, false, nullptr);
     // Pairs of quest name and covenant definition name.
     for (int i = 0; i + 1 < gWorld->getNumBeginningQuestCovenants(); i += 2) {
         DatabaseEntry* entry = questEntryNamed(gWorld->getBeginningQuestCovenant(i));
         if (!entry)
             continue;
-        Covenant* covenant = covenants.findCovenantByDefinitionName(gWorld->getBeginningQuestCovenant(i + 1));
+        Covenant* covenant =
+            links.covenants.findCovenantByDefinitionName(gWorld->getBeginningQuestCovenant(i + 1));
         Entity* planet = covenant ? covenant->getRandomPlanet(nullptr) : nullptr;
         if (planet)
-            questBoard.createQuest(entry, planet, nullptr, nullptr, false, nullptr);
+            links.quests.createQuest(entry, planet, nullptr, nullptr, false, nullptr);
         else
-            questBoard.createRandomQuest(entry, nullptr, -1, false, false);
+            links.quests.createRandomQuest(entry, nullptr, -1, false, false);
     }
-    questBoard.createDebugQuests();
+    links.quests.createDebugQuests();
 
     if (gGameRules && gGameRules->winConditionAllWorldQuestsSolved) {
         DatabaseEntry* spotted = questEntryNamed("QuestUniqueMonsterSpotted");
-        for (int i = 0; spotted && i < maxWinBlockingQuests && checkWinConditions(true); ++i)
-            questBoard.createRandomQuest(spotted, nullptr, startingLevel(), false, false);
+        for (int i = 0; spotted && i < maxWinBlockingQuests && links.host.checkWinConditions(true); ++i)
+            links.quests.createRandomQuest(spotted, nullptr, startingLevel(), false, false);
     }
 
     if (gGameRules && gGameRules->eachCovenantStartsWithAQuest && randomQuests) {
-        for (Covenant* covenant : covenants) {
+        for (Covenant* covenant : links.covenants) {
             if (!covenant || covenant->destroyed || !covenant->isComputerRun())
                 continue;
             Array<int> given;
-            questBoard.getQuestsOfCovenant(covenant, given);
+            links.quests.getQuestsOfCovenant(covenant, given);
             if (!given.empty())
                 continue;
             bool found = false;
-            for (int attempt = 0; attempt < settings.startingQuestTriesPerCovenant && !found; ++attempt) {
-                Quest* quest = questBoard.createRandomQuest(nullptr, nullptr, startingLevel(), false, false);
+            for (int attempt = 0; attempt < links.settings.startingQuestTriesPerCovenant && !found;
+                 ++attempt) {
+                Quest* quest =
+                    links.quests.createRandomQuest(nullptr, nullptr, startingLevel(), false, false);
                 if (!quest)
                     continue;
                 if (quest->belongsToCovenant(covenant)) {
@@ -206,58 +224,60 @@ void Game::createStartingQuests()
                 Entity* giver = quest->giver.get();
                 Covenant* other = giver ? giver->getCovenant() : nullptr;
                 if (other && other != covenant)
-                    questBoard.deleteQuestAt(quest->index);
+                    links.quests.deleteQuestAt(quest->index);
             }
             if (!found)
                 logPrint(formatString("Covenant %s starts without a quest of its own after %d tries\n",
-                                      covenant->name.c_str(), settings.startingQuestTriesPerCovenant));
+                                      covenant->name.c_str(), links.settings.startingQuestTriesPerCovenant));
         }
     }
-    questBoard.startingQuestsPending = false;
+    links.quests.startingQuestsPending = false;
 
     // One epic quest crowns the list.
     Quest* highest = nullptr;
-    for (Quest* quest : questBoard.quests)
+    for (Quest* quest : links.quests.quests)
         if (quest && (!highest || quest->level > highest->level))
             highest = quest;
     if ((highest && highest->hasDefinitionFlag("Epic")) || !gGameRules)
         return;
     const int level = std::min(gWorld->getMaxMonsterLevel(), (highest ? highest->level : 0) + 1);
-    const QuestCandidateList& candidates = questBoard.candidates.quests;
+    const QuestCandidateList& candidates = links.quests.candidates.quests;
     for (int draw = 0; draw < maxEpicDraws; ++draw) {
         DatabaseEntry* definition =
             gGameRules->pickRandomQuest(candidates.entries, candidates.weights, candidates.total);
         if (definition && definition->getBool("Epic") &&
-            questBoard.createRandomQuest(definition, nullptr, level, false, false))
+            links.quests.createRandomQuest(definition, nullptr, level, false, false))
             return;
     }
 }
 
 // ---- Town NPCs at the start ----
 
-void Game::spawnStartingTownNpcs()
+void WorldStory::spawnStartingTownNpcs()
 {
-    town.townNpcs.resize(town.getNumTownNpcSlots());
-    for (int slot = 0; slot < town.getNumTownNpcSlots(); ++slot) {
-        const float chance = slot < static_cast<int>(town.townNpcChances.size()) ? town.townNpcChances[slot] : 0.0f;
+    links.town.townNpcs.resize(links.town.getNumTownNpcSlots());
+    for (int slot = 0; slot < links.town.getNumTownNpcSlots(); ++slot) {
+        const float chance = slot < static_cast<int>(links.town.townNpcChances.size())
+                                 ? links.town.townNpcChances[slot]
+                                 : 0.0f;
         if (chance > 0.0f && !(randomFloat(1.0f, playStream) < chance))
             continue;
-        const auto type = static_cast<NpcType>(gNpcTypeNames.nameToNum(town.townNpcTypes[slot], true));
-        if (!town.isTownNpcSlotUsable(slot) || isNpcTypeDisallowedOnStart(type))
+        const auto type = static_cast<NpcType>(gNpcTypeNames.nameToNum(links.town.townNpcTypes[slot], true));
+        if (!links.town.isTownNpcSlotUsable(slot) || links.worldModifiers.isNpcTypeDisallowedOnStart(type))
             continue;
-        town.createTownNpcForSlot(slot, nullptr);
+        links.town.createTownNpcForSlot(slot, nullptr);
     }
 }
 
 // ---- Karma ----
 
-void Game::updateKarmaQuests()
+void WorldStory::updateKarmaQuests()
 {
-    if (!gGameRules || relations.countSurvivingCovenants(false) < 2)
+    if (!gGameRules || links.relations.countSurvivingCovenants(false) < 2)
         return;
-    Covenant* strongest = relations.getStrongestCovenant(false);
-    Covenant* weakest = relations.getWeakestCovenant(false);
-    const float average = relations.getAverageCovenantPower(false);
+    Covenant* strongest = links.relations.getStrongestCovenant(false);
+    Covenant* weakest = links.relations.getWeakestCovenant(false);
+    const float average = links.relations.getAverageCovenantPower(false);
     const GameRules& rules = *gGameRules;
 
     // Draws quest names by weight until one is made or refused as unique.
@@ -271,7 +291,7 @@ void Game::updateKarmaQuests()
             if (!entry)
                 continue;
             bool refused = false;
-            if (questBoard.createQuest(entry, planet, nullptr, nullptr, false, &refused) || refused)
+            if (links.quests.createQuest(entry, planet, nullptr, nullptr, false, &refused) || refused)
                 return;
         }
     };
@@ -293,28 +313,28 @@ void Game::updateKarmaQuests()
 
 // ---- An actor's death ----
 
-void Game::onActorKilled(Actor* dead, Entity* killer)
+void WorldStory::onActorKilled(Actor* dead, Entity* killer)
 {
     if (!dead || !gGameRules)
         return;
     const GameRules& rules = *gGameRules;
     const Position where = dead->getPosition();
     if (!dead->hasExcusingStatusEffect())
-        news.changeReputationOfPlayers(dead->getReputationForKill(), dead->getStat(StatLevel));
+        links.news.changeReputationOfPlayers(dead->getReputationForKill(), dead->getStat(StatLevel));
 
     Covenant* covenant = dead->getCovenant();
-    const bool byPlayer = isPlayerControlled(killer);
+    const bool byPlayer = links.world.isPlayerControlled(killer);
     const int shipKind = dead->covenantRole;
     if (byPlayer) {
         if (covenant) {
-            victory.fearPoints += rules.fearChangeCovenantMemberKilled;
+            links.victory.fearPoints += rules.fearChangeCovenantMemberKilled;
             if (const CovenantDefinition* definition = covenant->definition)
-                victory.legendPoints += isCivilianShipKind(shipKind)
-                                    ? definition->legendChangeCovenantMemberKilledCivilian
-                                    : definition->legendChangeCovenantMemberKilled;
-        } else if (isMonster(dead)) {
-            victory.fearPoints += rules.getFearChangeMonsterKilled(dead->rarity);
-            victory.legendPoints += rules.getLegendChangeMonsterKilled(dead->rarity);
+                links.victory.legendPoints += isCivilianShipKind(shipKind)
+                                                  ? definition->legendChangeCovenantMemberKilledCivilian
+                                                  : definition->legendChangeCovenantMemberKilled;
+        } else if (links.host.isMonster(dead)) {
+            links.victory.fearPoints += rules.getFearChangeMonsterKilled(dead->rarity);
+            links.victory.legendPoints += rules.getLegendChangeMonsterKilled(dead->rarity);
         }
     }
 
@@ -323,7 +343,7 @@ void Game::onActorKilled(Actor* dead, Entity* killer)
     if (covenant && isFreighterKind(shipKind) && !byPlayer) {
         bool helpNear = false;
         Array<Entity*> near;
-        entityTable.getEntitiesInRadius(where, freighterHelpDistance, false, near);
+        links.entities.getEntitiesInRadius(where, freighterHelpDistance, false, near);
         for (Entity* entity : near)
             if (entity && entity != dead && entity->isAlive() && entity->getCovenant() == covenant)
                 helpNear = true;
@@ -332,7 +352,7 @@ void Game::onActorKilled(Actor* dead, Entity* killer)
                 covenant->definition ? covenant->definition->derelictNameFreighter : String();
             if (rollBelow(rules.freighterDestroyedDerelictChance)) {
                 if (!derelict.empty())
-                    spawnObjectByName(derelict, where, true);
+                    links.world.spawnObjectByName(derelict, where, true);
             } else if (rollBelow(rules.freighterDestroyedRescueChance)) {
                 const char* name = "QuestRescueDisabled";
                 if (randomFloat(1.0f, playStream) < 0.2f)
@@ -344,48 +364,49 @@ void Game::onActorKilled(Actor* dead, Entity* killer)
                 else if (randomFloat(1.0f, playStream) < 0.5f)
                     name = "QuestRescuePowerPlant";
                 if (DatabaseEntry* entry = questEntryNamed(name))
-                    questBoard.createQuest(entry, nullptr, dead, nullptr, false, nullptr);
+                    links.quests.createQuest(entry, nullptr, dead, nullptr, false, nullptr);
             }
         }
     }
 
     if (byPlayer && covenant)
-        for (size_t i = 0; i < questBoard.quests.size(); ++i)
-            if (Quest* quest = questBoard.quests[i]; quest && quest->isOpen())
+        for (size_t i = 0; i < links.quests.quests.size(); ++i)
+            if (Quest* quest = links.quests.quests[i]; quest && quest->isOpen())
                 quest->onCovenantMemberKilled(dead, killer);
     if (covenant)
         return;
 
     const int level = where.level;
-    if (!levelState.isLevelCleared(level) && !dead->isInanimate() && !dead->isNpc() &&
-        isLevelClearOfMonsters(level)) {
+    if (!links.levels.isLevelCleared(level) && !dead->isInanimate() && !dead->isNpc() &&
+        links.host.isLevelClearOfMonsters(level)) {
         Player* first = nullptr;
-        for (Player* player : playerRoster.players)
+        for (Player* player : links.roster.players)
             if (player && !first)
                 first = player;
         const int monsterLevel = gWorld ? gWorld->getLevelMonsterLevel(level) : 0;
         if (first && first->awardKillExperience(monsterLevel, levelClearedExperienceKind, 1.0f) > 0)
-            news.broadcastMessage(LocalizationSystem::makeKey("LevelCleared", "%s",
-                                                         gWorld ? gWorld->getLevelName(level).c_str() : ""),
-                             messageLargeCentred, true, 0, -1, -1);
-        levelState.setLevelCleared(level, true);
+            links.news.broadcastMessage(
+                LocalizationSystem::makeKey("LevelCleared", "%s",
+                                            gWorld ? gWorld->getLevelName(level).c_str() : ""),
+                messageLargeCentred, true, 0, -1, -1);
+        links.levels.setLevelCleared(level, true);
     }
 
     if (byPlayer) {
         if (rollBelow(rules.monsterKilledWarOnTownChance))
             if (DatabaseEntry* entry = questEntryNamed("BaseQuestWarAgainstTown"))
-                questBoard.createQuest(entry, dead, nullptr, nullptr, false, nullptr);
+                links.quests.createQuest(entry, dead, nullptr, nullptr, false, nullptr);
     } else if (dynamic_cast<Actor*>(killer)) {
         if (rollBelow(rules.monsterKilledMonsterWarChance))
             if (DatabaseEntry* entry = questEntryNamed("BaseQuestWar"))
-                questBoard.createQuest(entry, dead, killer, nullptr, false, nullptr);
+                links.quests.createQuest(entry, dead, killer, nullptr, false, nullptr);
     }
 
     // A covenant hears of a threat killed near what it holds.
     if (rules.maxDistanceThreateningMonster > 0.0f) {
         Array<Entity*> witnesses;
-        entityTable.findEntities(dead, rules.maxDistanceThreateningMonster, threatenedSearchFlags, where,
-                                 false, witnesses);
+        links.entities.findEntities(dead, rules.maxDistanceThreateningMonster, threatenedSearchFlags, where,
+                                    false, witnesses);
         for (Entity* witness : witnesses)
             if (Covenant* covenant = witness ? witness->getCovenant() : nullptr)
                 covenant->onNearbyEnemy(dead, killer, witness);
@@ -393,27 +414,27 @@ void Game::onActorKilled(Actor* dead, Entity* killer)
 
     // Monsters grow back where they were placed; the town only in a world
     // that is nothing but one system.
-    const bool oneSystem = worldState.oneSystemWorld;
+    const bool oneSystem = links.worldState.oneSystemWorld;
     const Position home = dead->homeSet ? dead->getHomePosition() : where;
-    const bool onLevel = home.level >= 0 && home.level < static_cast<int>(levelState.levelData.size());
-    if (dead->isQuestMonster() || dead->isExtraSpawn() || !dead->canRespawn() || !dead->spawnedNaturally || !onLevel ||
-        (home.level == 0 && !oneSystem))
+    const bool onLevel = home.level >= 0 && home.level < static_cast<int>(links.levels.levelData.size());
+    if (dead->isQuestMonster() || dead->isExtraSpawn() || !dead->canRespawn() || !dead->spawnedNaturally ||
+        !onLevel || (home.level == 0 && !oneSystem))
         return;
     const float time = oneSystem  ? rules.monsterRespawnTimeFakeGame
                        : byPlayer ? rules.monsterRespawnTimePlayerKilled
                                   : rules.monsterRespawnTime;
-    levelState.levelData[home.level].addMonsterRespawn(home, time, true);
+    links.levels.levelData[home.level].addMonsterRespawn(home, time, true);
 }
 
 // ---- A freighter's delivery ----
 
-void Game::deliverNeededItem(Entity* planet, Covenant* covenant, float chance)
+void WorldStory::deliverNeededItem(Entity* planet, Covenant* covenant, float chance)
 {
     if (!planet || !covenant)
         return;
     Array<int> candidates;
-    for (size_t i = 0; i < questBoard.quests.size(); ++i) {
-        const Quest* quest = questBoard.quests[i];
+    for (size_t i = 0; i < links.quests.quests.size(); ++i) {
+        const Quest* quest = links.quests.quests[i];
         if (quest && quest->isOpen() && quest->type == QuestTypeNeededItem && quest->giver.get() == planet &&
             quest->hasDefinitionFlag("CanCovenantSolve"))
             candidates.push_back(static_cast<int>(i));
@@ -421,6 +442,6 @@ void Game::deliverNeededItem(Entity* planet, Covenant* covenant, float chance)
     if (candidates.empty())
         return;
     const int index = candidates[randomInt(static_cast<int>(candidates.size()), playStream)];
-    if (rollBelow(chance) || !questBoard.isQuestInAnyJournal(index))
-        questBoard.solveQuestByCovenant(covenant, index);
+    if (rollBelow(chance) || !links.quests.isQuestInAnyJournal(index))
+        links.quests.solveQuestByCovenant(covenant, index);
 }
