@@ -23,6 +23,7 @@
 #include "server/game/PlayerRoster.h"
 #include "server/game/VictoryState.h"
 #include "server/game/WorldNews.h"
+#include "server/game/WorldRules.h"
 #include "server/game/WorldStory.h"
 
 CombatSystem* gCombatSystem = nullptr;

@@ -186,7 +186,7 @@ bool AdventureStart::generateWorld(const AdventureSettings& settings)
 
     if (!links.state.oneSystemWorld)
         links.town.placeGates(false);
-    links.world.generatePlanets();
+    links.world.getCovenantPlanets().generatePlanets();
     if (!links.state.oneSystemWorld)
         links.town.placeStashes();
 
@@ -284,9 +284,9 @@ void AdventureStart::setupCovenants(int covenantStartingLevel, int covenantDiffi
     Array<Covenant*> placed;
     for (size_t r = 0; r < chosen.size(); ++r) {
         auto* covenant = new ActorCovenant;
-        links.world.addCovenant(covenant);
-        Game::setCovenantDefinition(*covenant, chosen[r]);
-        const Position home = links.world.chooseHomePosition(r > 0, covenant);
+        links.covenants.addCovenant(covenant);
+        CovenantPlanets::setCovenantDefinition(*covenant, chosen[r]);
+        const Position home = links.world.getCovenantPlanets().chooseHomePosition(r > 0, covenant);
         covenant->setupInWorld(level,
                                std::clamp(covenantDifficultyLevel, 0, CovenantDifficultyLevelCount - 1), home,
                                false, false);
@@ -297,7 +297,7 @@ void AdventureStart::setupCovenants(int covenantStartingLevel, int covenantDiffi
         if (auto* computerRun = dynamic_cast<ActorCovenant*>(covenant))
             computerRun->setStartingRelations();
         else
-            links.world.giveFirstRelations(*covenant, false);
+            links.world.getCovenantPlanets().giveFirstRelations(*covenant, false);
     }
 
     Array<String> first, second, treaties;
@@ -318,8 +318,8 @@ void AdventureStart::setupCovenants(int covenantStartingLevel, int covenantDiffi
 
     for (int i = 0; i < gGameRules->extraCovenants; ++i) {
         auto* dormant = new ActorCovenant;
-        links.world.addCovenant(dormant);
-        Game::setCovenantDefinition(*dormant, gGameRules->getCovenantDefinition(0));
+        links.covenants.addCovenant(dormant);
+        CovenantPlanets::setCovenantDefinition(*dormant, gGameRules->getCovenantDefinition(0));
         dormant->setupTimers();
         dormant->destroyed = true;
     }

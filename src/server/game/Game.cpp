@@ -292,7 +292,6 @@ void Game::onEntityScanned(Entity* scanner, Entity* entity)
     questBoard.onEntityScanned(scanner, entity);
 }
 
-}
 
 // ---- Level hooks ----
 

@@ -43,15 +43,15 @@ namespace {
 // The kind of the win that holds, in the order the tests run.
 int winKindOf(const Game& game)
 {
-    if (game.isAllCovenantsAlliedWin())
+    if (game.getWinTests().isAllCovenantsAlliedWin())
         return GameEndDiplomatic;
-    if (game.isAlliedWithWinnerWin())
+    if (game.getWinTests().isAlliedWithWinnerWin())
         return GameEndMilitary;
-    if (game.isEconomicWin())
+    if (game.getWinTests().isEconomicWin())
         return GameEndEconomic;
-    if (game.isFearWin())
+    if (game.getWinTests().isFearWin())
         return GameEndFear;
-    if (game.isLegendWin())
+    if (game.getWinTests().isLegendWin())
         return GameEndLegend;
     return GameEndMilitary;
 }
@@ -68,8 +68,8 @@ bool GameOutcome::checkWinConditions(bool ignoreStartingQuests) const
     const Player* host = getHostPlayer();
     if (!host || links.quests.isWinPrevented())
         return false;
-    if (links.world.isAllCovenantsAlliedWin() || links.world.isAlliedWithWinnerWin() ||
-        links.world.isEconomicWin() || links.world.isFearWin() || links.world.isLegendWin()) {
+    if (links.world.getWinTests().isAllCovenantsAlliedWin() || links.world.getWinTests().isAlliedWithWinnerWin() ||
+        links.world.getWinTests().isEconomicWin() || links.world.getWinTests().isFearWin() || links.world.getWinTests().isLegendWin()) {
         links.victory.winKind = winKindOf(links.world);
         return true;
     }
@@ -160,7 +160,7 @@ bool GameOutcome::checkLoseConditions()
         links.victory.loseKind = GameEndDiplomatic;
         return true;
     }
-    if (links.world.isLostToUnalliedWinner()) {
+    if (links.world.getWinTests().isLostToUnalliedWinner()) {
         links.victory.loseKind = GameEndMilitary;
         return true;
     }
@@ -211,7 +211,7 @@ void GameOutcome::loseGame(int kind)
 void GameOutcome::announceLoss()
 {
     const char* key = nullptr;
-    if (links.world.isLostToUnalliedWinner())
+    if (links.world.getWinTests().isLostToUnalliedWinner())
         key = "LostSectorMilitary";
     else if (checkAllCovenantsHostile())
         key = "LostSectorDiplomatic";
@@ -229,21 +229,21 @@ bool GameOutcome::hasLost()
 
 void GameOutcome::announceWonSector(int)
 {
-    if (links.world.isAlliedWithWinnerWin()) {
+    if (links.world.getWinTests().isAlliedWithWinnerWin()) {
         if (Covenant* winner = links.relations.getLastCovenant(false))
             broadcastNews(links.news, LocalizationSystem::makeKey(
                                           "WonSectorMilitary", "%s",
                                           links.news.getCovenantName(winner->covenantIndex).c_str()));
-    } else if (links.world.isAllCovenantsAlliedWin()) {
+    } else if (links.world.getWinTests().isAllCovenantsAlliedWin()) {
         const int count = links.relations.countSurvivingCovenants(false);
         const String ending = gLocalizationSystem ? gLocalizationSystem->getPluralEnding(count) : String();
         broadcastNews(links.news,
                       LocalizationSystem::makeKey("WonSectorDiplomatic", "%d %s", count, ending.c_str()));
-    } else if (links.world.isEconomicWin()) {
+    } else if (links.world.getWinTests().isEconomicWin()) {
         broadcastNews(links.news, "$$WonSectorEconomic$$");
-    } else if (links.world.isFearWin()) {
+    } else if (links.world.getWinTests().isFearWin()) {
         broadcastNews(links.news, "$$WonSectorFear$$");
-    } else if (links.world.isLegendWin()) {
+    } else if (links.world.getWinTests().isLegendWin()) {
         broadcastNews(links.news, "$$WonSectorLegend$$");
     }
 }

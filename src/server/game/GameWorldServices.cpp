@@ -23,17 +23,17 @@ EntityTable* entityTable()
 
 bool GameWorldServices::checkWinConditions(bool ignoreStartingQuests) const
 {
-    return game.checkWinConditions(ignoreStartingQuests);
+    return game.getGameOutcome().checkWinConditions(ignoreStartingQuests);
 }
 
 int GameWorldServices::getMinInitialQuests(int level)
 {
-    return game.getMinInitialQuests(level);
+    return game.getSettings().getMinInitialQuests(level, game.getCovenantRelations().countSurvivingCovenants(true));
 }
 
 int GameWorldServices::getMaxInitialQuests(int level)
 {
-    return game.getMaxInitialQuests(level);
+    return game.getSettings().getMaxInitialQuests(level, game.getCovenantRelations().countSurvivingCovenants(true));
 }
 
 bool GameWorldServices::isLevelClearOfMonsters(int level) const
@@ -43,12 +43,12 @@ bool GameWorldServices::isLevelClearOfMonsters(int level) const
 
 bool GameWorldServices::isMonster(const Entity* entity) const
 {
-    return game.isMonster(entity);
+    return game.getWorldRules().isMonster(entity);
 }
 
 void GameWorldServices::endAllCovenants()
 {
-    game.endAllCovenants();
+    game.getCovenants().endAllCovenants();
 }
 
 void GameWorldServices::onEntityUnlinked(Entity& entity, int number, bool held)
