@@ -146,7 +146,9 @@ void BM_SnapshotIntake(benchmark::State& state)
     // As at the server's start: before any covenant or quest exists.
     world.game().getBaselines().createBaselines();
     // Every level filled until the table holds enough to cycle over.
-    for (int level = 0; level < gWorld->getNumLevels() && world.game().getEntityTable().countEntities() < entityCount; ++level) {
+    for (int level = 0;
+         level < gWorld->getNumLevels() && world.game().getEntityTable().countEntities() < entityCount;
+         ++level) {
         Level* laidOut = gWorld->getLevel(level);
         if (!laidOut)
             continue;

@@ -755,7 +755,8 @@ TEST_F(SinglePlayerGameTest, ANewShipStartsClearOfItsTownAndTheObjectsAround)
     EXPECT_TRUE(own->isPositionFree(own->getPosition(), PlayerPath::pathMask));
     EXPECT_TRUE(serverPlayer->getPosition().isWithinSquare(at, 0.01f))
         << at.x << ", " << at.y << " became " << serverPlayer->getPosition().x << ", " << serverPlayer->getPosition().y;
-    EXPECT_TRUE(entityTable()->isPositionClear(serverPlayer->getPosition(), serverPlayer, CollisionMaskTeleport, false));
+    EXPECT_TRUE(entityTable()->isPositionClear(serverPlayer->getPosition(), serverPlayer,
+                                               CollisionMaskTeleport, false));
 }
 
 TEST_F(SinglePlayerGameTest, ASavedCharacterLoadsBackTheSame)

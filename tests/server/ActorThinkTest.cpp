@@ -270,8 +270,8 @@ TEST_F(ActorThinkTest, TheWakeUpTestFollowsEveryChangeOfAPossibleActivator)
 
     const auto searchFindsAnActivator = [&] {
         Array<Entity*> near;
-        game().getEntityTable().findEntitiesNear(actor, actor->idleDistance, EntitySearchFlags::SearchHostileTargets, false,
-                                near);
+        game().getEntityTable().findEntitiesNear(actor, actor->idleDistance,
+                                                 EntitySearchFlags::SearchHostileTargets, false, near);
         return std::any_of(near.begin(), near.end(),
                            [&](Entity* other) { return other != actor && other->activatesWorld(); });
     };
@@ -282,8 +282,7 @@ TEST_F(ActorThinkTest, TheWakeUpTestFollowsEveryChangeOfAPossibleActivator)
     };
     const Step steps[] = {
         {"a creature with no covenant or role", [] {}, false},
-        {"a world role without a covenant", [&] { ship->setCovenantRole(CovenantShipRoleScout); },
-         false},
+        {"a world role without a covenant", [&] { ship->setCovenantRole(CovenantShipRoleScout); }, false},
         {"joins the covenant on a level that is no neighbour",
          [&] { ship->setCovenantIndex(covenant->covenantIndex); }, false},
         {"flies in within the idle distance", [&] { ship->setPosition(at(250.0f)); }, true},

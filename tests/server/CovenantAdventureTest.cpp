@@ -341,7 +341,8 @@ TEST_F(CovenantAdventureTest, ABattleOnALevelWithMonstersCountsTheFight)
         const bool moved = hero.wins == 0 && hero.losses == 0;
         EXPECT_TRUE(won || lost || moved) << "fight " << fight;
     }
-    EXPECT_EQ(game().getEntityTable().countEntities(), entities) << "the monster and its loot never enter the world";
+    EXPECT_EQ(game().getEntityTable().countEntities(), entities)
+        << "the monster and its loot never enter the world";
 }
 
 TEST_F(CovenantAdventureTest, AdventuringTogetherStopsOnlyInStateSixAndTheAskerStopsItsPartner)

@@ -365,7 +365,8 @@ TEST_F(CovenantReactionTest, AThreatKilledNearAPlanetThanksTheKillersCovenant)
         actor->setRelation(players->covenantIndex, start);
         actor->statements.clear();
         monster->playerFightState = c.fightState;
-        ASSERT_EQ(game().getEntityTable().getFactionRelationLevel(planet->getFactionEntity(), monster) <= 1, c.threatIsHated);
+        ASSERT_EQ(game().getEntityTable().getFactionRelationLevel(planet->getFactionEntity(), monster) <= 1,
+                  c.threatIsHated);
 
         actor->onNearbyEnemy(monster, c.killer, c.saved);
         EXPECT_FLOAT_EQ(relationTo(players), start + c.towardPlayers);

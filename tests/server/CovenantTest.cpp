@@ -82,8 +82,10 @@ class CovenantTest : public testing::Test {
     {
         own->setTreaty(other->covenantIndex, CovenantTreatyUnknown, Time(), true);
         other->setTreaty(own->covenantIndex, CovenantTreatyUnknown, Time(), true);
-        own->setTreaty(other->covenantIndex, static_cast<CovenantTreaty>(treaty), game().getClock().getGameTime(), true);
-        other->setTreaty(own->covenantIndex, static_cast<CovenantTreaty>(treaty), game().getClock().getGameTime(), true);
+        own->setTreaty(other->covenantIndex, static_cast<CovenantTreaty>(treaty),
+                       game().getClock().getGameTime(), true);
+        other->setTreaty(own->covenantIndex, static_cast<CovenantTreaty>(treaty),
+                         game().getClock().getGameTime(), true);
     }
 
     ServerTestWorld world;
@@ -351,8 +353,10 @@ TEST_F(CovenantTest, IncomeFollowsTheTaxesMultiplierAndRoutesTheLowerTaxes)
     game().getClock().getGameTime().days = 400;
     const Time openedAt;
     const int route = own->getTradeRouteIncome(richTaxes, other->covenantIndex, TradeRouteSmall, openedAt);
-    EXPECT_EQ(route, gGameRules->getTradeRouteValue(poorTaxes, TradeRouteSmall, game().getClock().getGameTime()));
-    EXPECT_LT(route, gGameRules->getTradeRouteValue(richTaxes, TradeRouteSmall, game().getClock().getGameTime()))
+    EXPECT_EQ(route,
+              gGameRules->getTradeRouteValue(poorTaxes, TradeRouteSmall, game().getClock().getGameTime()));
+    EXPECT_LT(route,
+              gGameRules->getTradeRouteValue(richTaxes, TradeRouteSmall, game().getClock().getGameTime()))
         << "the poorer side bounds the route";
     EXPECT_EQ(own->getTradeRouteIncome(richTaxes, 30, TradeRouteSmall, openedAt), 0) << "no such covenant";
 

@@ -206,7 +206,8 @@ TEST_F(EntitySearchTest, FlagMaskExclusionsAndInclusions)
             << std::hex << "flags 0x" << c.flags << " source " << c.withSource;
 
     Array<Entity*> out;
-    EXPECT_EQ(game().getEntityTable().findEntities(source, 100.0f, 0x0, centre(), false, out), 4) << "candidates examined";
+    EXPECT_EQ(game().getEntityTable().findEntities(source, 100.0f, 0x0, centre(), false, out), 4)
+        << "candidates examined";
     EXPECT_EQ(game().getEntityTable().findNearestEntity(source, offset(22), 100.0f, 0x11), dead);
     EXPECT_EQ(game().getEntityTable().findNearestEntityNear(nullptr, 100.0f, 0x1), nullptr);
 }

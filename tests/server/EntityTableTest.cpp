@@ -315,14 +315,16 @@ TEST_F(EntityTableTest, FullTableWithNothingToPurgeRefusesOnce)
 
 TEST_F(EntityTableTest, EffectsAppearOnlyWithinReachOfAPlayer)
 {
-    EXPECT_EQ(game().getEntityTable().spawnEffect("spark", Position(1, Vector2(10, 10)), 1.0f), nullptr); // no player
+    EXPECT_EQ(game().getEntityTable().spawnEffect("spark", Position(1, Vector2(10, 10)), 1.0f),
+              nullptr); // no player
     ASSERT_NE(world.addPlayer(Position(1, Vector2(0, 0))), nullptr);
     struct Case {
         float distance;
         bool created;
     } cases[] = {{1000.0f, true}, {1000.1f, false}};
     for (const Case& c : cases) {
-        Entity* effect = game().getEntityTable().spawnEffect("spark", Position(1, Vector2(c.distance, 0)), 2.0f);
+        Entity* effect =
+            game().getEntityTable().spawnEffect("spark", Position(1, Vector2(c.distance, 0)), 2.0f);
         EXPECT_EQ(effect != nullptr, c.created) << c.distance;
         if (!effect)
             continue;

@@ -154,7 +154,8 @@ TEST_F(FactionSystemTest, RelationLevelsComeFromCovenantsElseFromTheFactions)
     ours->setTreaty(theirs->covenantIndex, CovenantTreatyWar);
     EXPECT_EQ(factions().getRelationLevel(member, enemy), 0) << "a covenant at war";
     EXPECT_EQ(factions().getRelationLevel(member, townsman), 3) << "a covenant toward the towns' faction";
-    EXPECT_EQ(game().getEntityTable().getFactionRelationLevel(member, comrade), 4) << "the world asks the faction system";
+    EXPECT_EQ(game().getEntityTable().getFactionRelationLevel(member, comrade), 4)
+        << "the world asks the faction system";
 }
 
 TEST_F(FactionSystemTest, AKillLowersTheVictimsAndItsFriendsOpinionOfTheKillerUnclamped)

@@ -316,7 +316,8 @@ TEST_F(GameCovenantsTest, DefinitionsAreFoundByNameAndNewCovenantsTakeAnUnusedOn
     meravin->setDefinition("RaceMeravin");
     ASSERT_NE(meravin->getDefinitionEntry(), nullptr);
     EXPECT_EQ(game().getCovenants().findCovenantByDefinitionName("RaceMeravin"), meravin);
-    EXPECT_EQ(game().getCovenants().findCovenantByDefinitionName("GameSystem"), nullptr) << "not a covenant entry";
+    EXPECT_EQ(game().getCovenants().findCovenantByDefinitionName("GameSystem"), nullptr)
+        << "not a covenant entry";
     EXPECT_EQ(game().getCovenants().findCovenantByDefinitionName("NoSuchRace"), nullptr);
     meravin->destroyed = true;
     EXPECT_EQ(game().getCovenants().findCovenantByDefinitionName("RaceMeravin"), nullptr);

@@ -81,9 +81,11 @@ TEST_F(GamePlayersTest, NearestPlayerSkipsTheDeadWhenAskedAndTakesTheLowerSlotOn
     const Position middle = at(200, 200);
 
     EXPECT_EQ(game().getPlayerRoster().getNearestPlayer(middle, false), close);
-    EXPECT_EQ(game().getPlayerRoster().getNearestPlayer(middle, true), west) << "equal distances: the lower slot";
+    EXPECT_EQ(game().getPlayerRoster().getNearestPlayer(middle, true), west)
+        << "equal distances: the lower slot";
     EXPECT_EQ(game().getPlayerRoster().getNearestPlayer(at(290, 200), true), east);
-    EXPECT_FLOAT_EQ(game().getPlayerRoster().getDistanceToNearestPlayer(middle), 10.0f) << "the dead count for the distance";
+    EXPECT_FLOAT_EQ(game().getPlayerRoster().getDistanceToNearestPlayer(middle), 10.0f)
+        << "the dead count for the distance";
 
     west->setHealth(0);
     east->setHealth(0);

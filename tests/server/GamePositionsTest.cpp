@@ -73,7 +73,9 @@ TEST_F(GamePositionsTest, PositionClearDependsOnCollisionFlagAndEntity)
     for (const Case& c : cases) {
         gGameRules->useCollision = c.collision;
         mover.setFlags(c.ignoresBlocking ? (1u << 7) : 0u);
-        EXPECT_EQ(game().getEntityTable().isPositionClear(centre, c.withEntity ? &mover : nullptr, GateBit, false), c.clear)
+        EXPECT_EQ(
+            game().getEntityTable().isPositionClear(centre, c.withEntity ? &mover : nullptr, GateBit, false),
+            c.clear)
             << c.name;
     }
 }
@@ -97,8 +99,8 @@ TEST_F(GamePositionsTest, RingSearchWidensOnlyAsFarAsAllowed)
     };
     for (const Case& c : cases) {
         Position out;
-        const bool found =
-            game().getEntityTable().findOpenPosition(centre, c.rings, out, &mover, false, true, c.fallBack, GateBit);
+        const bool found = game().getEntityTable().findOpenPosition(centre, c.rings, out, &mover, false, true,
+                                                                    c.fallBack, GateBit);
         EXPECT_EQ(found, c.found) << c.rings << " " << c.fallBack;
         if (found) {
             EXPECT_EQ(out.level, centre.level);

@@ -115,7 +115,8 @@ TEST_F(GameTest, PlayerLevelsLeaveOneOut)
         EXPECT_EQ(lowest, c.lowest) << c.name;
         EXPECT_EQ(average, c.average) << c.name;
         EXPECT_EQ(highest, c.highest) << c.name;
-        game().getPlayerRoster().getPlayerLevels(nullptr, nullptr, nullptr, leaveOut); // out pointers may be null
+        game().getPlayerRoster().getPlayerLevels(nullptr, nullptr, nullptr,
+                                                 leaveOut); // out pointers may be null
     }
 }
 

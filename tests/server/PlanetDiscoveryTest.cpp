@@ -92,9 +92,9 @@ TEST_F(PlanetDiscoveryTest, NoFindSaysDiscoveredPlanetWithNameAndSize)
     planet->use(player);
     EXPECT_FALSE(planet->isFlagSet(11));
     EXPECT_TRUE(given.empty());
-    const String expected =
-        LocalizationSystem::makeKey("DiscoveredPlanet", "%s %s", game().getNews().getEntityDisplayName(planet).c_str(),
-                                    gGameRules->findPlanetType("TestPlanetType")->getSizeTypeName(2).c_str());
+    const String expected = LocalizationSystem::makeKey(
+        "DiscoveredPlanet", "%s %s", game().getNews().getEntityDisplayName(planet).c_str(),
+        gGameRules->findPlanetType("TestPlanetType")->getSizeTypeName(2).c_str());
     EXPECT_EQ(linesWith(expected.c_str()), 1);
     EXPECT_EQ(linesWith("Find"), 0);
     // Experience of kind 4: 1 + the productions of 200 people at level 1.

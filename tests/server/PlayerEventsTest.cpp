@@ -270,10 +270,10 @@ TEST_F(PlayerEventsTest, ADeliveryOrColonyNoQuestTakesIsRefused)
     quest->index = 0;
     game().getQuestBoard().quests.push_back(quest);
 
-    const String refusal =
-        WorldNews::makeMessageLine(LocalizationSystem::makeKey("DontHavePackageForX", "%s",
-                                                          game().getNews().getEntityDisplayName(planet, true).c_str()),
-                              WorldNews::MessageRefused, true, 0, -1, -1);
+    const String refusal = WorldNews::makeMessageLine(
+        LocalizationSystem::makeKey("DontHavePackageForX", "%s",
+                                    game().getNews().getEntityDisplayName(planet, true).c_str()),
+        WorldNews::MessageRefused, true, 0, -1, -1);
     struct Case {
         const char* name;
         bool (PlayerEvents::*operation)(Player*, Entity*);

@@ -117,7 +117,8 @@ class QuestInstantEventTest : public QuestTestWorld {
     {
         world.connection.clear();
         auto* quest = new Quest;
-        quest->setUpForEntities(entry(name), 5, 7, game().getClock().getGameTime(), giverEntity, nullptr, nullptr);
+        quest->setUpForEntities(entry(name), 5, 7, game().getClock().getGameTime(), giverEntity, nullptr,
+                                nullptr);
         EXPECT_FALSE(quest->refused) << name << ": an event never refuses its quest";
         delete quest;
     }

@@ -48,7 +48,8 @@ class QuestMarkingTest : public testing::Test {
             for (unsigned seed = 1; seed <= 40 && entry; ++seed) {
                 setRandomSeed(0, seed);
                 auto* quest = new Quest;
-                quest->setUpForEntities(entry, level, seed, game().getClock().getGameTime(), giverEntity, other, nullptr);
+                quest->setUpForEntities(entry, level, seed, game().getClock().getGameTime(), giverEntity,
+                                        other, nullptr);
                 if (quest->failed || quest->refused) {
                     delete quest;
                     continue;

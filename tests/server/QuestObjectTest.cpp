@@ -588,7 +588,8 @@ TEST_F(QuestObjectTest, AKillCovenantMemberQuestNeedsEnoughMembers)
             }
         }
         Quest quest;
-        quest.setUpForEntities(entry("QuestObjKillMember"), 5, 7, game().getClock().getGameTime(), giverPlanet, target, nullptr);
+        quest.setUpForEntities(entry("QuestObjKillMember"), 5, 7, game().getClock().getGameTime(),
+                               giverPlanet, target, nullptr);
         ASSERT_EQ(quest.required, 2) << c.name;
         EXPECT_EQ(quest.getNpc2(), target) << c.name;
         EXPECT_EQ(quest.refused, c.refused) << c.name;

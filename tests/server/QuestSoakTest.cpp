@@ -113,7 +113,8 @@ TEST_F(QuestSoakTest, TenMinutesOfEveryLikelyEventKeepQuestEntitiesInTheTable)
             if (Quest* quest = game().getQuestBoard().quests[i]) {
                 const bool wasFailed = quest->failed;
                 quest->update(step);
-                if (game().getQuestBoard().getQuest(static_cast<int>(i)) != quest || (!wasFailed && quest->failed))
+                if (game().getQuestBoard().getQuest(static_cast<int>(i)) != quest ||
+                    (!wasFailed && quest->failed))
                     ++ended;
             }
         if (++passes % 120 == 0)

@@ -23,8 +23,8 @@ template <class Spawns> class SpawnWorldTest : public ::testing::Test {
     void openFirstLevel(int rings)
     {
         spawnworld::prepareLevel(*gWorld->getLevel(1));
-        ASSERT_TRUE(game().getEntityTable().findOpenPosition(Position(1, Vector2(300.0f, 300.0f)), rings, place, nullptr, true, false,
-                                            false, 0));
+        ASSERT_TRUE(game().getEntityTable().findOpenPosition(Position(1, Vector2(300.0f, 300.0f)), rings,
+                                                             place, nullptr, true, false, false, 0));
         player = world.addPlayer(Position(1, Vector2(100.0f, 100.0f)));
         ASSERT_NE(player, nullptr);
     }

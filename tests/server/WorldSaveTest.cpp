@@ -249,7 +249,8 @@ class WorldSaveTest : public ::testing::Test {
         addHostCovenant();
 
         auto* quest = new Quest;
-        quest->setUp(gDatabase->findEntry("QuestKillMonsters"), 5, 11, game().getClock().getGameTime(), nullptr);
+        quest->setUp(gDatabase->findEntry("QuestKillMonsters"), 5, 11, game().getClock().getGameTime(),
+                     nullptr);
         quest->counter = 7;
         quest->giver = crates[5];
         game().getQuestBoard().quests = {nullptr, quest};
@@ -341,7 +342,8 @@ TEST_F(WorldSaveTest, AFullWorldSavesLoadsAndSavesToTheSameBytes)
     }
     EXPECT_TRUE(!game().getEntityTable().getEntity(4) || !game().getEntityTable().getEntity(4)->shouldSave());
     ASSERT_NE(game().getQuestBoard().getQuest(1), nullptr);
-    EXPECT_EQ(game().getQuestBoard().getQuest(1)->giver.get(), game().getEntityTable().getEntity(giverNumber));
+    EXPECT_EQ(game().getQuestBoard().getQuest(1)->giver.get(),
+              game().getEntityTable().getEntity(giverNumber));
     EXPECT_EQ(game().getQuestBoard().getQuest(1)->counter, 7);
     EXPECT_EQ(game().getQuestBoard().getQuest(1)->definitionEntry, gDatabase->findEntry("QuestKillMonsters"));
     EXPECT_EQ(game().getQuestBoard().getQuest(0), nullptr);

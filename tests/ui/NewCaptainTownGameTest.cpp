@@ -183,7 +183,8 @@ TEST_F(NewCaptainTownGameTest, TheTutorOffersTheFirstWorkOfTheBeginningChain)
     EXPECT_EQ(std::atoi(gUserVarSystem->getStringVar("SelectedQuest").c_str()), offered);
     gCommandSystem->execute("ClientAcceptQuest", true);
     ASSERT_TRUE(runUntil([&] { return player()->hasQuest(offered); })) << "the captain did not get the work";
-    EXPECT_TRUE(serverPlayer->hasQuestWithDefinition(questBoard()->getQuest(offered)->definition->getDatabaseEntry()));
+    EXPECT_TRUE(serverPlayer->hasQuestWithDefinition(
+        questBoard()->getQuest(offered)->definition->getDatabaseEntry()));
 }
 
 } // namespace newcaptaintowngametest

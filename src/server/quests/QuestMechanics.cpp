@@ -539,7 +539,8 @@ void Quest::onLevelLoaded(int loadedLevel)
     const Entity* third = npc3.get();
     if (questType == QuestTypeMeeting && host && guest && guest->isAlive() && third && third->isAlive()) {
         Position place = host->getPosition();
-        entityTable()->findOpenPosition(host->getPosition(), meetingBringSteps, place, guest, false, false, false, 0);
+        entityTable()->findOpenPosition(host->getPosition(), meetingBringSteps, place, guest, false, false,
+                                        false, 0);
         guest->warp(place, false);
         guest->setHomePosition(place);
     }

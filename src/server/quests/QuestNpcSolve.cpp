@@ -117,8 +117,8 @@ bool Quest::onNpcGatherSuccess(Entity* npc)
         line = L::makeKey("QuestEventGatherSuccessMonsterItem", "%s %s %s", name.c_str(),
                           questtext::nameOf(target).c_str(), questtext::questItemNameOf(target).c_str());
     else if (!definition->solvedByNpcText.empty())
-        line = L::makeKey(definition->solvedByNpcText, "%s %s", worldNews()->getEntityDisplayName(npc1.get()).c_str(),
-                          name.c_str());
+        line = L::makeKey(definition->solvedByNpcText, "%s %s",
+                          worldNews()->getEntityDisplayName(npc1.get()).c_str(), name.c_str());
     if (!line.empty())
         announce(*this, line);
 

@@ -58,7 +58,8 @@ bool isGiverFarFromPlayers(const Quest& q)
 bool isGroupFarFromPlayers(const Quest& q)
 {
     const Entity* giver = q.npc1.get();
-    return giver && playerRoster()->getDistanceToNearestPlayer(giver->getPosition()) > q.definition->playerNearDistance;
+    return giver && playerRoster()->getDistanceToNearestPlayer(giver->getPosition()) >
+                        q.definition->playerNearDistance;
 }
 
 Quest* startChild(Quest& q, QuestType kind)
@@ -268,7 +269,8 @@ Step localEvents(Quest& q)
             if (d.statusEffect)
                 victim->addStatusEffect(d.statusEffect, victim, 1, 0);
             if (!d.eventText.empty())
-                announce(q, L::makeKey(d.eventText, "%s", worldNews()->getEntityDisplayName(victim, true).c_str()));
+                announce(q, L::makeKey(d.eventText, "%s",
+                                       worldNews()->getEntityDisplayName(victim, true).c_str()));
         }
     }
     if (roll(d.spawnChance) && q.npc1 && q.entityCount < d.maxMonsters && gSpawnSystem) {

@@ -106,8 +106,8 @@ void Quest::giveRewards(Entity* solver)
     } else if (d.chestReward && gSpawnSystem) {
         if (Chest* chest = gSpawnSystem->createChest(-1, d.chestReward, questLevel)) {
             Position spot = solver->getPosition();
-            entityTable()->findOpenPosition(solver->getPosition(), chestSearchRings, spot, chest, false, false, false,
-                                    0);
+            entityTable()->findOpenPosition(solver->getPosition(), chestSearchRings, spot, chest, false,
+                                            false, false, 0);
             chest->setPosition(spot);
             chest->setPreviousPosition(spot);
             chest->setDirection(getDirectionAngle(chestDirection), false);

@@ -155,7 +155,7 @@ MonsterType* Quest::pickSpecialMonsterType(int rarity) const
     const QuestType kind = rarity == rarityLegend ? QuestTypeMonsterQuestItem : QuestTypeAssassin;
     Array<MonsterType*> types;
     questBoard()->collectQuestMonsterTypes(kind, questLevel + definition->minLevelChange,
-                                    questLevel + definition->maxLevelChange, types);
+                                           questLevel + definition->maxLevelChange, types);
     return randomOf(types);
 }
 
@@ -444,7 +444,7 @@ bool QuestSubjectChooser::killMonsterGroup()
     q.goals.clear();
     Array<MonsterType*> free;
     game.getQuestBoard().collectQuestMonsterTypes(QuestTypeAssassin, q.questLevel + d.minLevelChange,
-                                  q.questLevel + d.maxLevelChange, free);
+                                                  q.questLevel + d.maxLevelChange, free);
     if (count < 1 || static_cast<int>(free.size()) < 2 * count)
         return false;
     const Array<MonsterType*> drawn = drawDistinct(free, 2 * count);
@@ -481,7 +481,7 @@ bool QuestSubjectChooser::meeting()
     q.goals.clear();
     Array<MonsterType*> free;
     game.getQuestBoard().collectQuestMonsterTypes(QuestTypeAssassin, q.questLevel + d.minLevelChange,
-                                  q.questLevel + d.maxLevelChange, free);
+                                                  q.questLevel + d.maxLevelChange, free);
     if (count < 2 || static_cast<int>(free.size()) < count)
         return false;
     for (MonsterType* type : drawDistinct(free, count))
