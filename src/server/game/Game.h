@@ -282,7 +282,7 @@ class Game : public GameBase, public EntitySearchFlags, public CovenantWorld {
     WinTests winTests{{victory, questBoard, covenants, relations, playerRoster}};
     WorldStory story{{entityTable, playerRoster, questBoard, victory, news, town, townChat, covenants,
                       relations, levelState, worldState, settings, playerEvents, worldModifiers, winTests,
-                      worldServices, worldServices, persistentGalaxy}};
+                      worldServices, gameOutcome, worldRules, levelSpawning, persistentGalaxy}};
     CovenantPlanets territory{{covenants, relations, entityTable, questBoard, playerRoster, levelState, news, worldState,
                                settings, worldServices, covenantDifficulty, persistentGalaxy}};
     std::unique_ptr<Weather> weather;

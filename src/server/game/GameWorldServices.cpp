@@ -28,38 +28,6 @@ EntityTable* entityTable()
     return gGame ? &gGame->getEntityTable() : nullptr;
 }
 
-// ---- StoryWorld ----
-
-bool GameWorldServices::checkWinConditions(bool ignoreStartingQuests) const
-{
-    return game.getGameOutcome().checkWinConditions(ignoreStartingQuests);
-}
-
-int GameWorldServices::getMinInitialQuests(int level)
-{
-    return game.getSettings().getMinInitialQuests(level, game.getCovenantRelations().countSurvivingCovenants(true));
-}
-
-int GameWorldServices::getMaxInitialQuests(int level)
-{
-    return game.getSettings().getMaxInitialQuests(level, game.getCovenantRelations().countSurvivingCovenants(true));
-}
-
-bool GameWorldServices::isLevelClearOfMonsters(int level) const
-{
-    return game.getLevelSpawning().isLevelClearOfMonsters(level);
-}
-
-bool GameWorldServices::isMonster(const Entity* entity) const
-{
-    return game.getWorldRules().isMonster(entity);
-}
-
-void GameWorldServices::endAllCovenants()
-{
-    game.getCovenants().endAllCovenants();
-}
-
 void GameWorldServices::onEntityUnlinked(Entity& entity, int number, bool held)
 {
     game.getTimedEvents().cancelEventsFor(&entity);

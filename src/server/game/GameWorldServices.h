@@ -4,25 +4,15 @@
 // town, the quest board, the news, the level records, the covenants) and,
 // where an answer is the world's own rule, by the Game. Game owns one; the
 // composition root installs it as gEntityWorld while the world runs. It is
-// also the one the entity table tells of an entity leaving its slot, and
-// what the world's story asks of the world (StoryWorld).
+// also the one the entity table tells of an entity leaving its slot.
 #include "server/entities/EntityWorld.h"
 #include "server/game/EntityTable.h"
-#include "server/game/WorldStory.h"
 
 class Game;
 
-class GameWorldServices : public EntityWorld, public EntityTableOwner, public StoryWorld {
+class GameWorldServices : public EntityWorld, public EntityTableOwner {
   public:
     explicit GameWorldServices(Game& game) : game(game) {}
-
-    // ---- StoryWorld: the world's own rules ----
-    bool checkWinConditions(bool ignoreStartingQuests) const override;
-    int getMinInitialQuests(int level) override;
-    int getMaxInitialQuests(int level) override;
-    bool isLevelClearOfMonsters(int level) const override;
-    bool isMonster(const Entity* entity) const override;
-    void endAllCovenants() override;
 
     // ---- EntityTableOwner ----
     // The entity's queued events go, and the clients forget a held slot.

@@ -19,7 +19,9 @@
 #include "server/creatures/Player.h"
 #include "server/entities/EntityWorld.h"
 #include "server/game/EntityTable.h"
+#include "server/game/GameOutcome.h"
 #include "server/game/GameSettings.h"
+#include "server/game/LevelSpawning.h"
 #include "server/game/LevelState.h"
 #include "server/game/PlayerEvents.h"
 #include "server/game/PlayerRoster.h"
@@ -28,6 +30,7 @@
 #include "server/game/VictoryState.h"
 #include "server/game/WorldModifiers.h"
 #include "server/game/WorldNews.h"
+#include "server/game/WorldRules.h"
 #include "server/game/WorldState.h"
 #include "server/game/WorldStory.h"
 #include "server/quests/Quest.h"
@@ -170,8 +173,9 @@ void WorldStory::createStartingQuests()
     };
     const bool randomQuests = gWorld->allowRandomStartingQuests;
     if (randomQuests) {
-        const int drawn = randomIntRange(links.host.getMinInitialQuests(lowest),
-                                         links.host.getMaxInitialQuests(lowest), playStream);
+        const int surviving = links.relations.countSurvivingCovenants(true);
+        const int drawn = randomIntRange(links.settings.getMinInitialQuests(lowest, surviving),
+                                         links.settings.getMaxInitialQuests(lowest, surviving), playStream);
         const int count = static_cast<int>(std::ceil(
             links.world.getModifiedValue(ModifiedNumberStartingQuests, -1, static_cast<float>(drawn))));
         for (int i = 0; i < count; ++i)
@@ -197,7 +201,7 @@ void WorldStory::createStartingQuests()
 
     if (gGameRules && gGameRules->winConditionAllWorldQuestsSolved) {
         DatabaseEntry* spotted = questEntryNamed("QuestUniqueMonsterSpotted");
-        for (int i = 0; spotted && i < maxWinBlockingQuests && links.host.checkWinConditions(true); ++i)
+        for (int i = 0; spotted && i < maxWinBlockingQuests && links.outcome.checkWinConditions(true); ++i)
             links.quests.createRandomQuest(spotted, nullptr, startingLevel(), false, false);
     }
 
@@ -332,7 +336,7 @@ void WorldStory::onActorKilled(Actor* dead, Entity* killer)
                 links.victory.legendPoints += isCivilianShipKind(shipKind)
                                                   ? definition->legendChangeCovenantMemberKilledCivilian
                                                   : definition->legendChangeCovenantMemberKilled;
-        } else if (links.host.isMonster(dead)) {
+        } else if (links.rules.isMonster(dead)) {
             links.victory.fearPoints += rules.getFearChangeMonsterKilled(dead->rarity);
             links.victory.legendPoints += rules.getLegendChangeMonsterKilled(dead->rarity);
         }
@@ -378,7 +382,7 @@ void WorldStory::onActorKilled(Actor* dead, Entity* killer)
 
     const int level = where.level;
     if (!links.levels.isLevelCleared(level) && !dead->isInanimate() && !dead->isNpc() &&
-        links.host.isLevelClearOfMonsters(level)) {
+        links.spawning.isLevelClearOfMonsters(level)) {
         Player* first = nullptr;
         for (Player* player : links.roster.players)
             if (player && !first)

@@ -6,8 +6,7 @@
 // rewards and the win text with its summary.
 //
 // The Game owns the one story of its world and binds it to the parts it
-// tells its story through (WorldStoryLinks); the few questions only the
-// world answers come through StoryWorld. Code reaches it through
+// tells its story through (WorldStoryLinks). Code reaches it through
 // worldStory(). Files: WorldStory.cpp (quest events, an actor's death, a
 // freighter's delivery), WorldStoryRewards.cpp (reward chests, the win
 // rewards, a covenant's end, a town NPC's death), WorldStoryKills.cpp
@@ -21,6 +20,8 @@ class CovenantRelations;
 class Entity;
 class EntityTable;
 class EntityWorld;
+class GameOutcome;
+class LevelSpawning;
 class LevelState;
 class PersistentGalaxy;
 class Player;
@@ -35,22 +36,9 @@ class VictoryState;
 class WinTests;
 class WorldModifiers;
 class WorldNews;
+class WorldRules;
 struct GameSettings;
 struct WorldState;
-
-// What the story asks of the world that no part answers.
-class StoryWorld {
-  public:
-    virtual ~StoryWorld() = default;
-    // The win tests over the covenants, the quests and the scores.
-    virtual bool checkWinConditions(bool ignoreStartingQuests) const = 0;
-    virtual int getMinInitialQuests(int level) = 0;
-    virtual int getMaxInitialQuests(int level) = 0;
-    virtual bool isLevelClearOfMonsters(int level) const = 0;
-    virtual bool isMonster(const Entity* entity) const = 0;
-    // Every covenant the world founded is destroyed (the world is won).
-    virtual void endAllCovenants() = 0;
-};
 
 struct WorldStoryLinks {
     EntityTable& entities;
@@ -70,7 +58,9 @@ struct WorldStoryLinks {
     const WinTests& winTests;
     // The entities' world services: modified values, spawns by name.
     EntityWorld& world;
-    StoryWorld& host;
+    const GameOutcome& outcome;
+    const WorldRules& rules;
+    const LevelSpawning& spawning;
     PersistentGalaxy* const& galaxy;
 };
 

@@ -78,7 +78,7 @@ void WorldStory::winGame(bool fullWin)
                 player->addGameStat(CharacterFunStatAlliesRisenToPower, risen);
     }
     if (gGameRules && gGameRules->usingCovenants)
-        links.host.endAllCovenants();
+        links.covenants.endAllCovenants();
 
     int winFlag = gWorld ? gWorld->winPlayerFlag : -1;
     for (Player* player : links.roster.players) {
