@@ -5,7 +5,8 @@
 
 // ---- Gunnery ----
 
-// A short burst from the forward guns.
+// A short burst from the turret guns: they fire on any side, since a ship
+// turns only by flying and a foe alongside must not be out of reach.
 SkillPilotGunBurst
 {
     TextureName                      Textures/Skills/IconA1.tga
@@ -28,7 +29,6 @@ SkillPilotGunBurst
     MaxRange                         10
     Animation                        fire
     BasePriority                     1
-    LineOfSightDegrees               90
 }
 
 SkillPilotPiercingShotPerLevel

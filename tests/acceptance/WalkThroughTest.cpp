@@ -238,6 +238,34 @@ std::vector<Near> nearNow(GameRun& run)
     return found;
 }
 
+// Where the entity will be on screen in ahead seconds, from its last two
+// near lines a second apart; its last place when it stood still or showed
+// once; fallback when it was never seen.
+Pixel foreseen(GameRun& run, const std::string& entity, Pixel fallback, double ahead)
+{
+    run.trace.refresh();
+    const std::vector<std::string>& lines = run.trace.all();
+    const std::regex shape("near " + entity + " \\d+ (-?\\d+) (-?\\d+)");
+    std::smatch m;
+    Pixel seen[2];
+    int found = 0;
+    int seconds = 0;
+    for (size_t i = lines.size(); i > 0 && found < 2 && seconds < 3; --i) {
+        const std::string& line = lines[i - 1];
+        if (line.rfind("player ", 0) == 0 && found == 1)
+            ++seconds;
+        if (std::regex_match(line, m, shape))
+            seen[found++] = Pixel{std::stoi(m[1]), std::stoi(m[2])};
+    }
+    if (found == 0)
+        return fallback;
+    if (found == 1 || seconds == 0)
+        return seen[0];
+    const double perSecond = 1.0 / seconds;
+    return Pixel{seen[0].x + static_cast<int>((seen[0].x - seen[1].x) * perSecond * ahead),
+                 seen[0].y + static_cast<int>((seen[0].y - seen[1].y) * perSecond * ahead)};
+}
+
 // A screen and the ways a player reaches it in a game.
 struct ScreenRoute {
     const char* what;
@@ -882,24 +910,15 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
                     // from the hot bar when the hull runs low.
                     run.setMark();
                     const size_t from = run.getMark();
-                    Pixel at{target.x, target.y};
                     for (int burst = 0; burst < 4; ++burst) {
-                        // The guns fire ahead only, and the ship turns by
-                        // flying: every other burst, a short flight at the
-                        // foe turns them on it.
-                        if (burst % 2 == 1) {
-                            const Pixel beyond{at.x + (at.x - centre.x) / 2, at.y + (at.y - centre.y) / 2};
-                            run.click(beyond);
-                            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-                        }
-                        run.press(at, 1.2);
+                        // A held press keeps the guns on the foe it began
+                        // on, wherever the foe flies: the press goes where
+                        // the foe will be by then.
+                        const Pixel at = foreseen(run, foe, Pixel{target.x, target.y}, 0.3);
+                        run.press(at, 2.0);
                         run.trace.refresh();
                         if (run.trace.find(std::regex("killed .*"), from) >= 0)
                             break;
-                        const std::string seenAt = run.last("near " + foe + " .*");
-                        std::smatch m;
-                        if (std::regex_match(seenAt, m, std::regex("near \\S+ \\d+ (-?\\d+) (-?\\d+)")))
-                            at = Pixel{std::stoi(m[1]), std::stoi(m[2])};
                         fullHull = std::max(fullHull, where().health);
                         if (where().health > 0 && where().health * 2 < fullHull && !drank) {
                             run.key("1");

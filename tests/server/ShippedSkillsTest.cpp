@@ -147,7 +147,7 @@ TEST_F(ShippedSkillsTest, EveryClassTreeSkillIsTriedAtLevelOneWithoutErrors)
 }
 
 // A ranged attack reaches as far as its skill says: a level-10 fighter
-// pilot's gun burst hurts a shipped moth anywhere inside its range, and
+// pilot's gun burst hurts a shipped moth anywhere inside its range, on any side, and
 // neither the use nor the attack itself reaches past it.
 TEST_F(ShippedSkillsTest, AGunBurstHitsAMothAnywhereInsideItsRange)
 {
@@ -176,16 +176,19 @@ TEST_F(ShippedSkillsTest, AGunBurstHitsAMothAnywhereInsideItsRange)
     player->setTarget(moth->getEntityNumber());
 
     const float beyond = gunBurst->maxRange + player->getRadius() + moth->getRadius() + 1.0f;
+    // A ship turns only by flying: a foe that came alongside or behind it
+    // must be in the guns' reach too, or a close fight would stall.
     struct Case {
-        float apart; // centre to centre, straight ahead
+        float apart; // centre to centre
+        bool behind;
         bool reached;
     };
-    const Case cases[] = {{3.0f, true}, {6.0f, true}, {9.0f, true}, {beyond, false}};
+    const Case cases[] = {{3.0f, false, true}, {6.0f, true, true}, {9.0f, true, true}, {beyond, false, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.apart << " units apart");
+        SCOPED_TRACE(testing::Message() << c.apart << " units apart" << (c.behind ? ", behind" : ""));
         moth->setHealth(sturdy);
         moth->setPosition(Position(floor.centre.level, Vector2(floor.centre.x + c.apart, floor.centre.y)));
-        player->faceTowards(moth->getPosition(), false);
+        player->faceTowards(moth->getPosition(), c.behind);
         // Shots may miss: a handful of them, each as soon as the guns are ready.
         for (int shot = 0; shot < 8; ++shot) {
             skill->think(5.0f);

@@ -76,6 +76,8 @@ String questState(const QuestClient& quest)
     return "active";
 }
 
+String entityWord(int index, EntityClient& entity);
+
 TraceSnapshot takeSnapshot()
 {
     TraceSnapshot now;
@@ -109,7 +111,7 @@ TraceSnapshot takeSnapshot()
                 continue;
             now.present.insert(index);
             if (entity->isMonsterType() && !entity->isDead())
-                now.living[index] = {entity->getEntityName(), entryName(entity->getDatabaseEntry())};
+                now.living[index] = {entityWord(index, *entity), entryName(entity->getDatabaseEntry())};
         }
     return now;
 }
