@@ -369,8 +369,11 @@ TEST_F(EntityTest, UseCheckMeasuresOnTheServer)
         Entity* owner;
         bool allowed;
     };
+    // The client stops at its approach distance, farther than a melee reach.
+    const float stopped = 10.0f + 2.0f * player.getRadius() + gGameRules->nextToDistance - 0.2f;
     const Case cases[] = {
         {"beside the player", Position(1, Vector2(11.0f, 10.0f)), false, nullptr, true},
+        {"where the client stops", Position(1, Vector2(stopped, 10.0f)), false, nullptr, true},
         {"the player's own", Position(1, Vector2(11.0f, 10.0f)), false, &player, true},
         {"another level", Position(2, Vector2(11.0f, 10.0f)), false, nullptr, false},
         {"out of reach", Position(1, Vector2(40.0f, 10.0f)), false, nullptr, false},
