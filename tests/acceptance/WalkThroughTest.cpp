@@ -1037,7 +1037,7 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
                     around = nearNow(run);
                     if (run.trace.find(std::regex("menu shown PlayerDead"), beforeFight) >= 0)
                         break;
-                    const Near back = nearest(around, [&wayBack](const Near& n) { return n.entity == wayBack; });
+                    Near back = nearest(around, [&wayBack](const Near& n) { return n.entity == wayBack; });
                     if (back.entity.empty()) {
                         // Out of sight after the fight: toward where it was
                         // seen, a hop at a time, learning the screen's axes
@@ -1072,6 +1072,18 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
                                   << " from " << now.x << " " << now.y << "\n";
                         learningHop(sx, sy, around, {reach, reach * 0.75, reach * 0.5});
                         continue;
+                    }
+                    // A ship left resting on the gate by a failed try backs
+                    // off first: the next click then flies it in, as on the
+                    // way out.
+                    if (attempt > 0 && std::hypot(back.x - centre.x, back.y - centre.y) < 60) {
+                        const int step = attempt % 2 ? 1 : -1;
+                        hop(step * 1.0, step * 0.5, around, {160.0, 120.0, 200.0});
+                        comeToRest(10);
+                        around = nearNow(run);
+                        const Near again = nearest(around, [&wayBack](const Near& n) { return n.entity == wayBack; });
+                        if (!again.entity.empty())
+                            back = again;
                     }
                     ++attempt;
                     run.click(Pixel{back.x, back.y});
